@@ -1,0 +1,42 @@
+// Profiles: the named options that steer a document (PDF version,
+// compression, fonts, document information, ...). The set of keys is closed;
+// a profile stores only the values set explicitly and reads defaults from the
+// registry.
+#ifndef FOLVANE_PROFILE_H
+#define FOLVANE_PROFILE_H
+
+#include <folvane/refcounted.h>
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace kest {
+
+class IProfile : public IRefCounted {
+public:
+    // Sets an option; the value replaces any earlier one and is kept as given
+    // (no trimming). A null or empty key does nothing; a null value sets the
+    // empty text. Throws err_invalid_value "Unknown profile option '%1%'."
+    // for a key outside the registry while key checking is on; the profile is
+    // then unchanged.
+    virtual void set(const char* key, const char* value) = 0;
+    // Writes every registered option, in registry order, one "key=value\n"
+    // line each, to a new file. Throws err_io_error when the file cannot be
+    // created or written.
+    virtual void save_to_file(const char* path) = 0;
+};
+
+typedef boost::intrusive_ptr<IProfile> profile_ptr;
+
+// An empty profile: every option has its default.
+profile_ptr create_profile();
+// Parses profile text: lines of "key = value", "#" comment lines and blank
+// lines. Throws err_invalid_value "Profile syntax error." for a line without
+// "=" and "Unknown profile option '%1%'." for an unknown key.
+profile_ptr create_profile_from_string(const char* text);
+// Reads a file of profile text. Throws err_io_error when it cannot be read,
+// and the errors of create_profile_from_string.
+profile_ptr create_profile_from_file(const char* path);
+
+}  // namespace kest
+
+#endif

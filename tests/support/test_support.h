@@ -1,0 +1,50 @@
+// Helpers shared by the tests: scratch files, running the real readers
+// (qpdf, poppler, mupdf) and reading what they print.
+#ifndef FOLVANE_TEST_SUPPORT_H
+#define FOLVANE_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh scratch directory for the running test, removed at process exit.
+std::string scratch_dir();
+// A path inside scratch_dir().
+std::string scratch_path(const std::string& name);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+struct run_result {
+    int status;       // exit status, or -1 when the command could not run
+    std::string out;  // standard output and standard error together
+};
+// Runs a shell command line; arguments must be quoted by the caller (quote()).
+run_result run(const std::string& command);
+std::string quote(const std::string& arg);
+
+// qpdf --check on a file; returns the empty text when qpdf accepts it, and
+// qpdf's report otherwise.
+std::string qpdf_problems(const std::string& pdf);
+
+// The file's streams inflated and its objects laid out one per line
+// (qpdf --qdf), for looking at content and dictionaries.
+std::string qdf_text(const std::string& pdf);
+
+// pdftotext of one page (1-based), or of all pages with page 0.
+std::string pdf_text(const std::string& pdf, int page = 0);
+
+// A page rendered by pdftoppm at the given resolution, as RGB pixels.
+struct raster {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    // The pixel at (x, y), origin top-left, as 0xRRGGBB.
+    unsigned pixel(int x, int y) const;
+};
+raster render_page(const std::string& pdf, int page, int dpi = 72);
+
+}  // namespace testsupport
+
+#endif
