@@ -140,3 +140,39 @@ raster render_page(const std::string& pdf, int page, int dpi)
 }
 
 }  // namespace testsupport
+
+#include "foundation/messages.h"
+
+#include <regex>
+
+namespace testsupport {
+
+std::map<int, std::string> pdf_objects(const std::string& pdf)
+{
+    std::map<int, std::string> out;
+    static const std::regex header("(\\d+) 0 obj");
+    auto begin = std::sregex_iterator(pdf.begin(), pdf.end(), header);
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        std::size_t start = static_cast<std::size_t>(it->position() + it->length());
+        std::size_t end = pdf.find("\nendobj", start);
+        if (end == std::string::npos)
+            break;
+        // Only object headers at the start of a line count.
+        if (it->position() > 0 && pdf[static_cast<std::size_t>(it->position()) - 1] != '\n')
+            continue;
+        out[std::stoi((*it)[1].str())] = pdf.substr(start, end - start);
+    }
+    return out;
+}
+
+void MemoryStreamOut::write(const void* data, std::uint32_t n)
+{
+    if (write_fails)
+        throw kest::exception_io_error(kest::msg_cannot_write_file());
+    bytes.append(static_cast<const char*>(data), n);
+    writes.push_back(n);
+}
+
+void MemoryStreamOut::close() { ++closes; }
+
+}  // namespace testsupport

@@ -48,3 +48,28 @@ raster render_page(const std::string& pdf, int page, int dpi = 72);
 }  // namespace testsupport
 
 #endif
+
+#include <folvane/stream_out.h>
+
+#include <map>
+
+namespace testsupport {
+
+// The bodies of the indirect objects of a PDF file written by the library,
+// by object number: the bytes between "N 0 obj" and "\nendobj".
+std::map<int, std::string> pdf_objects(const std::string& pdf);
+
+// A caller stream that collects what the library writes, recording the size
+// of every write call; write_fails and close_fails make the calls throw.
+class MemoryStreamOut : public kest::RefCountImpl<kest::StreamOut> {
+public:
+    void write(const void* data, std::uint32_t n) override;
+    void close() override;
+
+    std::string bytes;
+    std::vector<std::uint32_t> writes;
+    int closes = 0;
+    bool write_fails = false;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,32 @@
+// MD5 message digest as published in RFC 1321. Used for the file identifier,
+// the standard security handler and typeface fingerprints.
+#ifndef FOLVANE_FOUNDATION_MD5_H
+#define FOLVANE_FOUNDATION_MD5_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kest {
+namespace kstd {
+
+class MD5 {
+public:
+    MD5();
+    void update(const void* data, std::size_t n);
+    // Writes the 16-byte digest; the object must not be updated afterwards.
+    void final(std::uint8_t digest[16]);
+
+    static void digest(const void* data, std::size_t n, std::uint8_t out[16]);
+
+private:
+    void transform(const std::uint8_t block[64]);
+
+    std::uint32_t state_[4];
+    std::uint64_t bytes_;
+    std::uint8_t buffer_[64];
+};
+
+}  // namespace kstd
+}  // namespace kest
+
+#endif

@@ -1,0 +1,13 @@
+// Folvane: writes PDF documents from a program's drawing calls.
+// The one header to include.
+#ifndef FOLVANE_FOLVANE_H
+#define FOLVANE_FOLVANE_H
+
+#include <folvane/c_api.h>
+#include <folvane/document.h>
+#include <folvane/exception.h>
+#include <folvane/profile.h>
+#include <folvane/refcounted.h>
+#include <folvane/stream_out.h>
+
+#endif

@@ -1,0 +1,138 @@
+#include "pdf/doc_writer_impl.h"
+
+#include "foundation/messages.h"
+#include "foundation/profile_internal.h"
+#include "foundation/trace_settings.h"
+#include "foundation/unicode_converter_stream.h"
+#include "foundation/warnings.h"
+
+#include <cstdio>
+
+namespace kest {
+namespace pdf {
+
+namespace {
+
+// The header's second line holds four bytes above 127 so that transfer
+// programs treat the file as binary (PDF Reference, 3.4.1).
+const char k_binary_marker[] = "\xD8\xE5\xE5\xD8";
+
+}  // namespace
+
+DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output,
+                             IProfile* given)
+    : output_(output), info_(*this)
+{
+    profile_ptr holder = given ? profile_ptr(given) : create_profile();
+    IProfileInternal& profile = internal(*holder);
+
+    apply_creation_trace_settings(profile);
+
+    text_converter_.reset(new kstd::UnicodeConverterStream("UTF-8", "UTF-16BE", nullptr, true));
+    fmt_.reset(new ObjFmt(*output_, this));
+    fmt_->basic().set_text_converter(text_converter_.get());
+    context_.reset(new ExecContextImpl(profile_internal_ptr(&profile)));
+    catalog_.reset(new PDFCatalog(*this));
+
+    version_ = profile.get_int("doc.version");
+    if (version_ < 2 || version_ > 6)
+        throw exception_invalid_value(msg_option_out_of_range("doc.version"));
+    static_file_id_ = profile.get_int("doc.static_file_id") != 0;
+    topdown_ = profile.get_int("doc.topdown") != 0;
+    compressed_ = profile.get_int("doc.compressed") != 0;
+    // doc.encryption "standard" installs the standard security handler here,
+    // before the header, so that every later string and stream is encrypted.
+
+    char header[32];
+    int n = std::snprintf(header, sizeof header, "%%PDF-1.%u\n%%%s\n",
+                          static_cast<unsigned>(version_), k_binary_marker);
+    fmt_->basic().raw(header, static_cast<std::size_t>(n));
+}
+
+DocWriterImpl::~DocWriterImpl() = default;
+
+int DocWriterImpl::next_object_number() { return ++object_counter_; }
+
+void DocWriterImpl::xref_set(int number, int generation, std::uint32_t offset)
+{
+    xref_.set(number, generation, offset);
+}
+
+void DocWriterImpl::version_check(int minimum, const char* feature, bool mandatory)
+{
+    if (version_ >= minimum)
+        return;
+    if (!mandatory && context_->config().get_int("doc.strict_mode") == 0)
+        return;
+    throw exception_invalid_operation(msg_feature_not_supported(feature, version_, minimum));
+}
+
+void DocWriterImpl::page_start(double width, double height)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (current_page_)
+        throw exception_invalid_operation(msg_page_already_started());
+    current_page_.reset(new PageObject(*this, width, height));
+}
+
+void DocWriterImpl::page_end()
+{
+    if (!current_page_)
+        throw exception_invalid_operation(msg_no_page_started());
+    // The page's content stream is written here once pages have canvases.
+    catalog_->add_page(std::move(current_page_));
+}
+
+IPage& DocWriterImpl::page()
+{
+    if (!current_page_)
+        throw exception_invalid_operation();
+    return *current_page_;
+}
+
+int DocWriterImpl::page_number() const { return static_cast<int>(catalog_->page_count()); }
+
+object_ref DocWriterImpl::page_ref(std::size_t index)
+{
+    return catalog_->page(index).ref();
+}
+
+double DocWriterImpl::page_height(std::size_t index)
+{
+    if (index == catalog_->page_count() && current_page_)
+        return current_page_->height();
+    return catalog_->page(index).height();
+}
+
+file_id DocWriterImpl::file_identifier()
+{
+    if (!file_id_)
+        file_id_ = compute_file_identifier(static_file_id_, output_->tell(),
+                                           static_cast<std::uint32_t>(object_counter_));
+    return *file_id_;
+}
+
+void DocWriterImpl::finalize_doc()
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    finalized_ = true;
+    if (catalog_->page_count() == 0) {
+        report_warning(warn_no_pages);
+    } else {
+        // Destinations are checked and written first, once the document has
+        // them.
+        catalog_->output();
+        // Then the encryption dictionary and the fonts.
+        info_.write_info(context_->config());
+        xref_.write(fmt_->basic());
+        info_.write_trailer(*fmt_, xref_, *catalog_, nullptr,
+                            [this] { return file_identifier(); });
+    }
+    output_->flush();
+    output_->close();
+}
+
+}  // namespace pdf
+}  // namespace kest

@@ -1,0 +1,84 @@
+// DocWriterImpl: the document. Owns the output, the object writer and every
+// PDF object; runs the page cycle and writes, at finalize, what had to wait.
+#ifndef FOLVANE_PDF_DOC_WRITER_IMPL_H
+#define FOLVANE_PDF_DOC_WRITER_IMPL_H
+
+#include <folvane/document.h>
+
+#include "foundation/exec_context.h"
+#include "foundation/stream_interfaces.h"
+#include "pdf/doc_services.h"
+#include "pdf/document_info.h"
+#include "pdf/obj_fmt.h"
+#include "pdf/pdf_catalog.h"
+#include "pdf/xref_table.h"
+
+#include <boost/optional.hpp>
+#include <boost/shared_ptr.hpp>
+#include <memory>
+
+namespace kest {
+namespace kstd {
+class UnicodeConverterStream;
+}
+namespace pdf {
+
+class DocWriterImpl : public IDocument, public IDocServices, public IObjFmtReport {
+public:
+    // Takes ownership of the output; profile may be null (defaults).
+    DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output, IProfile* profile);
+    ~DocWriterImpl() override;
+
+    // IDocument
+    void page_start(double width, double height) override;
+    void page_end() override;
+    void finalize_doc() override;
+    IPage& page() override;
+    int page_number() const override;
+    int version() const override { return version_; }
+
+    // IDocServices
+    int next_object_number() override;
+    void xref_set(int number, int generation, std::uint32_t offset) override;
+    ObjFmt& obj_fmt() override { return *fmt_; }
+    void version_check(int minimum, const char* feature, bool mandatory = true) override;
+    int pdf_version() const override { return version_; }
+    IExecContext& exec_context() override { return *context_; }
+
+    // The (number, generation) of the index-th ended page.
+    object_ref page_ref(std::size_t index);
+    // The height of the index-th ended page, or of the open page when index
+    // equals the page count.
+    double page_height(std::size_t index);
+    bool topdown() const { return topdown_; }
+    bool compressed() const { return compressed_; }
+    const XRefTable& xref() const { return xref_; }
+
+    // IObjFmtReport: the encryption filter hooks in here.
+    void object_start(IIndirectObject&) override {}
+    void object_end(IIndirectObject&) override {}
+
+private:
+    file_id file_identifier();
+
+    boost::shared_ptr<kstd::ISeqStreamOutputControl> output_;
+    std::unique_ptr<kstd::UnicodeConverterStream> text_converter_;
+    int object_counter_ = 0;
+    std::unique_ptr<ObjFmt> fmt_;
+    int version_ = 5;
+    boost::optional<file_id> file_id_;
+    std::unique_ptr<ExecContextImpl> context_;
+    bool static_file_id_ = false;
+    bool compressed_ = true;
+    bool topdown_ = false;
+    std::unique_ptr<PDFCatalog> catalog_;
+    DocumentInfo info_;
+    XRefTable xref_;
+    std::unique_ptr<PageObject> current_page_;
+    bool finalized_ = false;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

@@ -1,0 +1,357 @@
+#include "pdf/obj_fmt_basic.h"
+
+#include "foundation/messages.h"
+#include "foundation/unicode_converter_stream.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace kest {
+namespace pdf {
+
+namespace {
+
+const char k_hex[] = "0123456789abcdef";
+
+// Formats v in decimal into the end of a small buffer; returns the start.
+char* format_decimal(std::uint64_t v, char* end)
+{
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    return p;
+}
+
+// Writes its bytes with the literal-string escapes of the PDF Reference
+// (3.2.3): the characters that would end or confuse a string, and the
+// control characters that have short escapes.
+class LiteralEscaper : public kstd::ISeqStreamOutput {
+public:
+    explicit LiteralEscaper(kstd::ISeqStreamOutput& target) : target_(target) {}
+
+    void write(const void* data, std::uint32_t n) override
+    {
+        const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+        char buf[256];
+        std::size_t len = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (len + 2 > sizeof buf) {
+                target_.write(buf, static_cast<std::uint32_t>(len));
+                len = 0;
+            }
+            char esc = 0;
+            switch (p[i]) {
+            case '\b': esc = 'b'; break;
+            case '\t': esc = 't'; break;
+            case '\n': esc = 'n'; break;
+            case '\f': esc = 'f'; break;
+            case '\r': esc = 'r'; break;
+            case '(': esc = '('; break;
+            case ')': esc = ')'; break;
+            case '\\': esc = '\\'; break;
+            default: break;
+            }
+            if (esc) {
+                buf[len++] = '\\';
+                buf[len++] = esc;
+            } else {
+                buf[len++] = static_cast<char>(p[i]);
+            }
+        }
+        if (len)
+            target_.write(buf, static_cast<std::uint32_t>(len));
+        count_ += n;
+    }
+    std::uint32_t tell() const override { return count_; }
+    void flush() override {}
+
+private:
+    kstd::ISeqStreamOutput& target_;
+    std::uint32_t count_ = 0;
+};
+
+}  // namespace
+
+std::size_t format_real(double value, char* buf)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return 0;
+    const double limit = 3.403e38;
+    if (value > limit)
+        value = limit;
+    else if (value < -limit)
+        value = -limit;
+    double scaled = value / 0.00001;
+    scaled = value > 0 ? std::floor(scaled + 0.5) : std::ceil(scaled - 0.5);
+    if (std::fabs(scaled) < 9.0e15) {
+        // Exact integer arithmetic on the count of 0.00001 units gives the
+        // same digits as "%#.5f" of the rounded value, without the locale.
+        bool negative = scaled < 0;
+        std::uint64_t units = static_cast<std::uint64_t>(negative ? -scaled : scaled);
+        if (units == 0)
+            negative = false;
+        char tmp[32];
+        char* end = tmp + sizeof tmp;
+        std::uint64_t whole = units / 100000;
+        unsigned frac = static_cast<unsigned>(units % 100000);
+        std::size_t len = 0;
+        if (negative)
+            buf[len++] = '-';
+        char* start = format_decimal(whole, end);
+        std::memcpy(buf + len, start, static_cast<std::size_t>(end - start));
+        len += static_cast<std::size_t>(end - start);
+        if (frac) {
+            buf[len++] = '.';
+            char digits[5];
+            for (int i = 4; i >= 0; --i) {
+                digits[i] = static_cast<char>('0' + frac % 10);
+                frac /= 10;
+            }
+            int last = 4;
+            while (digits[last] == '0')
+                --last;
+            std::memcpy(buf + len, digits, static_cast<std::size_t>(last + 1));
+            len += static_cast<std::size_t>(last + 1);
+        }
+        return len;
+    }
+    // Large magnitudes: as "%#.5f" of the rounded value, without zeros.
+    double rounded = scaled * 0.00001;
+    int n = std::snprintf(buf, k_real_buffer_size, "%.5f", rounded);
+    if (n <= 0 || n >= k_real_buffer_size)
+        throw exception_internal_error();
+    std::size_t len = static_cast<std::size_t>(n);
+    // The process locale may format another decimal point.
+    for (std::size_t i = 0; i < len; ++i)
+        if (buf[i] != '-' && (buf[i] < '0' || buf[i] > '9'))
+            buf[i] = '.';
+    while (len && buf[len - 1] == '0')
+        --len;
+    if (len && buf[len - 1] == '.')
+        --len;
+    return len;
+}
+
+ObjFmtBasic::ObjFmtBasic(kstd::ISeqStreamOutput& base) : base_(&base) {}
+
+void ObjFmtBasic::integer(std::int32_t v)
+{
+    char tmp[16];
+    char* end = tmp + sizeof tmp;
+    std::uint64_t mag = v < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(v))
+                              : static_cast<std::uint64_t>(v);
+    char* p = format_decimal(mag, end);
+    if (v < 0)
+        *--p = '-';
+    raw(p, static_cast<std::size_t>(end - p));
+}
+
+void ObjFmtBasic::unsigned_int(std::uint32_t v)
+{
+    char tmp[16];
+    char* end = tmp + sizeof tmp;
+    char* p = format_decimal(v, end);
+    raw(p, static_cast<std::size_t>(end - p));
+}
+
+void ObjFmtBasic::name(const char* n)
+{
+    put('/');
+    raw(n);
+}
+
+void ObjFmtBasic::escaped_name(const char* n)
+{
+    put('/');
+    char buf[128];
+    std::size_t len = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(n); *p; ++p) {
+        if (len + 3 > sizeof buf) {
+            raw(buf, len);
+            len = 0;
+        }
+        unsigned char c = *p;
+        if (c >= 0x21 && c <= 0x7e && c != '#' && c != '/') {
+            buf[len++] = static_cast<char>(c);
+        } else {
+            buf[len++] = '#';
+            buf[len++] = k_hex[c >> 4];
+            buf[len++] = k_hex[c & 15];
+        }
+    }
+    if (len)
+        raw(buf, len);
+}
+
+void ObjFmtBasic::real(double v)
+{
+    char buf[k_real_buffer_size];
+    std::size_t n = format_real(v, buf);
+    if (n)
+        raw(buf, n);
+}
+
+void ObjFmtBasic::rectangle(double a, double b, double c, double d)
+{
+    array_start();
+    real(a);
+    space();
+    real(b);
+    space();
+    real(c);
+    space();
+    real(d);
+    array_end();
+}
+
+void ObjFmtBasic::boolean(bool v)
+{
+    if (v)
+        raw("true ", 5);
+    else
+        raw("false ", 6);
+}
+
+void ObjFmtBasic::raw(const char* text) { raw(text, std::strlen(text)); }
+
+void ObjFmtBasic::literal_string(const void* data, std::size_t n)
+{
+    put('(');
+    LiteralEscaper esc(*base_);
+    esc.write(data, static_cast<std::uint32_t>(n));
+    put(')');
+}
+
+void ObjFmtBasic::text_string(const char* text, std::size_t n, bool convert)
+{
+    bool needs_conversion = false;
+    if (convert && text_converter_) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (static_cast<unsigned char>(text[i]) & 0x80) {
+                needs_conversion = true;
+                break;
+            }
+        }
+    }
+    put('(');
+    LiteralEscaper esc(*base_);
+    kstd::ISeqStreamOutput* sink = &esc;
+    if (encryptor_) {
+        encryptor_->begin_string();
+        sink = &encryptor_->string_output(esc);
+    }
+    if (needs_conversion) {
+        text_converter_->retarget(sink, true);
+        text_converter_->write(text, static_cast<std::uint32_t>(n));
+    } else if (n) {
+        sink->write(text, static_cast<std::uint32_t>(n));
+    }
+    sink->flush();
+    put(')');
+}
+
+void ObjFmtBasic::text_string(const char* text) { text_string(text, std::strlen(text), true); }
+
+void ObjFmtBasic::hex_bytes(const std::uint8_t* p, std::size_t n)
+{
+    // At most 64 input bytes per write.
+    char buf[128];
+    while (n) {
+        std::size_t chunk = n < 64 ? n : 64;
+        for (std::size_t i = 0; i < chunk; ++i) {
+            buf[2 * i] = k_hex[p[i] >> 4];
+            buf[2 * i + 1] = k_hex[p[i] & 15];
+        }
+        raw(buf, chunk * 2);
+        p += chunk;
+        n -= chunk;
+    }
+}
+
+void ObjFmtBasic::hex_string(const void* data, std::size_t n)
+{
+    put('<');
+    hex_bytes(static_cast<const std::uint8_t*>(data), n);
+    put('>');
+}
+
+namespace {
+
+// Collects bytes into memory, for encrypting a block before hex formatting.
+class ByteCollector : public kstd::ISeqStreamOutput {
+public:
+    void write(const void* data, std::uint32_t n) override
+    {
+        const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + n);
+    }
+    std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+    void flush() override {}
+    std::vector<std::uint8_t> bytes;
+};
+
+}  // namespace
+
+void ObjFmtBasic::encrypted_hex_string(const void* data, std::size_t n)
+{
+    if (!encryptor_) {
+        hex_string(data, n);
+        return;
+    }
+    ByteCollector collected;
+    encryptor_->begin_string();
+    kstd::ISeqStreamOutput& enc = encryptor_->string_output(collected);
+    enc.write(data, static_cast<std::uint32_t>(n));
+    enc.flush();
+    hex_string(collected.bytes.data(), collected.bytes.size());
+}
+
+void ObjFmtBasic::hex_integer(std::uint32_t value, int n)
+{
+    std::uint8_t bytes[4];
+    if (n < 0)
+        n = 0;
+    if (n > 4)
+        n = 4;
+    for (int i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * (n - 1 - i)));
+    hex_string(bytes, static_cast<std::size_t>(n));
+}
+
+void ObjFmtBasic::hex_utf16(const std::uint16_t* units, std::size_t n)
+{
+    put('<');
+    char buf[4 * 32];
+    while (n) {
+        std::size_t chunk = n < 32 ? n : 32;
+        for (std::size_t i = 0; i < chunk; ++i) {
+            std::uint16_t u = units[i];
+            buf[4 * i] = k_hex[(u >> 12) & 15];
+            buf[4 * i + 1] = k_hex[(u >> 8) & 15];
+            buf[4 * i + 2] = k_hex[(u >> 4) & 15];
+            buf[4 * i + 3] = k_hex[u & 15];
+        }
+        raw(buf, chunk * 4);
+        units += chunk;
+        n -= chunk;
+    }
+    put('>');
+}
+
+void ObjFmtBasic::stream_data(const void* data, std::size_t n)
+{
+    if (!encryptor_) {
+        raw(data, n);
+        return;
+    }
+    kstd::ISeqStreamOutput& enc = encryptor_->string_output(*base_);
+    enc.write(data, static_cast<std::uint32_t>(n));
+    enc.flush();
+}
+
+}  // namespace pdf
+}  // namespace kest

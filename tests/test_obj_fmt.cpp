@@ -1,0 +1,221 @@
+#include "pdf/obj_fmt.h"
+
+#include "pdf/generic_dictionary.h"
+#include "pdf/indirect_object.h"
+#include "pdf/xref_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using namespace kest::pdf;
+
+namespace {
+
+class StringOut : public kest::kstd::ISeqStreamOutput {
+public:
+    void write(const void* data, std::uint32_t n) override
+    {
+        bytes.append(static_cast<const char*>(data), n);
+    }
+    std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+    void flush() override {}
+    std::string bytes;
+};
+
+std::string real_text(double v)
+{
+    char buf[k_real_buffer_size];
+    return std::string(buf, format_real(v, buf));
+}
+
+// A document stand-in that numbers objects and records offsets.
+class FakeDoc : public IDocServices {
+public:
+    FakeDoc() : fmt(out) {}
+    int next_object_number() override { return ++counter; }
+    void xref_set(int number, int generation, std::uint32_t offset) override
+    {
+        xref.set(number, generation, offset);
+    }
+    ObjFmt& obj_fmt() override { return fmt; }
+    void version_check(int, const char*, bool) override {}
+    int pdf_version() const override { return 5; }
+    kest::IExecContext& exec_context() override { throw std::logic_error("no context"); }
+
+    StringOut out;
+    ObjFmt fmt;
+    XRefTable xref;
+    int counter = 0;
+};
+
+}  // namespace
+
+TEST(RealSyntax, FormatsAsThePdfWriterMust)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.5"},
+        {2.0, "2"},
+        {-0.000004, "0"},
+        {0.123456, "0.12346"},
+        {-0.123456, "-0.12346"},
+        {612, "612"},
+        {1e-6, "0"},
+        {-2.5, "-2.5"},
+        {100.0, "100"},
+        {0.000005, "0.00001"},
+        {-0.000005, "-0.00001"},
+        {595.3, "595.3"},
+        {841.9, "841.9"},
+        {-0.0, "0"},
+        {123456789.123456, "123456789.12346"},
+        {100000000000.3, "100000000000.3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, real_text(c.value)) << c.value;
+}
+
+TEST(RealSyntax, NonFiniteValuesWriteNothing)
+{
+    EXPECT_EQ("", real_text(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ("", real_text(-std::numeric_limits<double>::infinity()));
+    EXPECT_EQ("", real_text(std::nan("")));
+}
+
+TEST(RealSyntax, HugeValuesAreClampedToTheLimit)
+{
+    std::string limit = real_text(3.403e38);
+    EXPECT_EQ(limit, real_text(1e300));
+    EXPECT_EQ("-" + limit, real_text(-1e300));
+    EXPECT_EQ(std::string::npos, limit.find_first_not_of("0123456789"));
+    EXPECT_NEAR(1.0, std::strtod(limit.c_str(), nullptr) / 3.403e38, 1e-12);
+}
+
+TEST(TokenWriter, WritesTokensWithoutImplicitSeparators)
+{
+    StringOut out;
+    ObjFmtBasic b(out);
+    b.dict_start();
+    b.name("Type");
+    b.name("Catalog");
+    b.name("Pages");
+    b.space();
+    b.integer(-17);
+    b.unsigned_int(4000000000u);
+    b.array_start();
+    b.boolean(true);
+    b.boolean(false);
+    b.null();
+    b.array_end();
+    b.rectangle(0, 0, 595.3, 841.9);
+    b.dict_end();
+    EXPECT_EQ("<</Type/Catalog/Pages -174000000000[true false null][0 0 595.3 841.9]>>", out.bytes);
+}
+
+TEST(TokenWriter, EscapesNamesAndStrings)
+{
+    const struct {
+        const char* what;
+        std::string (*write)();
+        const char* bytes;
+    } cases[] = {
+        {"name with space", [] { StringOut o; ObjFmtBasic(o).escaped_name("A B"); return o.bytes; }, "/A#20B"},
+        {"name with # and /", [] { StringOut o; ObjFmtBasic(o).escaped_name("a#b/c"); return o.bytes; }, "/a#23b#2fc"},
+        {"name with high byte", [] { StringOut o; ObjFmtBasic(o).escaped_name("\xe9"); return o.bytes; }, "/#e9"},
+        {"literal parens", [] { StringOut o; ObjFmtBasic(o).literal_string("a(b", 3); return o.bytes; }, "(a\\(b)"},
+        {"literal controls", [] { StringOut o; ObjFmtBasic(o).literal_string("\b\t\n\f\r)\\\x01", 8); return o.bytes; }, "(\\b\\t\\n\\f\\r\\)\\\\\x01)"},
+        {"text ascii", [] { StringOut o; ObjFmtBasic(o).text_string("a(b"); return o.bytes; }, "(a\\(b)"},
+        {"hex", [] { StringOut o; ObjFmtBasic(o).hex_string("\x00\xab\x10", 3); return o.bytes; }, "<00ab10>"},
+        {"hex integer", [] { StringOut o; ObjFmtBasic(o).hex_integer(0x1234, 2); return o.bytes; }, "<1234>"},
+        {"hex integer 1 byte", [] { StringOut o; ObjFmtBasic(o).hex_integer(0x1234, 1); return o.bytes; }, "<34>"},
+        {"hex utf16", [] { StringOut o; std::uint16_t u[] = {0x41, 0xfeff}; ObjFmtBasic(o).hex_utf16(u, 2); return o.bytes; }, "<0041feff>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(c.bytes), c.write()) << c.what;
+}
+
+TEST(TokenWriter, LongHexStringsAreWholeAndLowerCase)
+{
+    StringOut out;
+    std::string data(200, '\xff');
+    ObjFmtBasic(out).hex_string(data.data(), data.size());
+    EXPECT_EQ("<" + std::string(400, 'f') + ">", out.bytes);
+}
+
+TEST(ObjectWriter, NumbersObjectsOnFirstReference)
+{
+    FakeDoc doc;
+    IndirectObjectCallback a(doc, [](ObjFmt& f) { f.basic().integer(1); });
+    IndirectObjectCallback b(doc, [&a](ObjFmt& f) { f.reference(a); });
+    // b is written first but a was referenced first: a is 1 and b is 2.
+    doc.fmt.reference(a);
+    b.output();
+    a.output();
+    EXPECT_EQ("1 0 R2 0 obj1 0 R\nendobj\n\n1 0 obj1\nendobj\n\n", doc.out.bytes);
+    EXPECT_EQ(3u, doc.xref.size());
+    EXPECT_EQ(std::string("1 0 R").size(), doc.xref.at(2).offset);
+}
+
+TEST(ObjectWriter, SkipsObjectsWhosePreparationDeclines)
+{
+    FakeDoc doc;
+    IndirectObjectCallback skipped(doc, [](ObjFmt& f) { f.basic().integer(1); }, [] { return false; });
+    skipped.output();
+    EXPECT_EQ("", doc.out.bytes);
+    EXPECT_EQ(1u, doc.xref.size());
+}
+
+TEST(GenericDictionaryTest, WritesKeysInByteOrderAndKeepsFirstValue)
+{
+    FakeDoc doc;
+    IndirectObjectCallback target(doc, [](ObjFmt&) {});
+    GenericDictionary d(doc);
+    d.set_text("Title", "T(1)");
+    d.set_text("Title", "ignored");
+    d.set_unsigned("Count", 3);
+    d.set_bool("Flag", true);
+    d.set_raw("Name", "/Value");
+    d.set_ref("Ref", &target);
+    d.set_raw("Gone", "1");
+    d.remove("Gone");
+    d.output();
+    // d is object 1 (numbered when written), target 2 (numbered when
+    // referenced).
+    EXPECT_EQ("1 0 obj<</Count 3/Flag true /Name /Value/Ref 2 0 R/Title (T\\(1\\))>>\nendobj\n\n",
+              doc.out.bytes);
+}
+
+TEST(XRef, WritesTwentyByteLines)
+{
+    StringOut out;
+    ObjFmtBasic b(out);
+    XRefTable t;
+    t.set(2, 0, 3000000000u);
+    t.set(1, 0, 15);
+    b.raw("abc", 3);
+    t.write(b);
+    EXPECT_EQ(3u, t.startxref());
+    EXPECT_EQ("abcxref\n0 3\n"
+              "0000000000 65535 f \n"
+              "0000000015 00000 n \n"
+              "3000000000 00000 n \n",
+              out.bytes);
+}
+
+TEST(XRef, WritesManyEntriesAcrossBlocks)
+{
+    StringOut out;
+    ObjFmtBasic b(out);
+    XRefTable t;
+    for (int i = 1; i <= 600; ++i)
+        t.set(i, 0, static_cast<std::uint32_t>(i * 10));
+    t.write(b);
+    std::size_t head = std::string("xref\n0 601\n").size();
+    ASSERT_EQ(head + 601 * 20, out.bytes.size());
+    EXPECT_EQ("0000006000 00000 n \n", out.bytes.substr(head + 600 * 20));
+}
