@@ -1,0 +1,62 @@
+#include "foundation/option_registry.h"
+
+#include <cstring>
+
+namespace kest {
+namespace kstd {
+
+// Flags are integers: 0 is off, anything else on.
+const option_entry option_registry[] = {
+    {"doc.version", "5"},
+    {"doc.encryption", ""},
+    {"doc.static_file_id", "0"},
+    {"doc.compressed", "1"},
+    {"doc.strict_mode", "1"},
+    {"doc.trace_level", "1"},
+    {"doc.trace_show_loc", "0"},
+    {"doc.page_layout", ""},
+    {"doc.page_mode", ""},
+    {"doc.initial_destination", ""},
+    {"doc.viewer_preferences", ""},
+    {"doc.topdown", "0"},
+    {"text.encoding", ""},
+    {"text.kerning", "0"},
+    {"patterns.tiling_type", "1"},
+    {"fonts.embedded", "1"},
+    {"fonts.fallback", ""},
+    {"fonts.synthesized", "1"},
+    {"fonts.subset", "1"},
+    {"fonts.force_cid", "1"},
+    {"fonts.default", "standard;name=Helvetica;size=12"},
+    {"images.interpolated", "0"},
+    {"images.intent", "-1"},
+    {"images.default_dpi", "72"},
+    {"images.softmask_16_to_8", "1"},
+    {"info.title", ""},
+    {"info.author", ""},
+    {"info.subject", ""},
+    {"info.keywords", ""},
+    {"info.creator", ""},
+    {"info.creation_date", "1"},
+    {"info.static_producer", "0"},
+    {"stdsh.pwd_owner", ""},
+    {"stdsh.pwd_user", ""},
+    {"stdsh.permissions", ""},
+    {nullptr, nullptr},
+};
+
+const std::size_t option_registry_size = sizeof(option_registry) / sizeof(option_registry[0]) - 1;
+
+const option_entry* find_option(const option_entry* registry, const char* key)
+{
+    if (!key)
+        return nullptr;
+    for (const option_entry* e = registry; e->key; ++e) {
+        if (std::strcmp(e->key, key) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+}  // namespace kstd
+}  // namespace kest
