@@ -31,10 +31,12 @@ typedef boost::intrusive_ptr<IProfile> profile_ptr;
 profile_ptr create_profile();
 // Parses profile text: lines of "key = value", "#" comment lines and blank
 // lines. Throws err_invalid_value "Profile syntax error." for a line without
-// "=" and "Unknown profile option '%1%'." for an unknown key.
+// "=" and "Unknown profile option '%1%'." for an unknown key. A null text
+// gives an empty profile.
 profile_ptr create_profile_from_string(const char* text);
 // Reads a file of profile text. Throws err_io_error when it cannot be read,
-// and the errors of create_profile_from_string.
+// and the errors of create_profile_from_string; err_invalid_value "Null
+// pointer." for a null path.
 profile_ptr create_profile_from_file(const char* path);
 
 }  // namespace kest
