@@ -1,2 +1,6 @@
 # Libraries found on the system beyond zlib and Boost; each later subsystem
 # appends what it needs to FOLVANE_DEPS.
+
+# ICU: code-page converters for text encodings.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+list(APPEND FOLVANE_DEPS PkgConfig::ICU)

@@ -1,0 +1,211 @@
+#include "foundation/converter.h"
+
+#include "foundation/messages.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <limits>
+#include <utility>
+
+namespace kest {
+namespace kstd {
+
+namespace {
+
+// Bulk conversions run through a fixed buffer of this many units or bytes;
+// the output size is never computed in advance.
+const std::size_t k_chunk = 1024;
+
+}  // namespace
+
+void throw_icu_failure(int status)
+{
+    throw exception_invalid_input(msg_icu_failed(status, u_errorName(static_cast<UErrorCode>(status))));
+}
+
+Converter::Converter(const char* name) : cnv_(nullptr)
+{
+    int status = 0;
+    std::optional<Converter> opened = try_open(name, status);
+    if (!opened)
+        throw_icu_failure(status);
+    std::swap(cnv_, opened->cnv_);
+}
+
+std::optional<Converter> Converter::try_open(const char* name, int& status) noexcept
+{
+    // ucnv_open takes a null or empty name as "the platform's default
+    // converter"; that is never what a caller of ours means.
+    if (!name || !*name) {
+        status = U_ILLEGAL_ARGUMENT_ERROR;
+        return std::nullopt;
+    }
+    UErrorCode code = U_ZERO_ERROR;
+    UConverter* cnv = ucnv_open(name, &code);
+    status = code;
+    if (U_FAILURE(code)) {
+        if (cnv)
+            ucnv_close(cnv);
+        return std::nullopt;
+    }
+    return Converter(cnv);
+}
+
+Converter::~Converter()
+{
+    if (cnv_)
+        ucnv_close(cnv_);
+}
+
+Converter::Converter(Converter&& other) noexcept : cnv_(other.cnv_) { other.cnv_ = nullptr; }
+
+Converter& Converter::operator=(Converter&& other) noexcept
+{
+    if (this != &other) {
+        if (cnv_)
+            ucnv_close(cnv_);
+        cnv_ = other.cnv_;
+        other.cnv_ = nullptr;
+    }
+    return *this;
+}
+
+UConverter* Converter::checked() const
+{
+    if (!cnv_)
+        throw exception_invalid_operation();
+    return cnv_;
+}
+
+std::int32_t Converter::next_codepoint(const char*& pos, const char* end)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UChar32 c = ucnv_getNextUChar(checked(), &pos, end, &status);
+    if (U_FAILURE(status))
+        throw_icu_failure(status);
+    return c;
+}
+
+std::size_t Converter::encode_codepoint(std::int32_t codepoint, unsigned char* buffer,
+                                        std::size_t capacity)
+{
+    UConverter* cnv = checked();
+    UErrorCode status = U_ZERO_ERROR;
+    UChar units[2];
+    std::int32_t length = 0;
+    UChar32 c = codepoint;
+    u_strFromUTF32(units, 2, &length, &c, 1, &status);
+    if (U_FAILURE(status))
+        throw_icu_failure(status);
+    std::int32_t cap = capacity > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
+                           ? std::numeric_limits<std::int32_t>::max()
+                           : static_cast<std::int32_t>(capacity);
+    std::int32_t n = ucnv_fromUChars(cnv, reinterpret_cast<char*>(buffer), cap, units, length, &status);
+    if (U_FAILURE(status))
+        throw_icu_failure(status);
+    return static_cast<std::size_t>(n);
+}
+
+void Converter::reset() { ucnv_reset(checked()); }
+
+void Converter::stop_on_illegal_input()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(checked(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        throw_icu_failure(status);
+}
+
+void Converter::stop_on_unmappable()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(checked(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &status);
+    if (U_FAILURE(status))
+        throw_icu_failure(status);
+}
+
+const char* Converter::name() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const char* n = ucnv_getName(checked(), &status);
+    if (U_FAILURE(status))
+        throw_icu_failure(status);
+    return n;
+}
+
+UConverter* Converter::handle() const { return checked(); }
+
+LazyConverter::LazyConverter(std::string name) : name_(std::move(name)) {}
+
+Converter* LazyConverter::acquire()
+{
+    if (!converter_ && !name_.empty())
+        converter_.emplace(name_.c_str());
+    if (!converter_)
+        return nullptr;
+    converter_->reset();
+    return &*converter_;
+}
+
+void to_utf16(Converter& converter, const char* begin, const char* end, std::vector<char16_t>& out)
+{
+    UConverter* cnv = converter.handle();
+    ucnv_resetToUnicode(cnv);
+    UChar buffer[k_chunk];
+    const char* source = begin;
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        UChar* target = buffer;
+        ucnv_toUnicode(cnv, &target, buffer + k_chunk, &source, end, nullptr, true, &status);
+        out.insert(out.end(), buffer, target);
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(status)) {
+            ucnv_resetToUnicode(cnv);
+            throw_icu_failure(status);
+        }
+        return;
+    }
+}
+
+void to_utf16(const char* encoding_name, const char* begin, const char* end,
+              std::vector<char16_t>& out)
+{
+    Converter converter(encoding_name);
+    to_utf16(converter, begin, end, out);
+}
+
+void from_utf16(Converter& converter, const char16_t* begin, const char16_t* end,
+                std::vector<unsigned char>& out)
+{
+    UConverter* cnv = converter.handle();
+    ucnv_resetFromUnicode(cnv);
+    char buffer[k_chunk];
+    const UChar* source = begin;
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        char* target = buffer;
+        ucnv_fromUnicode(cnv, &target, buffer + k_chunk, &source, end, nullptr, true, &status);
+        out.insert(out.end(), reinterpret_cast<unsigned char*>(buffer),
+                   reinterpret_cast<unsigned char*>(target));
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(status)) {
+            ucnv_resetFromUnicode(cnv);
+            throw_icu_failure(status);
+        }
+        return;
+    }
+}
+
+void from_utf16(const char* encoding_name, const char16_t* begin, const char16_t* end,
+                std::vector<unsigned char>& out)
+{
+    Converter converter(encoding_name);
+    from_utf16(converter, begin, end, out);
+}
+
+}  // namespace kstd
+}  // namespace kest

@@ -1,0 +1,128 @@
+// Converters between byte encodings and Unicode, built on the converter
+// library (ICU). A Converter owns one open converter; it is stateful and
+// belongs to one thread at a time.
+#ifndef FOLVANE_FOUNDATION_CONVERTER_H
+#define FOLVANE_FOUNDATION_CONVERTER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The converter library's opaque converter type (a C struct).
+struct UConverter;
+
+namespace kest {
+namespace kstd {
+
+// Raises err_invalid_input "ICU failed with code %1%: %2%." for a converter
+// library status code (%1% the number, %2% its name, e.g. U_ILLEGAL_CHAR_FOUND).
+[[noreturn]] void throw_icu_failure(int status);
+
+class Converter {
+public:
+    // Opens the converter of an encoding name (any alias the converter
+    // library knows). The converter uses the library's default callbacks:
+    // ill-formed input decodes to U+FFFD and unmappable characters encode to
+    // the code page's substitution byte. Throws err_invalid_input "ICU failed
+    // with code %1%: %2%." when the name is null or empty or no converter of
+    // that name exists.
+    explicit Converter(const char* name);
+    ~Converter();
+
+    // Like Converter(name) but reports failure instead of throwing: returns
+    // nullopt and stores the converter library's status code (greater than
+    // 0) in status; on success status is 0 or a warning (less than 0).
+    static std::optional<Converter> try_open(const char* name, int& status) noexcept;
+
+    // A moved-from converter may only be assigned to or destroyed; its other
+    // operations throw err_invalid_operation.
+    Converter(Converter&& other) noexcept;
+    Converter& operator=(Converter&& other) noexcept;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Decodes one code point from [pos, end) and advances pos past its bytes.
+    // pos must be short of end. Throws err_invalid_input "ICU failed with
+    // code %1%: %2%." when decoding fails (pos at end, or ill-formed input
+    // after stop_on_illegal_input); pos is then unspecified within
+    // [pos, end] and the caller should reset the converter before reusing it.
+    std::int32_t next_codepoint(const char*& pos, const char* end);
+
+    // Encodes one code point into buffer (at most capacity bytes) and
+    // returns the number of bytes written. Throws err_invalid_input "ICU
+    // failed with code %1%: %2%." for a value that is not a Unicode scalar
+    // value, when the bytes do not fit (code 15, U_BUFFER_OVERFLOW_ERROR),
+    // or when the character is unmappable after stop_on_unmappable.
+    std::size_t encode_codepoint(std::int32_t codepoint, unsigned char* buffer,
+                                 std::size_t capacity);
+
+    // Clears the decoding and encoding state (pending partial characters,
+    // shift states). Never throws on an open converter.
+    void reset();
+
+    // Makes ill-formed or truncated input fail decoding (U_ILLEGAL_CHAR_FOUND,
+    // U_TRUNCATED_CHAR_FOUND) instead of turning into U+FFFD.
+    void stop_on_illegal_input();
+    // Makes characters the encoding cannot represent fail encoding with
+    // U_INVALID_CHAR_FOUND (10) instead of producing a substitution byte.
+    void stop_on_unmappable();
+
+    // The converter library's name of the open converter.
+    const char* name() const;
+    // The underlying converter, for calls this class does not wrap. Owned by
+    // this object; never null on an open converter.
+    UConverter* handle() const;
+
+private:
+    explicit Converter(UConverter* adopted) noexcept : cnv_(adopted) {}
+    UConverter* checked() const;
+
+    UConverter* cnv_;
+};
+
+// An encoding name and the converter for it, opened on the first acquire.
+class LazyConverter {
+public:
+    // name may be empty: acquire then always gives null.
+    explicit LazyConverter(std::string name);
+
+    // The converter, reset, or null when the name is empty. Opens it on the
+    // first call; the converter stays owned by this object and lives as long
+    // as it. Throws the errors of Converter(name) when it cannot be opened
+    // (a later call tries again).
+    Converter* acquire();
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    std::optional<Converter> converter_;
+};
+
+// Converts the bytes [begin, end) in the converter's encoding to UTF-16 and
+// appends the units to out. The converter is reset first and the input is
+// converted completely (a truncated character at the end is flushed as the
+// converter's callbacks decide). Throws err_invalid_input "ICU failed with
+// code %1%: %2%." on a failure; out then holds what was appended before it
+// and the converter is reset.
+void to_utf16(Converter& converter, const char* begin, const char* end, std::vector<char16_t>& out);
+// The same with a converter opened by name for the call (and closed after);
+// also throws the errors of Converter(name).
+void to_utf16(const char* encoding_name, const char* begin, const char* end,
+              std::vector<char16_t>& out);
+
+// Converts the UTF-16 units [begin, end) to bytes in the converter's encoding
+// and appends them to out; the counterpart of to_utf16 with the same
+// failures. Unmappable characters become the substitution byte unless the
+// converter stops on them.
+void from_utf16(Converter& converter, const char16_t* begin, const char16_t* end,
+                std::vector<unsigned char>& out);
+void from_utf16(const char* encoding_name, const char16_t* begin, const char16_t* end,
+                std::vector<unsigned char>& out);
+
+}  // namespace kstd
+}  // namespace kest
+
+#endif
