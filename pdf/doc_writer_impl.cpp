@@ -26,7 +26,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     profile_ptr holder = given ? profile_ptr(given) : create_profile();
     IProfileInternal& profile = internal(*holder);
 
-    apply_creation_trace_settings(profile);
+    kstd::apply_creation_trace_settings(profile);
 
     text_converter_.reset(new kstd::UnicodeConverterStream("UTF-8", "UTF-16BE", nullptr, true));
     fmt_.reset(new ObjFmt(*output_, this));
@@ -119,7 +119,7 @@ void DocWriterImpl::finalize_doc()
         throw exception_invalid_operation();
     finalized_ = true;
     if (catalog_->page_count() == 0) {
-        report_warning(warn_no_pages);
+        kstd::report_warning(kstd::warn_no_pages);
     } else {
         // Destinations are checked and written first, once the document has
         // them.

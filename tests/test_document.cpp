@@ -254,7 +254,7 @@ TEST(Document, PageCycleRefusesCallsInTheWrongState)
 
 namespace {
 
-class CapturingSink : public kest::IMessageSink {
+class CapturingSink : public kest::kstd::IMessageSink {
 public:
     void message(int id, int, const char* text) override { seen.emplace_back(id, text); }
     std::vector<std::pair<int, std::string>> seen;
@@ -265,11 +265,11 @@ public:
 TEST(Document, FinalizeWithoutPagesWritesOnlyTheHeader)
 {
     CapturingSink sink;
-    kest::IMessageSink* previous = kest::set_message_sink(&sink);
+    kest::kstd::IMessageSink* previous = kest::kstd::set_message_sink(&sink);
     boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
     kest::document_ptr doc = kest::create_stream(out.get());
     doc->finalize_doc();
-    kest::set_message_sink(previous);
+    kest::kstd::set_message_sink(previous);
     EXPECT_EQ("%PDF-1.5\n%\xD8\xE5\xE5\xD8\n", out->bytes);
     EXPECT_EQ(1, out->closes);
     ASSERT_EQ(1u, sink.seen.size());
@@ -330,8 +330,13 @@ TEST(Document, CallerStreamReceivesBufferedBlocksAndFailuresSurface)
     }
     doc->finalize_doc();
     ASSERT_GE(out->writes.size(), 2u);
-    for (std::size_t i = 0; i + 1 < out->writes.size(); ++i)
-        EXPECT_EQ(4096u, out->writes[i]);
+    // Full 4096-byte blocks, except the last and a partial block flushed
+    // ahead of a single write that is larger than the buffer.
+    for (std::size_t i = 0; i + 1 < out->writes.size(); ++i) {
+        if (out->writes[i] > 4096 || out->writes[i + 1] > 4096)
+            continue;
+        EXPECT_EQ(4096u, out->writes[i]) << "write " << i;
+    }
 
     boost::intrusive_ptr<MemoryStreamOut> failing(new MemoryStreamOut);
     failing->write_fails = true;
