@@ -21,7 +21,8 @@ const std::size_t k_chunk = 1024;
 
 void throw_icu_failure(int status)
 {
-    throw exception_invalid_input(msg_icu_failed(status, u_errorName(static_cast<UErrorCode>(status))));
+    throw exception_invalid_input(
+        msg_icu_failed(status, u_errorName(static_cast<UErrorCode>(status))));
 }
 
 Converter::Converter(const char* name) : cnv_(nullptr)
@@ -58,7 +59,10 @@ Converter::~Converter()
         ucnv_close(cnv_);
 }
 
-Converter::Converter(Converter&& other) noexcept : cnv_(other.cnv_) { other.cnv_ = nullptr; }
+Converter::Converter(Converter&& other) noexcept : cnv_(other.cnv_)
+{
+    other.cnv_ = nullptr;
+}
 
 Converter& Converter::operator=(Converter&& other) noexcept
 {
@@ -101,13 +105,17 @@ std::size_t Converter::encode_codepoint(std::int32_t codepoint, unsigned char* b
     std::int32_t cap = capacity > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
                            ? std::numeric_limits<std::int32_t>::max()
                            : static_cast<std::int32_t>(capacity);
-    std::int32_t n = ucnv_fromUChars(cnv, reinterpret_cast<char*>(buffer), cap, units, length, &status);
+    std::int32_t n =
+        ucnv_fromUChars(cnv, reinterpret_cast<char*>(buffer), cap, units, length, &status);
     if (U_FAILURE(status))
         throw_icu_failure(status);
     return static_cast<std::size_t>(n);
 }
 
-void Converter::reset() { ucnv_reset(checked()); }
+void Converter::reset()
+{
+    ucnv_reset(checked());
+}
 
 void Converter::stop_on_illegal_input()
 {
@@ -120,8 +128,7 @@ void Converter::stop_on_illegal_input()
 void Converter::stop_on_unmappable()
 {
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(checked(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
+    ucnv_setFromUCallBack(checked(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status))
         throw_icu_failure(status);
 }
@@ -135,7 +142,10 @@ const char* Converter::name() const
     return n;
 }
 
-UConverter* Converter::handle() const { return checked(); }
+UConverter* Converter::handle() const
+{
+    return checked();
+}
 
 LazyConverter::LazyConverter(std::string name) : name_(std::move(name)) {}
 

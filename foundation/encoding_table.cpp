@@ -61,13 +61,22 @@ const CharEncodingRecord k_records[] = {
 
 const std::size_t k_record_count = sizeof(k_records) / sizeof(k_records[0]);
 
-bool selectable_by_name(int id) { return id != enc_builtin && (id < 10 || id > 13); }
+bool selectable_by_name(int id)
+{
+    return id != enc_builtin && (id < 10 || id > 13);
+}
 
 }  // namespace
 
-const CharEncodingRecord* EncodingTable::records() { return k_records; }
+const CharEncodingRecord* EncodingTable::records()
+{
+    return k_records;
+}
 
-std::size_t EncodingTable::size() { return k_record_count; }
+std::size_t EncodingTable::size()
+{
+    return k_record_count;
+}
 
 const CharEncodingRecord* EncodingTable::find_key(const char* key)
 {
@@ -87,7 +96,10 @@ const CharEncodingRecord* EncodingTable::find_id(int id)
     return nullptr;
 }
 
-const CharEncodingRecord& EncodingTable::builtin() { return k_records[k_record_count - 1]; }
+const CharEncodingRecord& EncodingTable::builtin()
+{
+    return k_records[k_record_count - 1];
+}
 
 const char* canonical_encoding_name(const std::string& name)
 {

@@ -22,8 +22,9 @@ std::string system_path(const std::string& utf8)
     // whole name decodes.
     // A length of -1 reads up to the terminating nul, which is the whole
     // name since it holds no other.
-    std::int32_t length =
-        utf8.size() > static_cast<std::size_t>(INT32_MAX) ? -1 : static_cast<std::int32_t>(utf8.size());
+    std::int32_t length = utf8.size() > static_cast<std::size_t>(INT32_MAX)
+                              ? -1
+                              : static_cast<std::int32_t>(utf8.size());
     UErrorCode status = U_ZERO_ERROR;
     ucnv_toUChars(decoder.handle(), nullptr, 0, utf8.c_str(), length, &status);
     if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)

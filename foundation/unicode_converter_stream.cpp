@@ -67,9 +67,9 @@ void UnicodeConverterStream::write(const void* data, std::uint32_t n)
             char* target_pos = target;
             // reset = false keeps the pivot contents between rounds when the
             // target buffer fills; flush = true ends every write cleanly.
-            ucnv_convertEx(target_.handle(), source_.handle(), &target_pos,
-                           target + k_target_size, &source, source_end, pivot, &pivot_source,
-                           &pivot_target, pivot + k_pivot_size, false, true, &status);
+            ucnv_convertEx(target_.handle(), source_.handle(), &target_pos, target + k_target_size,
+                           &source, source_end, pivot, &pivot_source, &pivot_target,
+                           pivot + k_pivot_size, false, true, &status);
             if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
                 throw_icu_failure(status);
             pass_on(target, static_cast<std::uint32_t>(target_pos - target));
@@ -83,7 +83,10 @@ void UnicodeConverterStream::write(const void* data, std::uint32_t n)
     }
 }
 
-std::uint32_t UnicodeConverterStream::tell() const { return count_; }
+std::uint32_t UnicodeConverterStream::tell() const
+{
+    return count_;
+}
 
 void UnicodeConverterStream::flush()
 {

@@ -35,7 +35,10 @@ namespace {
 
 typedef std::vector<unsigned char> bytes_t;
 
-bytes_t bytes_of(const std::string& s) { return bytes_t(s.begin(), s.end()); }
+bytes_t bytes_of(const std::string& s)
+{
+    return bytes_t(s.begin(), s.end());
+}
 
 std::string hex(const bytes_t& b)
 {
@@ -49,7 +52,10 @@ std::string hex(const bytes_t& b)
     }
     return out;
 }
-std::string hex(const std::string& s) { return hex(bytes_of(s)); }
+std::string hex(const std::string& s)
+{
+    return hex(bytes_of(s));
+}
 
 // Runs f, which must raise a library exception with message id msg_id, and
 // returns that exception's text.
@@ -94,11 +100,20 @@ TEST(EncodingNames, ResolveToTheirRecord)
         int id;
     };
     const Case cases[] = {
-        {"windows-1250", 0},         {"ibm-5346_P100-1998", 0}, {"WINDOWS-1252", 2},
-        {"latin2", 16},              {"l2", 16},                {"utf8", 31},
-        {"UTF-8", 31},               {"Utf_8", 31},             {"macintosh", 9},
-        {"mac", 9},                  {"latin1", 15},            {"ISO-8859-11", 25},
-        {"Adobe-Standard-Encoding", 14}, {"iso8859_15", 28},
+        {"windows-1250", 0},
+        {"ibm-5346_P100-1998", 0},
+        {"WINDOWS-1252", 2},
+        {"latin2", 16},
+        {"l2", 16},
+        {"utf8", 31},
+        {"UTF-8", 31},
+        {"Utf_8", 31},
+        {"macintosh", 9},
+        {"mac", 9},
+        {"latin1", 15},
+        {"ISO-8859-11", 25},
+        {"Adobe-Standard-Encoding", 14},
+        {"iso8859_15", 28},
         {"", 36},
     };
     for (const Case& c : cases) {
@@ -117,8 +132,13 @@ TEST(EncodingNames, UnrecognizedNames)
     // are not consulted; KOI8-R is a known converter outside the table;
     // shift_jis resolves to a canonical name that is not a key; a nul byte
     // must not let the prefix resolve.
-    const std::string names[] = {"cp1250", "builtin", "KOI8-R", "shift_jis", "Big5",
-                                 "no-such-encoding", std::string("utf-8\0x", 7)};
+    const std::string names[] = {"cp1250",
+                                 "builtin",
+                                 "KOI8-R",
+                                 "shift_jis",
+                                 "Big5",
+                                 "no-such-encoding",
+                                 std::string("utf-8\0x", 7)};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::string text = expect_failure([&] { find_encoding(name); }, 0x20028);
@@ -460,8 +480,7 @@ TEST(UnicodeConverterStream, FailingWritesLeaveTheStreamUsable)
         Sink sink;
         UnicodeConverterStream s("UTF-8", "UTF-16BE", &sink, true);
         std::string text = expect_failure(
-            [&] { s.write(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size())); },
-            0x50004);
+            [&] { s.write(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size())); }, 0x50004);
         EXPECT_EQ(c.message, text);
         EXPECT_EQ(0u, s.tell());
         // The next write converts cleanly and carries the one mark.
@@ -539,8 +558,10 @@ runs_t split(MultiEncodingSplitter& splitter, const std::string& text)
 TEST(MultiEncodingSplitter, PreferenceCarriesAcrossTexts)
 {
     MultiEncodingSplitter s(MultiEncodingSplitter::standard_candidates());
-    EXPECT_EQ((runs_t{{15, "61 E9"}}), split(s, "a\xC3\xA9"));              // aé
-    EXPECT_EQ((runs_t{{15, "61"}, {16, "A3 62"}}), split(s, "a\xC5\x81" "b"));  // aŁb
+    EXPECT_EQ((runs_t{{15, "61 E9"}}), split(s, "a\xC3\xA9"));  // aé
+    EXPECT_EQ((runs_t{{15, "61"}, {16, "A3 62"}}), split(s,
+                                                         "a\xC5\x81"
+                                                         "b"));  // aŁb
     // ISO-8859-2 served last and holds c: it is tried first now.
     EXPECT_EQ((runs_t{{16, "63"}}), split(s, "c"));
     EXPECT_EQ(runs_t{}, split(s, ""));
@@ -551,10 +572,14 @@ TEST(MultiEncodingSplitter, GermanPolishGreek)
     MultiEncodingSplitter s(MultiEncodingSplitter::standard_candidates());
     // "Grüße aus Łódź und Αθήνα"
     const std::string text =
-        "Gr\xC3\xBC\xC3\x9F" "e aus \xC5\x81\xC3\xB3" "d\xC5\xBA und "
+        "Gr\xC3\xBC\xC3\x9F"
+        "e aus \xC5\x81\xC3\xB3"
+        "d\xC5\xBA und "
         "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1";
-    EXPECT_EQ((runs_t{{15, hex("Gr\xFC\xDF" "e aus ")},
-                      {16, hex("\xA3\xF3" "d\xBC und ")},
+    EXPECT_EQ((runs_t{{15, hex("Gr\xFC\xDF"
+                               "e aus ")},
+                      {16, hex("\xA3\xF3"
+                               "d\xBC und ")},
                       {21, "C1 E8 DE ED E1"}}),
               split(s, text));
 }
@@ -564,7 +589,9 @@ TEST(MultiEncodingSplitter, CharacterNoCandidateHolds)
     // Looking for 中 opens every candidate, each in front of the others, so
     // ISO-8859-14 (the last one) is first when the dot is placed.
     MultiEncodingSplitter s(MultiEncodingSplitter::standard_candidates());
-    EXPECT_EQ((runs_t{{15, "61"}, {27, "2E 62"}}), split(s, "a\xE4\xB8\xAD" "b"));
+    EXPECT_EQ((runs_t{{15, "61"}, {27, "2E 62"}}), split(s,
+                                                         "a\xE4\xB8\xAD"
+                                                         "b"));
     EXPECT_EQ((runs_t{{27, "2E"}}), split(s, "\xE4\xB8\xAD"));
     EXPECT_EQ((runs_t{{27, "2E"}, {27, "2E"}}), split(s, "\xE4\xB8\xAD\xE4\xB8\xAD"));
     // The dot leads the run of the front code page even when another page
@@ -575,11 +602,11 @@ TEST(MultiEncodingSplitter, CharacterNoCandidateHolds)
 TEST(MultiEncodingSplitter, RunsDecodeBackToTheText)
 {
     const std::string texts[] = {
-        "Caf\xC3\xA9 \xE2\x82\xAC 5",                         // Café € 5
-        "\xC4\x9F\xC4\xB1 \xC5\x9F \xC4\xA6",                 // ğı ş Ħ
-        "\xC4\x85\xC4\x97 \xC5\xAB \xC4\xB8",                 // ąė ū ĸ
-        "\xC5\xB5\xC5\xB7 \xE1\xB8\x82 \xE1\xBA\x80",         // ŵŷ Ḃ Ẁ
-        "\xCF\x80\xE2\x88\x9E \xCE\xA9 \xC5\x92\xC3\xBF",     // π∞ Ω Œÿ
+        "Caf\xC3\xA9 \xE2\x82\xAC 5",                      // Café € 5
+        "\xC4\x9F\xC4\xB1 \xC5\x9F \xC4\xA6",              // ğı ş Ħ
+        "\xC4\x85\xC4\x97 \xC5\xAB \xC4\xB8",              // ąė ū ĸ
+        "\xC5\xB5\xC5\xB7 \xE1\xB8\x82 \xE1\xBA\x80",      // ŵŷ Ḃ Ẁ
+        "\xCF\x80\xE2\x88\x9E \xCE\xA9 \xC5\x92\xC3\xBF",  // π∞ Ω Œÿ
     };
     MultiEncodingSplitter s(MultiEncodingSplitter::standard_candidates());
     for (const std::string& text : texts) {
@@ -602,8 +629,9 @@ TEST(MultiEncodingSplitter, RunsDecodeBackToTheText)
 TEST(MultiEncodingSplitter, IllFormedUtf8)
 {
     MultiEncodingSplitter s(MultiEncodingSplitter::standard_candidates());
-    for (const std::string& text : {std::string("ab\xFF" "c"), std::string("ab\xC3"),
-                                    std::string("\xED\xA0\x80")}) {
+    for (const std::string& text : {std::string("ab\xFF"
+                                                "c"),
+                                    std::string("ab\xC3"), std::string("\xED\xA0\x80")}) {
         SCOPED_TRACE(hex(text));
         MultiEncodingSplitter::RunIterator it = s.runs(text.data(), text.data() + text.size());
         bytes_t bytes;
@@ -670,8 +698,8 @@ TEST(SystemPath, WellFormedNamesPassUnchanged)
 
 TEST(SystemPath, IllFormedNamesAreRejected)
 {
-    const std::string names[] = {"bad\xFF.pdf", "cut\xC3", "\xED\xA0\x80.pdf", "\xC0\xAF",
-                                 "\xF4\x90\x80\x80", "latin1-\xE9.pdf"};
+    const std::string names[] = {"bad\xFF.pdf", "cut\xC3",          "\xED\xA0\x80.pdf",
+                                 "\xC0\xAF",    "\xF4\x90\x80\x80", "latin1-\xE9.pdf"};
     for (const std::string& name : names) {
         SCOPED_TRACE(hex(name));
         try {
