@@ -4,3 +4,7 @@
 # ICU: code-page converters for text encodings.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 list(APPEND FOLVANE_DEPS PkgConfig::ICU)
+
+# FreeType reads font files; fontconfig finds installed fonts by family name.
+pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
