@@ -32,7 +32,7 @@ public:
     // unexpected situation: %1%(%2%)." when the UTF-8 decoder cannot be
     // opened.
     explicit MultiEncodingSplitter(std::vector<int> candidates);
-    // The splitter over k_standard_font_code_pages.
+    // k_standard_font_code_pages as a candidate list for the constructor.
     static std::vector<int> standard_candidates();
 
     MultiEncodingSplitter(const MultiEncodingSplitter&) = delete;
