@@ -86,8 +86,9 @@ void walk(const std::map<int, std::string>& objs, int node, int parent, int dept
           std::vector<int>& leaves, std::set<int>& depths)
 {
     const std::string& d = objs.at(node);
-    if (parent > 0)
+    if (parent > 0) {
         EXPECT_EQ(parent, int_entry(d, "Parent")) << "object " << node;
+    }
     if (d.find("/Type/Page/") != std::string::npos) {
         leaves.push_back(node);
         depths.insert(depth);
