@@ -1,16 +1,29 @@
 // The services a document offers to the objects it owns: object numbers,
-// the cross-reference table, the object writer and the feature version
-// check. DocWriterImpl implements it; the object layer sees only this.
+// the cross-reference table, the object writer, the feature version check,
+// new content streams and canvases, and the document-wide resource
+// registry. DocWriterImpl implements it; objects see only this.
 #ifndef FOLVANE_PDF_DOC_SERVICES_H
 #define FOLVANE_PDF_DOC_SERVICES_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace kest {
 class IExecContext;
 namespace pdf {
 
+class CanvasImpl;
+class ContentStream;
+class IResourceCtx;
 class ObjFmt;
+class ResourceManagement;
+
+// Stream filters, by the id written into a stream's filter list.
+enum StreamFilter { filter_flate = 0, filter_dct = 1 };
+typedef std::vector<int> filter_list;
 
 class IDocServices {
 public:
@@ -25,6 +38,31 @@ public:
     virtual void version_check(int minimum, const char* feature, bool mandatory = true) = 0;
     virtual int pdf_version() const = 0;
     virtual IExecContext& exec_context() = 0;
+
+    // Flate when doc.compressed is on, nothing otherwise.
+    virtual const filter_list& default_filters() const = 0;
+    // A new, empty content stream with the default filters; owned by the
+    // caller.
+    virtual std::unique_ptr<ContentStream> create_content_stream() = 0;
+    // A new canvas with the default filters and no transformation; owned by
+    // the caller.
+    virtual std::unique_ptr<CanvasImpl> create_canvas() = 0;
+    // doc.topdown: page canvases start flipped, y growing downwards.
+    virtual bool topdown() const = 0;
+    // The number of ended pages.
+    virtual std::size_t page_count() const = 0;
+    // The (number, generation) of the index-th ended page.
+    virtual std::pair<int, int> page_ref(std::size_t index) = 0;
+    // The height of the index-th ended page, or of the open page when index
+    // equals the page count.
+    virtual double page_height(std::size_t index) = 0;
+    // The registry of the resource objects written once per document.
+    virtual ResourceManagement& resource_management() = 0;
+    // The image, color space and type managers.
+    virtual IResourceCtx& resource_ctx() = 0;
+    // The number of color components of a color space handle that is not a
+    // device or pattern space.
+    virtual int color_space_components(int handle) = 0;
 
 protected:
     ~IDocServices() = default;

@@ -5,6 +5,9 @@
 #include "foundation/trace_settings.h"
 #include "foundation/unicode_converter_stream.h"
 #include "foundation/warnings.h"
+#include "pdf/canvas_impl.h"
+#include "pdf/content_stream.h"
+#include "pdf/resource_management.h"
 
 #include <cstdio>
 
@@ -33,6 +36,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     fmt_->basic().set_text_converter(text_converter_.get());
     context_.reset(new ExecContextImpl(profile_internal_ptr(&profile)));
     catalog_.reset(new PDFCatalog(*this));
+    resources_.reset(new ResourceManagement(*this));
 
     version_ = profile.get_int("doc.version");
     if (version_ < 2 || version_ > 6)
@@ -40,6 +44,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     static_file_id_ = profile.get_int("doc.static_file_id") != 0;
     topdown_ = profile.get_int("doc.topdown") != 0;
     compressed_ = profile.get_int("doc.compressed") != 0;
+    if (compressed_)
+        default_filters_.push_back(filter_flate);
     // doc.encryption "standard" installs the standard security handler here,
     // before the header, so that every later string and stream is encrypted.
 
@@ -80,7 +86,7 @@ void DocWriterImpl::page_end()
 {
     if (!current_page_)
         throw exception_invalid_operation(msg_no_page_started());
-    // The page's content stream is written here once pages have canvases.
+    current_page_->end_page();
     catalog_->add_page(std::move(current_page_));
 }
 
@@ -89,6 +95,30 @@ IPage& DocWriterImpl::page()
     if (!current_page_)
         throw exception_invalid_operation();
     return *current_page_;
+}
+
+ICanvas& DocWriterImpl::canvas_create()
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return resources_->add_free_canvas(create_canvas());
+}
+
+std::unique_ptr<ContentStream> DocWriterImpl::create_content_stream()
+{
+    return std::unique_ptr<ContentStream>(new ContentStream(*this, default_filters_));
+}
+
+std::unique_ptr<CanvasImpl> DocWriterImpl::create_canvas()
+{
+    return std::unique_ptr<CanvasImpl>(new CanvasImpl(*this));
+}
+
+int DocWriterImpl::color_space_components(int)
+{
+    // Only registered spaces ask; they come from the color space manager,
+    // which answers once it is part of the document.
+    throw exception_internal_error();
 }
 
 int DocWriterImpl::page_number() const { return static_cast<int>(catalog_->page_count()); }

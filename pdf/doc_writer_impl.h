@@ -11,6 +11,7 @@
 #include "pdf/document_info.h"
 #include "pdf/obj_fmt.h"
 #include "pdf/pdf_catalog.h"
+#include "pdf/resource_ctx.h"
 #include "pdf/xref_table.h"
 
 #include <boost/optional.hpp>
@@ -36,6 +37,7 @@ public:
     IPage& page() override;
     int page_number() const override;
     int version() const override { return version_; }
+    ICanvas& canvas_create() override;
 
     // IDocServices
     int next_object_number() override;
@@ -44,13 +46,17 @@ public:
     void version_check(int minimum, const char* feature, bool mandatory = true) override;
     int pdf_version() const override { return version_; }
     IExecContext& exec_context() override { return *context_; }
+    const filter_list& default_filters() const override { return default_filters_; }
+    std::unique_ptr<ContentStream> create_content_stream() override;
+    std::unique_ptr<CanvasImpl> create_canvas() override;
+    bool topdown() const override { return topdown_; }
+    std::size_t page_count() const override { return catalog_->page_count(); }
+    object_ref page_ref(std::size_t index) override;
+    double page_height(std::size_t index) override;
+    ResourceManagement& resource_management() override { return *resources_; }
+    IResourceCtx& resource_ctx() override { return resource_ctx_; }
+    int color_space_components(int handle) override;
 
-    // The (number, generation) of the index-th ended page.
-    object_ref page_ref(std::size_t index);
-    // The height of the index-th ended page, or of the open page when index
-    // equals the page count.
-    double page_height(std::size_t index);
-    bool topdown() const { return topdown_; }
     bool compressed() const { return compressed_; }
     const XRefTable& xref() const { return xref_; }
 
@@ -71,9 +77,13 @@ private:
     bool static_file_id_ = false;
     bool compressed_ = true;
     bool topdown_ = false;
+    filter_list default_filters_;
     std::unique_ptr<PDFCatalog> catalog_;
     DocumentInfo info_;
     XRefTable xref_;
+    // Resource objects, free canvases and their content streams.
+    std::unique_ptr<ResourceManagement> resources_;
+    ResourceCtxImpl resource_ctx_;
     std::unique_ptr<PageObject> current_page_;
     bool finalized_ = false;
 };

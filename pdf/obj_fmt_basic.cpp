@@ -164,6 +164,20 @@ void ObjFmtBasic::name(const char* n)
     raw(n);
 }
 
+void ObjFmtBasic::resource_name(const char* prefix, std::uint32_t id)
+{
+    char tmp[32];
+    char* end = tmp + sizeof tmp;
+    char* p = format_decimal(id, end);
+    std::size_t plen = std::strlen(prefix);
+    if (plen > 8)
+        throw exception_internal_error();
+    p -= plen;
+    std::memcpy(p, prefix, plen);
+    *--p = '/';
+    raw(p, static_cast<std::size_t>(end - p));
+}
+
 void ObjFmtBasic::escaped_name(const char* n)
 {
     put('/');
@@ -351,6 +365,47 @@ void ObjFmtBasic::stream_data(const void* data, std::size_t n)
     kstd::ISeqStreamOutput& enc = encryptor_->string_output(*base_);
     enc.write(data, static_cast<std::uint32_t>(n));
     enc.flush();
+}
+
+void ObjFmtBasic::check_operator(ContentOp op) const
+{
+    if (content_transition(content_state_, op) < 0)
+        throw exception_invalid_operation(msg_invalid_operation());
+}
+
+void ObjFmtBasic::write_operator(ContentOp op)
+{
+    int next = content_transition(content_state_, op);
+    if (next < 0)
+        throw exception_invalid_operation(msg_invalid_operation());
+    const content_op_entry& e = content_op_table[op];
+    raw(e.text, e.length);
+    content_state_ = static_cast<ContentState>(next);
+    used_categories_ |= e.category;
+}
+
+void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::size_t n)
+{
+    int next = content_transition(content_state_, op);
+    if (next < 0)
+        throw exception_invalid_operation(msg_invalid_operation());
+    if (n > 6)
+        throw exception_internal_error();
+    // Operands and operator go out in one write: content is the hot path,
+    // and every write reaches the compressor stage.
+    char buf[6 * (k_real_buffer_size + 1) + 8];
+    std::size_t len = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i)
+            buf[len++] = ' ';
+        len += format_real(operands[i], buf + len);
+    }
+    const content_op_entry& e = content_op_table[op];
+    std::memcpy(buf + len, e.text, e.length);
+    len += e.length;
+    raw(buf, len);
+    content_state_ = static_cast<ContentState>(next);
+    used_categories_ |= e.category;
 }
 
 }  // namespace pdf

@@ -5,6 +5,7 @@
 #define FOLVANE_PDF_OBJ_FMT_BASIC_H
 
 #include "foundation/stream_interfaces.h"
+#include "pdf/content_op.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,7 @@ public:
     // The UTF-8 to UTF-16BE converter used for text strings; owned by the
     // document. Without one, text strings are written unconverted.
     void set_text_converter(kstd::UnicodeConverterStream* conv) { text_converter_ = conv; }
+    kstd::UnicodeConverterStream* text_converter() const { return text_converter_; }
     void set_encryptor(IStringEncryptor* enc) { encryptor_ = enc; }
 
     kstd::ISeqStreamOutput& base_output() { return *base_; }
@@ -55,6 +57,9 @@ public:
     void unsigned_int(std::uint32_t v);
     void name(const char* n);
     void escaped_name(const char* n);
+    // A resource name: "/", the two-letter prefix, the id in decimal
+    // ("/gs1", "/im3").
+    void resource_name(const char* prefix, std::uint32_t id);
     void real(double v);
     void rectangle(double a, double b, double c, double d);
     void null() { raw("null", 4); }
@@ -79,6 +84,23 @@ public:
     // Stream data: unchanged, encrypted in an encrypted document.
     void stream_data(const void* data, std::size_t n);
 
+    // Content operators. write_operator writes op when the operator
+    // grammar allows it in the current state, moves the state on and adds
+    // op's category to the used ones; otherwise it throws
+    // err_invalid_operation "Invalid operation." and writes nothing.
+    void write_operator(ContentOp op);
+    // Throws as write_operator would, writing nothing: for operators whose
+    // operands are tokens of their own, checked before the operands.
+    void check_operator(ContentOp op) const;
+    // n real operands separated by single spaces, then op, in one write;
+    // checked as write_operator. n is at most 6.
+    void write_operation(ContentOp op, const double* operands, std::size_t n);
+    ContentState content_state() const { return content_state_; }
+    void set_content_state(ContentState s) { content_state_ = s; }
+    // The union of the categories of the operators written so far.
+    std::uint32_t used_categories() const { return used_categories_; }
+    void set_used_categories(std::uint32_t c) { used_categories_ = c; }
+
 private:
     void put(char c) { base_->write(&c, 1); }
     void hex_bytes(const std::uint8_t* p, std::size_t n);
@@ -86,6 +108,8 @@ private:
     kstd::ISeqStreamOutput* base_;
     kstd::UnicodeConverterStream* text_converter_ = nullptr;
     IStringEncryptor* encryptor_ = nullptr;
+    ContentState content_state_ = page_level;
+    std::uint32_t used_categories_ = 0;
 };
 
 }  // namespace pdf

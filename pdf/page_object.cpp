@@ -1,7 +1,53 @@
 #include "pdf/page_object.h"
 
+#include "pdf/canvas_impl.h"
+#include "pdf/resource_dictionary.h"
+
 namespace kest {
 namespace pdf {
+
+PageObject::PageObject(IDocServices& doc, double width, double height)
+    : TreeNodeImpl(doc), width_(width), height_(height)
+{
+}
+
+PageObject::~PageObject() = default;
+
+ICanvas& PageObject::canvas()
+{
+    if (!canvas_) {
+        std::unique_ptr<CanvasImpl> c = doc().create_canvas();
+        // The flip comes before anything the caller draws.
+        if (doc().topdown())
+            c->transform(1, 0, 0, -1, 0, height_);
+        canvas_ = std::move(c);
+    }
+    return *canvas_;
+}
+
+void PageObject::end_page()
+{
+    if (!canvas_)
+        return;
+    if (!canvas_->content_stream().is_empty()) {
+        canvas_->output();
+        contents_ = object_ref(canvas_->object_number(), canvas_->generation_number());
+        content_resources_ = canvas_->resource_list();
+    }
+    canvas_.reset();
+}
+
+bool PageObject::on_before_output()
+{
+    if (has_contents()) {
+        boost::optional<object_ref> r = write_resource_dictionary(
+            doc(), content_resources_, doc().topdown() ? height_ : 0);
+        if (r)
+            resources_ = *r;
+        content_resources_.reset();
+    }
+    return true;
+}
 
 void PageObject::on_output(ObjFmt& fmt)
 {

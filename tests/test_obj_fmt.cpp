@@ -44,11 +44,22 @@ public:
     void version_check(int, const char*, bool) override {}
     int pdf_version() const override { return 5; }
     kest::IExecContext& exec_context() override { throw std::logic_error("no context"); }
+    const filter_list& default_filters() const override { return filters; }
+    std::unique_ptr<ContentStream> create_content_stream() override { throw std::logic_error("no streams"); }
+    std::unique_ptr<CanvasImpl> create_canvas() override { throw std::logic_error("no canvases"); }
+    bool topdown() const override { return false; }
+    std::size_t page_count() const override { return 0; }
+    std::pair<int, int> page_ref(std::size_t) override { throw std::logic_error("no pages"); }
+    double page_height(std::size_t) override { throw std::logic_error("no pages"); }
+    ResourceManagement& resource_management() override { throw std::logic_error("no resources"); }
+    IResourceCtx& resource_ctx() override { throw std::logic_error("no resources"); }
+    int color_space_components(int) override { throw std::logic_error("no color spaces"); }
 
     StringOut out;
     ObjFmt fmt;
     XRefTable xref;
     int counter = 0;
+    filter_list filters;
 };
 
 }  // namespace

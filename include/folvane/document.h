@@ -1,10 +1,11 @@
 // Documents: create one on a file or on your own output stream, start and
 // end pages, and finalize. The document owns everything it hands out
-// (pages, and in later releases canvases, fonts and images); those die with
-// it. A document is used by one thread at a time.
+// (pages and canvases, and in later releases fonts and images); those die
+// with it. A document is used by one thread at a time.
 #ifndef FOLVANE_DOCUMENT_H
 #define FOLVANE_DOCUMENT_H
 
+#include <folvane/canvas.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
@@ -16,6 +17,13 @@ namespace kest {
 // A page of the document, open between page_start and page_end. Owned by
 // the document.
 class IPage : public INotRefCounted {
+public:
+    // The page's canvas, created on the first call; later calls return the
+    // same one. It lives until page_end, which writes what was drawn (a page
+    // never drawn on gets no content). In a top-down document (doc.topdown)
+    // its origin is the top-left corner and y grows downwards.
+    virtual ICanvas& canvas() = 0;
+
 protected:
     ~IPage() = default;
 };
@@ -44,6 +52,10 @@ public:
     virtual int page_number() const = 0;
     // The PDF minor version written (2..6).
     virtual int version() const = 0;
+    // A canvas bound to no page, owned by the document until it ends; it
+    // becomes the content of a tiling pattern. It starts with the default
+    // coordinates, also in a top-down document.
+    virtual ICanvas& canvas_create() = 0;
 };
 
 typedef boost::intrusive_ptr<IDocument> document_ptr;

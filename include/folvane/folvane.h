@@ -4,6 +4,7 @@
 #define FOLVANE_FOLVANE_H
 
 #include <folvane/c_api.h>
+#include <folvane/canvas.h>
 #include <folvane/document.h>
 #include <folvane/exception.h>
 #include <folvane/profile.h>

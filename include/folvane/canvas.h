@@ -1,0 +1,114 @@
+// The canvas: the drawing surface of a page (IPage::canvas) or of a free
+// canvas (IDocument::canvas_create). Every call appends PDF content
+// operators to the page's content, which is compressed as it is written
+// when the document compresses its streams.
+//
+// Coordinates and lengths are in user-space units (1/72 inch unless
+// transformed), angles in radians. In a top-down document (doc.topdown) a
+// page canvas starts with its origin at the top-left corner and y growing
+// downwards.
+//
+// Graphics state parameters (line width, dash, alpha, ...) are not written
+// when they are set: they are written before the next path, image or text,
+// or at state_save, and only when they differ from what the content already
+// set. A parameter changed while a path is being built therefore affects
+// the next path, not the one being built.
+//
+// Numbers must be finite: an infinite or NaN argument throws
+// err_invalid_value "Invalid argument." and writes nothing.
+//
+// A canvas is owned by its page or document. Failures throw kest::exception;
+// after a failure nothing of the failing operator was written and the canvas
+// stays usable.
+#ifndef FOLVANE_CANVAS_H
+#define FOLVANE_CANVAS_H
+
+#include <folvane/refcounted.h>
+
+namespace kest {
+
+class ICanvas : public INotRefCounted {
+public:
+    // Saves the graphics state (PDF "q"), writing pending parameters first.
+    // Throws err_invalid_operation "Invalid operation." inside a path or a
+    // text object.
+    virtual void state_save() = 0;
+    // Restores the state of the matching state_save (PDF "Q"). Throws
+    // err_invalid_operation "There is no graphics state to restore." without
+    // one, and "Invalid operation." inside a path or a text object.
+    virtual void state_restore() = 0;
+
+    // Concatenates the matrix [a b c d e f] to the current transformation
+    // (PDF "cm"). Refused inside a path or a text object.
+    virtual void transform(double a, double b, double c, double d, double e, double f) = 0;
+    virtual void translate(double tx, double ty) = 0;
+    virtual void scale(double sx, double sy) = 0;
+    // Rotates counterclockwise by angle.
+    virtual void rotate(double angle) = 0;
+    // Skews the x axis by alpha and the y axis by beta.
+    virtual void skew(double alpha, double beta) = 0;
+
+    virtual void line_width(double width) = 0;
+    // Dash pattern of count lengths (array may be null when count is 0)
+    // starting phase units into it; an empty array draws solid lines.
+    // Throws err_invalid_value "Null pointer." for a null array with a
+    // nonzero count.
+    virtual void line_dash(const unsigned* array, unsigned count, unsigned phase) = 0;
+    virtual void line_miter_limit(double limit) = 0;
+    // 0 butt, 1 round, 2 projecting square (not range-checked).
+    virtual void line_cap(int style) = 0;
+    // 0 miter, 1 round, 2 bevel (not range-checked).
+    virtual void line_join(int style) = 0;
+
+    // Starts a new subpath at (x, y); begins the path when none is open.
+    virtual void move_to(double x, double y) = 0;
+    // The following need an open path (err_invalid_operation otherwise).
+    virtual void line_to(double x, double y) = 0;
+    // A closed rectangular subpath; begins the path when none is open.
+    virtual void rectangle(double x, double y, double width, double height) = 0;
+    // A full circle as a new subpath of four Bezier curves, starting and
+    // ending at its leftmost point.
+    virtual void circle(double x, double y, double radius) = 0;
+    virtual void bezier_to(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
+    // A curve whose first control point is the current point.
+    virtual void bezier_to_2nd_ctrlpt(double x2, double y2, double x3, double y3) = 0;
+    // A curve whose second control point is its end point.
+    virtual void bezier_to_1st_ctrlpt(double x1, double y1, double x3, double y3) = 0;
+    // An arc of the ellipse centred at (cx, cy) with radii rx, ry, from
+    // start_angle sweeping sweep_angle (positive: counterclockwise), as a new
+    // subpath of at most four Bezier curves. A sweep of almost zero draws a
+    // line.
+    virtual void arc(double cx, double cy, double rx, double ry, double start_angle,
+                     double sweep_angle) = 0;
+    // An elliptical arc from the current point to (x, y) with radii rx, ry
+    // whose x axis is rotated by angle, as the SVG path command "A": the
+    // flags choose among the four possible arcs, and radii too small are
+    // scaled up. An end point equal to the current point draws nothing; a
+    // zero radius draws a straight line.
+    virtual void arc_to(double x, double y, double rx, double ry, double angle,
+                        bool large_arc_flag, bool sweep_flag) = 0;
+    // Closes the current subpath.
+    virtual void path_close() = 0;
+    // Paints and ends the path. command letters: "f" fill (nonzero winding),
+    // "F" fill (even-odd), "s" stroke, "c" close before painting, "w" clip
+    // (nonzero winding), "W" clip (even-odd); null or "" ends the path
+    // unpainted. Throws err_invalid_value "Invalid paint command." for any
+    // other letter, and err_invalid_operation "Invalid operation." without
+    // an open path.
+    virtual void path_paint(const char* command) = 0;
+
+    // Sets the constant alpha of stroking ("s"), filling ("f") or both
+    // ("fs"); PDF 1.4 and later. Throws err_invalid_value "Invalid argument."
+    // for another selector, err_invalid_operation naming the feature in an
+    // older document.
+    virtual void alpha(const char* selector, double value) = 0;
+
+    virtual ~ICanvas() = default;
+
+    // Whether alpha is taken as shape rather than opacity; PDF 1.4 and later.
+    virtual void alpha_is_shape(bool flag) = 0;
+};
+
+}  // namespace kest
+
+#endif

@@ -1,0 +1,129 @@
+#include "pdf/content_stream.h"
+
+#include "foundation/messages.h"
+
+#include <cstring>
+
+namespace kest {
+namespace pdf {
+
+void ChunkStage::write(const void* data, std::uint32_t n)
+{
+    if (n <= k_capacity - used_ && !closed_ && n <= UINT32_MAX - count_) {
+        std::memcpy(buffer_ + used_, data, n);
+        used_ += n;
+        count_ += n;
+        return;
+    }
+    write_slow(data, n);
+}
+
+void ChunkStage::write_slow(const void* data, std::uint32_t n)
+{
+    if (closed_)
+        throw exception_invalid_operation(msg_invalid_operation());
+    // Counts and lengths are 32-bit; wrapping would make the Length lie.
+    if (n > UINT32_MAX - count_)
+        throw exception_io_error(msg_cannot_write_file());
+    flush();
+    if (n >= k_capacity) {
+        target_->write(data, n);
+    } else {
+        std::memcpy(buffer_, data, n);
+        used_ = n;
+    }
+    count_ += n;
+}
+
+void ChunkStage::flush()
+{
+    if (used_) {
+        // Emptied first: a target that throws must not see the bytes twice.
+        std::uint32_t n = used_;
+        used_ = 0;
+        target_->write(buffer_, n);
+    }
+}
+
+void ChunkStage::close()
+{
+    if (closed_)
+        return;
+    flush();
+    closed_ = true;
+}
+
+ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
+    : IndirectObjectImpl(doc), memory_(new kstd::MemoryStreamOutput)
+{
+    kstd::ISeqStreamOutput* sink = memory_.get();
+    // Built from the last filter to the first, so that the first filter of
+    // the list sits at the head of the chain: PDF decodes in list order.
+    for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
+        if (*it == filter_flate) {
+            compressors_.emplace_back(new kstd::ZLibStreamOutput(*sink, Z_DEFAULT_COMPRESSION));
+            sink = compressors_.back().get();
+        } else if (*it != filter_dct) {
+            throw exception_internal_error();
+        }
+    }
+    filters_ = filters;
+    head_.set_target(sink);
+    formatter_.reset(new ObjFmtBasic(head_));
+    formatter_->set_text_converter(doc.obj_fmt().basic().text_converter());
+}
+
+ContentStream::~ContentStream()
+{
+    // Compressors before the memory they write into.
+    while (!compressors_.empty())
+        compressors_.pop_back();
+}
+
+bool ContentStream::on_before_output()
+{
+    if (head_.tell() == 0)
+        return false;
+    had_data_ = true;
+    return true;
+}
+
+void ContentStream::on_output(ObjFmt& fmt)
+{
+    written_ = true;
+    head_.close();
+    // The head compressor was created last; finish from the head down so
+    // that each one's final bytes reach the next before it finishes.
+    for (auto it = compressors_.rbegin(); it != compressors_.rend(); ++it)
+        (*it)->close();
+    std::uint32_t length = memory_->size();
+
+    ObjFmtBasic& b = fmt.basic();
+    b.dict_start();
+    b.name("Length");
+    b.space();
+    b.unsigned_int(length);
+    if (!filters_.empty()) {
+        b.name("Filter");
+        if (filters_.size() > 1)
+            b.array_start();
+        for (int f : filters_)
+            b.name(f == filter_flate ? "FlateDecode" : "DCTDecode");
+        if (filters_.size() > 1)
+            b.array_end();
+    }
+    if (extension_)
+        extension_(fmt);
+    b.dict_end();
+    b.raw("stream\n", 7);
+    // Through the document's formatter: in an encrypted document the data
+    // is encrypted here, with this object's key.
+    b.stream_data(memory_->data(), length);
+    b.raw("\nendstream", 10);
+
+    compressors_.clear();
+    memory_.reset();
+}
+
+}  // namespace pdf
+}  // namespace kest

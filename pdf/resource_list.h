@@ -1,0 +1,56 @@
+// ResourceList: the resources one content stream uses, by their
+// document-wide handles. The page or tiling pattern that takes the stream
+// over writes its resource dictionary from it.
+#ifndef FOLVANE_PDF_RESOURCE_LIST_H
+#define FOLVANE_PDF_RESOURCE_LIST_H
+
+#include <map>
+#include <set>
+
+namespace kest {
+namespace pdf {
+
+class IIndirectObject;
+
+class ResourceList {
+public:
+    typedef std::set<int> handle_set;
+    // Font dictionaries by their id.
+    typedef std::map<int, IIndirectObject*> font_map;
+
+    // Each add ignores an element already present.
+    void add_pattern(int handle) { patterns_.insert(handle); }
+    void add_image(int handle) { images_.insert(handle); }
+    void add_color_space(int handle) { color_spaces_.insert(handle); }
+    void add_ext_gstate(int id) { ext_gstates_.insert(id); }
+    // A font dictionary (not owned; the font registry keeps it) under its id.
+    void add_font(int id, IIndirectObject& dictionary) { fonts_.emplace(id, &dictionary); }
+    void add_shading(int handle) { shadings_.insert(handle); }
+
+    // In ascending order.
+    const handle_set& patterns() const { return patterns_; }
+    const handle_set& images() const { return images_; }
+    const handle_set& color_spaces() const { return color_spaces_; }
+    const handle_set& ext_gstates() const { return ext_gstates_; }
+    const font_map& fonts() const { return fonts_; }
+    const handle_set& shadings() const { return shadings_; }
+
+    bool empty() const
+    {
+        return patterns_.empty() && images_.empty() && color_spaces_.empty() &&
+               ext_gstates_.empty() && fonts_.empty() && shadings_.empty();
+    }
+
+private:
+    handle_set patterns_;
+    handle_set images_;
+    handle_set color_spaces_;
+    handle_set ext_gstates_;
+    font_map fonts_;
+    handle_set shadings_;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif
