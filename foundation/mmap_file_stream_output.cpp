@@ -1,0 +1,149 @@
+#include "foundation/mmap_file_stream_output.h"
+
+#include "foundation/messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace kest {
+namespace kstd {
+
+namespace {
+
+// The window is a whole number of pages: mmap takes file offsets that are
+// multiples of the page size, which is the granularity used here.
+std::uint32_t page_granularity()
+{
+    long page = ::sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<std::uint32_t>(page) : 4096u;
+}
+
+std::uint32_t rounded_view_size(std::uint32_t requested, std::uint32_t g)
+{
+    // A window of 0 bytes would never take a byte; a request near 4 GiB
+    // would wrap when rounded up.
+    std::uint64_t pages = (static_cast<std::uint64_t>(requested) + g - 1) / g;
+    if (pages == 0)
+        pages = 1;
+    std::uint64_t size = pages * g;
+    if (size > UINT32_MAX)
+        size = (UINT32_MAX / g) * static_cast<std::uint64_t>(g);
+    return static_cast<std::uint32_t>(size);
+}
+
+}  // namespace
+
+MMapFileStreamOutput::MMapFileStreamOutput(const std::string& name,
+                                           std::uint32_t requested_view_size)
+    : MMapFileStreamOutput(name, requested_view_size, start_at{0})
+{
+}
+
+MMapFileStreamOutput::MMapFileStreamOutput(const std::string& name,
+                                           std::uint32_t requested_view_size, start_at start)
+    : name_(name),
+      handle_(name, open_read_write_truncate, share_none),
+      view_(nullptr),
+      offset_(0),
+      view_size_(rounded_view_size(requested_view_size, page_granularity())),
+      view_base_(0)
+{
+    view_base_ = start.offset - start.offset % view_size_;
+    map_view();
+    offset_ = start.offset - view_base_;
+}
+
+MMapFileStreamOutput::~MMapFileStreamOutput()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+// Grows the file to the end of the window at view_base_ and maps it.
+void MMapFileStreamOutput::map_view()
+{
+    int fd = handle_.descriptor();
+    off_t base = static_cast<off_t>(view_base_);
+    off_t end = base + static_cast<off_t>(view_size_);
+    int r;
+    do {
+        r = ::ftruncate(fd, end);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0)
+        throw_file_error(msg_cannot_map_file(), name_, errno);
+    // ftruncate only makes a hole: a full disk would surface as SIGBUS on
+    // the first store into the window. Reserving the window's blocks turns
+    // it into an error here.
+    int err = ::posix_fallocate(fd, base, static_cast<off_t>(view_size_));
+    if (err != 0)
+        throw_file_error(msg_cannot_map_file(), name_, err);
+    void* p = ::mmap(nullptr, view_size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, base);
+    if (p == MAP_FAILED)
+        throw_file_error(msg_cannot_map_file(), name_, errno);
+    view_ = static_cast<std::uint8_t*>(p);
+}
+
+void MMapFileStreamOutput::write(const void* data, std::uint32_t n)
+{
+    if (!view_)
+        throw exception_invalid_operation(msg_invalid_operation());
+    if (n == 0)
+        return;
+    // Positions are 32-bit; wrapping would overwrite the start of the file.
+    if (static_cast<std::uint64_t>(tell()) + n > UINT32_MAX)
+        throw_file_error(msg_cannot_write_file(), name_, EFBIG);
+
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+    for (;;) {
+        std::uint32_t space = view_size_ - offset_;
+        if (space >= n) {
+            std::memcpy(view_ + offset_, p, n);
+            offset_ += n;
+            return;
+        }
+        std::memcpy(view_ + offset_, p, space);
+        p += space;
+        n -= space;
+
+        void* old = view_;
+        view_ = nullptr;
+        if (::munmap(old, view_size_) != 0)
+            throw_file_error(msg_cannot_unmap_file(), name_, errno);
+        // Cannot wrap: more bytes follow the full window, and the end of
+        // them fits in 32 bits.
+        view_base_ += view_size_;
+        offset_ = 0;
+        map_view();
+    }
+}
+
+std::uint32_t MMapFileStreamOutput::tell() const
+{
+    return view_base_ + offset_;
+}
+
+void MMapFileStreamOutput::flush()
+{
+    if (view_ && ::msync(view_, view_size_, MS_SYNC) != 0)
+        throw_file_error(msg_cannot_flush_file(), name_, errno);
+}
+
+void MMapFileStreamOutput::close()
+{
+    if (!view_)
+        return;
+    void* old = view_;
+    view_ = nullptr;
+    if (::munmap(old, view_size_) != 0)
+        throw_file_error(msg_cannot_unmap_file(), name_, errno);
+    handle_.truncate(static_cast<std::uint64_t>(view_base_) + offset_);
+    handle_.close();
+}
+
+}  // namespace kstd
+}  // namespace kest

@@ -1,0 +1,68 @@
+// Output to a named file through a sliding memory-mapped window, so that
+// writing a document costs a memory copy. The file grows one window at a
+// time and is cut to the bytes written when the stream closes.
+#ifndef FOLVANE_FOUNDATION_MMAP_FILE_STREAM_OUTPUT_H
+#define FOLVANE_FOUNDATION_MMAP_FILE_STREAM_OUTPUT_H
+
+#include "foundation/file_handle.h"
+#include "foundation/stream_interfaces.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kest {
+namespace kstd {
+
+class MMapFileStreamOutput : public ISeqStreamOutputControl {
+public:
+    // Creates the file or truncates it, with read and write access, and maps
+    // the first window. The window is requested_view_size rounded up to a
+    // multiple of the system's page size (one page at least). Raises
+    // err_io_error "Cannot open file." or "Cannot map file to memory." with
+    // the name and errno.
+    MMapFileStreamOutput(const std::string& name, std::uint32_t requested_view_size);
+
+    // For tests of the 4 GiB limit: the stream starts as if start.offset
+    // bytes had been written already; on disk they are a hole of zeros.
+    struct start_at {
+        std::uint32_t offset;
+    };
+    MMapFileStreamOutput(const std::string& name, std::uint32_t requested_view_size,
+                         start_at start);
+
+    // Closes the stream when close() did not, ignoring any failure.
+    ~MMapFileStreamOutput() override;
+
+    // Copies the bytes into the window, moving the window on as it fills.
+    // Raises "Cannot write to file." before writing anything when the file
+    // would grow past 4 GiB - 1 bytes, "Cannot unmap file from memory." or
+    // "Cannot map file to memory." when the window cannot move, and
+    // err_invalid_operation after close().
+    void write(const void* data, std::uint32_t n) override;
+    // Bytes written so far.
+    std::uint32_t tell() const override;
+    // Writes the current window to the file. Raises "Cannot flush file.".
+    void flush() override;
+    // Unmaps the window, cuts the file to the bytes written and closes it.
+    // Raises "Cannot unmap file from memory.", "Cannot seek in file." or
+    // "Cannot close file.". A second call does nothing.
+    void close() override;
+
+    // The size of the window in bytes.
+    std::uint32_t view_size() const { return view_size_; }
+
+private:
+    void map_view();
+
+    std::string name_;
+    file_handle handle_;
+    std::uint8_t* view_;
+    std::uint32_t offset_;
+    std::uint32_t view_size_;
+    std::uint32_t view_base_;
+};
+
+}  // namespace kstd
+}  // namespace kest
+
+#endif

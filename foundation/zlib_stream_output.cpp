@@ -1,0 +1,109 @@
+#include "foundation/zlib_stream_output.h"
+
+#include "foundation/messages.h"
+
+#include <cstring>
+
+namespace kest {
+namespace kstd {
+
+namespace {
+
+const std::uint32_t k_piece_size = 0x4000;
+
+}  // namespace
+
+ZLibStreamOutput::ZLibStreamOutput(ISeqStreamOutput& target, int level)
+    : target_(target), count_(0), closed_(false)
+{
+    std::memset(&zs_, 0, sizeof zs_);
+    zs_.zalloc = Z_NULL;
+    zs_.zfree = Z_NULL;
+    zs_.opaque = Z_NULL;
+    // The macro passes ZLIB_VERSION and sizeof(z_stream), so zlib itself
+    // refuses a library that does not match these headers.
+    if (deflateInit(&zs_, level) != Z_OK)
+        throw exception_io_error(msg_zlib_init_failed());
+}
+
+ZLibStreamOutput::~ZLibStreamOutput()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+// Runs deflate until it leaves output space unused, handing every piece to
+// the target.
+int ZLibStreamOutput::deflate_loop(int flush_mode)
+{
+    std::uint8_t piece[k_piece_size];
+    int ret;
+    do {
+        zs_.next_out = piece;
+        zs_.avail_out = k_piece_size;
+        ret = deflate(&zs_, flush_mode);
+        // Z_BUF_ERROR only says that no progress was possible, as for a sync
+        // flush right after another; zlib documents it as not fatal.
+        if (ret < 0 && ret != Z_BUF_ERROR)
+            throw exception_io_error(msg_zlib_deflate_failed());
+        std::uint32_t produced = k_piece_size - zs_.avail_out;
+        if (produced > 0)
+            target_.write(piece, produced);
+    } while (zs_.avail_out == 0);
+    return ret;
+}
+
+void ZLibStreamOutput::write(const void* data, std::uint32_t n)
+{
+    if (closed_)
+        throw exception_invalid_operation(msg_invalid_operation());
+    if (n == 0)
+        return;
+    // The count is 32-bit; wrapping would make the Length written from it lie.
+    if (n > UINT32_MAX - count_)
+        throw exception_io_error(msg_cannot_write_file());
+    count_ += n;
+    zs_.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    zs_.avail_in = n;
+    deflate_loop(Z_NO_FLUSH);
+    // deflate has taken all input when it left output space unused; the
+    // input is the caller's and must not be looked at after this call.
+    zs_.next_in = Z_NULL;
+    zs_.avail_in = 0;
+}
+
+void ZLibStreamOutput::flush()
+{
+    if (closed_)
+        throw exception_invalid_operation(msg_invalid_operation());
+    // A sync flush before any input would write a zlib header that close()
+    // never finishes.
+    if (zs_.total_in > 0)
+        deflate_loop(Z_SYNC_FLUSH);
+    target_.flush();
+}
+
+void ZLibStreamOutput::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    int finished = Z_STREAM_END;
+    try {
+        if (zs_.total_in > 0)
+            finished = deflate_loop(Z_FINISH);
+    } catch (...) {
+        deflateEnd(&zs_);
+        throw;
+    }
+    int ended = deflateEnd(&zs_);
+    if (finished != Z_STREAM_END)
+        throw exception_io_error(msg_zlib_deflate_failed());
+    if (ended != Z_OK)
+        throw exception_io_error(msg_zlib_deflate_end_failed());
+}
+
+}  // namespace kstd
+}  // namespace kest
