@@ -1,0 +1,53 @@
+// IFont: a typeface at a size in one character encoding, as the caller sees
+// it. Fonts are owned by the document that loaded them and stay valid until
+// it is destroyed; the caller never releases them. Values are in text space
+// units at the font size: font units x size / units per em.
+#ifndef FOLVANE_FONT_H
+#define FOLVANE_FONT_H
+
+#include <folvane/refcounted.h>
+
+#include <cstdint>
+
+namespace kest {
+
+class IFont : public INotRefCounted {
+public:
+    virtual bool is_bold() const = 0;
+    virtual bool is_italic() const = 0;
+    // Points.
+    virtual double size() const = 0;
+    // Valid as long as the font.
+    virtual const char* family_name() const = 0;
+    // The width of a nul-terminated text when shown in this font, kerned when
+    // the document's text.kerning option was on when the font was loaded.
+    // The bytes are in the text encoding of the font handle (the font's own
+    // encoding, or UTF-8 for standard fonts loaded with enc=utf-8). A null
+    // text measures 0. Raises err_invalid_input "ICU failed with code %1%:
+    // %2%." when the text cannot be decoded, err_operation_failed "FreeType
+    // call failed with code %1%." when kerning fails.
+    virtual double advance(const char* text) = 0;
+    // The advance of a glyph index, 0 for a glyph the font cannot load.
+    // Raises err_invalid_operation "Invalid operation." for standard fonts,
+    // which have no glyph indices.
+    virtual double glyph_width(std::uint16_t gid) const = 0;
+    // Baseline-to-baseline distance, ascender (positive), descender
+    // (negative) and the font bounding box.
+    virtual double height() const = 0;
+    virtual double ascender() const = 0;
+    virtual double descender() const = 0;
+    virtual double bbox_xmin() const = 0;
+    virtual double bbox_ymin() const = 0;
+    virtual double bbox_xmax() const = 0;
+    virtual double bbox_ymax() const = 0;
+    // The typeface's style name ("Bold", "Book", ...); empty for standard
+    // fonts. Valid as long as the font.
+    virtual const char* style_name() const = 0;
+
+protected:
+    virtual ~IFont() = default;
+};
+
+}  // namespace kest
+
+#endif

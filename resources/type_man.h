@@ -1,0 +1,49 @@
+// The type manager's interfaces: font loading from specifications, and a
+// few counts for diagnostics. One type manager belongs to each document and
+// owns every typeface and font it creates until the document is destroyed.
+#ifndef FOLVANE_RESOURCES_TYPE_MAN_H
+#define FOLVANE_RESOURCES_TYPE_MAN_H
+
+#include "foundation/exec_context.h"
+#include "resources/font_ex.h"
+#include "resources/font_spec.h"
+
+#include <cstddef>
+
+namespace kest {
+namespace resources {
+
+class ITypeMan {
+public:
+    // A new empty specification, held by the returned pointer.
+    virtual font_spec_ptr font_spec() = 0;
+    // The font for a specification (owned by the type manager, valid for its
+    // lifetime); equal requests give the same font. Validates the
+    // specification, then loads it; when loading raises a library exception
+    // and the specification is not a standard font, the fonts.fallback
+    // specification of the context's profile is loaded instead (warning
+    // 10217), and when that fails too err_operation_failed "Default typeface
+    // not found." is raised with the failures as its causes. See
+    // type_man_impl.h for the errors.
+    virtual IFontEx* font_load(const IFontSpec* spec, const IExecContext& ctx) = 0;
+    // The same for a specification string; parse errors raise
+    // err_invalid_value "Error while parsing font spec string.".
+    virtual IFontEx* font_load(const char* spec, const IExecContext& ctx) = 0;
+
+    virtual ~ITypeMan() = default;
+};
+
+class ITypeManEx : public ITypeMan {
+public:
+    // Typefaces held.
+    virtual std::size_t typeface_count() const = 0;
+    // Writes "family style\n" per typeface to standard output.
+    virtual void dump_typefaces() const = 0;
+    // Entries of the font set (plain fonts, not multi-encoding ones).
+    virtual std::size_t font_count() const = 0;
+};
+
+}  // namespace resources
+}  // namespace kest
+
+#endif
