@@ -1,0 +1,199 @@
+// Stream objects: the dictionary and data of page content with and without
+// compression, streams that stay unwritten when empty, pass-through and
+// generic streams, and the stage that batches small writes for zlib.
+#include "canvas_fixture.h"
+
+#include "pdf/content_stream.h"
+#include "pdf/generic_content_stream.h"
+
+using namespace canvasfixture;
+
+namespace {
+
+// Draws enough to cross the batching stage and zlib's output pieces many
+// times, with numbers that compress poorly.
+void draw_many(kest::ICanvas& c, int shapes)
+{
+    for (int i = 0; i < shapes; ++i) {
+        c.line_width(0.5 + (i % 7) * 0.25);
+        c.move_to(i * 0.37, i * 1.13);
+        c.bezier_to(i * 0.1, 3.3, 17.17, i * 0.77, 100 - i * 0.01, 5);
+        c.path_paint("s");
+    }
+}
+
+std::string pages_content(bool compressed, int shapes, std::string* pdf_out = nullptr)
+{
+    doc_options o;
+    o.compressed = compressed;
+    MemoryDoc d(o);
+    draw_many(d.start(), shapes);
+    d.doc->page_end();
+    std::string pdf = d.finish();
+    if (pdf_out)
+        *pdf_out = pdf;
+    return page_content(pdf);
+}
+
+}  // namespace
+
+TEST(ContentStream, UncompressedStreamHoldsTheOperatorTextAndItsLength)
+{
+    MemoryDoc d;
+    kest::ICanvas& c = d.start();
+    c.move_to(10, 20);
+    c.line_to(30, 40);
+    c.path_paint("s");
+    d.doc->page_end();
+    std::string pdf = d.finish();
+    auto objs = testsupport::pdf_objects(pdf);
+    int contents = ref_entry(page_dicts(pdf).at(0), "Contents");
+    EXPECT_EQ("<</Length 18>>stream\n10 20 m 30 40 l S \nendstream", objs.at(contents));
+    EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("plain.pdf", pdf)));
+}
+
+TEST(ContentStream, CompressedStreamInflatesToTheSameOperators)
+{
+    for (int shapes : {1, 50, 5000}) {
+        std::string pdf;
+        std::string plain = pages_content(false, shapes);
+        std::string inflated = pages_content(true, shapes, &pdf);
+        EXPECT_EQ(plain, inflated) << shapes;
+        auto objs = testsupport::pdf_objects(pdf);
+        int contents = ref_entry(page_dicts(pdf).at(0), "Contents");
+        stream_object s = split_stream(objs.at(contents));
+        EXPECT_EQ("<</Length " + std::to_string(s.data.size()) + "/Filter/FlateDecode>>", s.dict)
+            << shapes;
+        if (shapes == 5000) {
+            EXPECT_GT(plain.size(), 5u * kest::pdf::ChunkStage::k_capacity);
+            EXPECT_LT(s.data.size(), plain.size() / 3);
+        }
+        EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("flate.pdf", pdf))) << shapes;
+    }
+}
+
+TEST(ContentStream, StreamsWithoutDataAreNeverWritten)
+{
+    for (bool compressed : {false, true}) {
+        doc_options o;
+        o.compressed = compressed;
+        MemoryDoc d(o);
+        d.start();  // requested, never drawn on
+        d.doc->page_end();
+        auto stream = d.impl().create_content_stream();
+        EXPECT_TRUE(stream->is_empty());
+        stream->output();
+        EXPECT_TRUE(stream->is_empty());
+        EXPECT_FALSE(stream->written());
+        std::string pdf = d.finish();
+        // Page, root, catalog, information: nothing else.
+        auto objs = testsupport::pdf_objects(pdf);
+        EXPECT_EQ(4u, objs.size()) << compressed;
+        EXPECT_EQ("<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]/Resources<<>>>>", objs.at(1));
+        EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("empty.pdf", pdf)));
+    }
+}
+
+TEST(ContentStream, PassThroughStreamCarriesOnlyItsOwnFilter)
+{
+    doc_options o;
+    o.compressed = true;
+    MemoryDoc d(o);
+    d.start();
+    d.doc->page_end();
+    kest::pdf::ContentStream jpeg(d.impl(), kest::pdf::filter_list{kest::pdf::filter_dct});
+    const std::string bytes("\xff\xd8\xff\xe0 not really a JPEG \xff\xd9", 26);
+    jpeg.data_sink().write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    EXPECT_FALSE(jpeg.is_empty());
+    jpeg.output();
+    EXPECT_TRUE(jpeg.written());
+    EXPECT_FALSE(jpeg.is_empty());
+    int number = jpeg.object_number();
+    auto objs = testsupport::pdf_objects(d.finish());
+    EXPECT_EQ("<</Length 26/Filter/DCTDecode>>stream\n" + bytes + "\nendstream", objs.at(number));
+}
+
+TEST(ContentStream, GenericStreamIsNumberedAndWrittenAsItsStream)
+{
+    for (bool compressed : {false, true}) {
+        doc_options o;
+        o.compressed = compressed;
+        MemoryDoc d(o);
+        d.start();
+        d.doc->page_end();
+        kest::pdf::GenericContentStream g(d.impl(), [](kest::pdf::ObjFmt& fmt) {
+            fmt.basic().name("N");
+            fmt.basic().space();
+            fmt.basic().integer(3);
+        });
+        std::string data(70000, 'x');
+        for (std::size_t i = 0; i < data.size(); i += 7)
+            data[i] = static_cast<char>('a' + i % 26);
+        // One write larger than the batching stage, then small ones.
+        g.data_sink().write(data.data(), 40000);
+        for (std::size_t at = 40000; at < data.size(); at += 3000)
+            g.data_sink().write(data.data() + at, 3000);
+        EXPECT_EQ(data.size(), g.data_sink().tell());
+        g.output();
+        int number = g.object_number();
+        EXPECT_EQ(g.content_stream().object_number(), number);
+        std::string pdf = d.finish();
+        stream_object s = split_stream(testsupport::pdf_objects(pdf).at(number));
+        std::string length = "<</Length " + std::to_string(s.data.size());
+        if (compressed) {
+            EXPECT_EQ(length + "/Filter/FlateDecode/N 3>>", s.dict);
+            EXPECT_EQ(data, inflate(s.data));
+        } else {
+            EXPECT_EQ(length + "/N 3>>", s.dict);
+            EXPECT_EQ(data, s.data);
+        }
+    }
+}
+
+TEST(ContentStream, WritingAfterTheStreamWasWrittenIsRefused)
+{
+    doc_options o;
+    o.compressed = true;
+    MemoryDoc d(o);
+    auto stream = d.impl().create_content_stream();
+    stream->stream_formatter().raw("q ");
+    stream->output();
+    EXPECT_EQ("01-10001 Invalid operation.\n", failure_of([&] { stream->stream_formatter().raw("Q "); }));
+    EXPECT_EQ("01-10001 Invalid operation.\n",
+              failure_of([&] { stream->data_sink().write("x", 1); }));
+}
+
+TEST(ContentStream, BatchingStagePassesBytesOnInOrder)
+{
+    struct Collect : kest::kstd::ISeqStreamOutput {
+        void write(const void* p, std::uint32_t n) override
+        {
+            bytes.append(static_cast<const char*>(p), n);
+            ++writes;
+        }
+        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+        void flush() override {}
+        std::string bytes;
+        int writes = 0;
+    } target;
+    kest::pdf::ChunkStage stage;
+    stage.set_target(&target);
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string token = std::to_string(i) + " ";
+        stage.write(token.data(), static_cast<std::uint32_t>(token.size()));
+        expected += token;
+    }
+    std::string big(50000, 'z');
+    stage.write(big.data(), static_cast<std::uint32_t>(big.size()));
+    expected += big;
+    stage.write("end", 3);
+    expected += "end";
+    EXPECT_EQ(expected.size(), stage.tell());
+    EXPECT_LT(target.bytes.size(), expected.size());
+    stage.close();
+    EXPECT_EQ(expected, target.bytes);
+    // Small writes reach the target in blocks of the stage's capacity.
+    EXPECT_LT(target.writes, 20);
+    EXPECT_EQ("01-10001 Invalid operation.\n", failure_of([&] { stage.write("x", 1); }));
+}
