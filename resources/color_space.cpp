@@ -20,6 +20,12 @@ PatternColorSpace::PatternColorSpace(color_space_handle underlying, int underlyi
 {
 }
 
+boost::intrusive_ptr<PatternColorSpace> PatternColorSpace::create(color_space_handle underlying,
+                                                                  int underlying_components)
+{
+    return new RefCountImpl<PatternColorSpace, RefCountBase>(underlying, underlying_components);
+}
+
 void PatternColorSpace::check() const
 {
     if (underlying_ == 0 || is_pattern_space(underlying_))
@@ -28,8 +34,7 @@ void PatternColorSpace::check() const
 
 color_space_ptr PatternColorSpace::clone() const
 {
-    return color_space_ptr(
-        new RefCountImpl<PatternColorSpace, RefCountBase>(underlying_, underlying_components_));
+    return create(underlying_, underlying_components_);
 }
 
 }  // namespace resources

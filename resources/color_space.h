@@ -192,8 +192,10 @@ public:
 // whose components a color gives besides the pattern.
 class PatternColorSpace : public IColorSpace {
 public:
-    // underlying_components as the manager reports them for underlying.
-    PatternColorSpace(color_space_handle underlying, int underlying_components);
+    // A new counted space; underlying_components as the manager reports
+    // them for underlying.
+    static boost::intrusive_ptr<PatternColorSpace> create(color_space_handle underlying,
+                                                          int underlying_components);
 
     void accept(IColorSpaceVisitor& v) override { v.visit_pattern(*this); }
     // Throws "Invalid color space specification." for an underlying space 0
@@ -204,6 +206,9 @@ public:
     color_space_ptr clone() const override;
 
     color_space_handle underlying() const { return underlying_; }
+
+protected:
+    PatternColorSpace(color_space_handle underlying, int underlying_components);
 
 private:
     color_space_handle underlying_;

@@ -9,6 +9,7 @@ packages=(
   libfontconfig-dev libgtest-dev
   qpdf poppler-utils mupdf-tools fonts-dejavu-core
   fonts-wqy-microhei fonts-urw-base35 python3-fonttools icu-devtools
+  liblcms2-dev
   opentype-sanitizer
 )
 
