@@ -6,13 +6,10 @@
 
 #include "canvas_fixture.h"
 
-#include "pdf/color_space_obj.h"
-#include "pdf/pattern_visitor.h"
+#include "pdf/color_resources.h"
 #include "pdf/resource_ctx.h"
 #include "pdf/resource_management.h"
 #include "resources/color_space_man_impl.h"
-
-#include <boost/make_shared.hpp>
 
 #include <map>
 #include <string>
@@ -27,11 +24,8 @@ struct ColorDoc : canvasfixture::MemoryDoc {
     explicit ColorDoc(doc_options o = doc_options()) : canvasfixture::MemoryDoc(o)
     {
         kest::pdf::IResourceCtx& ctx = impl().resource_ctx();
-        if (!ctx.color_space_man()) {
-            ctx.set_color_space_man(boost::make_shared<kest::resources::ColorSpaceManImpl>());
-            kest::pdf::install_color_space_objects(impl());
-            kest::pdf::install_pattern_variants(impl());
-        }
+        if (!ctx.color_space_man())
+            kest::pdf::install_color_resources(impl());
     }
     kest::resources::IColorSpaceMan& man() { return *impl().resource_ctx().color_space_man(); }
     kest::pdf::ResourceManagement& rm() { return impl().resource_management(); }
