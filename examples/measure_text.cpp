@@ -31,9 +31,9 @@ using namespace kest::resources;
 namespace {
 
 const char* const k_standard_fonts[] = {
-    "Courier",     "Courier-Bold",       "Courier-Oblique", "Courier-BoldOblique",
-    "Helvetica",   "Helvetica-Bold",     "Helvetica-Oblique", "Helvetica-BoldOblique",
-    "Times-Roman", "Times-Bold",         "Times-Italic",    "Times-BoldItalic",
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+    "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+    "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
     "Symbol",      "ZapfDingbats",
 };
 

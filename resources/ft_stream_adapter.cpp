@@ -33,8 +33,8 @@ bool FTStreamAdapterFromStream::read(void* buffer, std::uint32_t capacity, std::
         if (stream_->read) {
             // A zero count would be a seek request to the callback; wanted
             // is never zero here.
-            const unsigned long n = stream_->read(
-                stream_, position_, static_cast<unsigned char*>(buffer), wanted);
+            const unsigned long n =
+                stream_->read(stream_, position_, static_cast<unsigned char*>(buffer), wanted);
             got = static_cast<std::uint32_t>(std::min<unsigned long>(n, wanted));
         } else if (stream_->base) {
             std::memcpy(buffer, stream_->base + position_, wanted);
@@ -53,17 +53,17 @@ void FTStreamAdapterFromStream::seek(std::int32_t offset, int origin)
 {
     std::uint32_t base;
     switch (origin) {
-    case kstd::seek_current:
-        base = position_;
-        break;
-    case kstd::seek_end:
-        base = size();
-        break;
-    case kstd::seek_begin:
-        base = 0;
-        break;
-    default:
-        throw exception_invalid_value(msg_invalid_argument());
+        case kstd::seek_current:
+            base = position_;
+            break;
+        case kstd::seek_end:
+            base = size();
+            break;
+        case kstd::seek_begin:
+            base = 0;
+            break;
+        default:
+            throw exception_invalid_value(msg_invalid_argument());
     }
     // Unsigned arithmetic: a position before the start wraps past the end
     // and is clamped like one beyond it.

@@ -25,8 +25,7 @@ int StandardKerningTable::lookup(int column, std::uint32_t left, std::uint32_t r
     if (key == 0)
         return 0;  // the mark of an empty slot
     const slot* found = nullptr;
-    const std::size_t choices[2] = {key % k_hash1 % k_bucket_count,
-                                    key % k_hash2 % k_bucket_count};
+    const std::size_t choices[2] = {key % k_hash1 % k_bucket_count, key % k_hash2 % k_bucket_count};
     for (std::size_t h : choices) {
         const bucket& b = buckets_[h];
         if (b.slots[0].key == key)

@@ -42,9 +42,8 @@ int T1AdobeStandardFace::char_advance(std::uint32_t code) const
     const StandardGlyph* end = begin + record_.glyph_count;
     const StandardGlyph* it;
     if (record_.symbolic) {
-        it = std::lower_bound(begin, end, wanted, [](const StandardGlyph& g, std::int64_t v) {
-            return g.code < v;
-        });
+        it = std::lower_bound(begin, end, wanted,
+                              [](const StandardGlyph& g, std::int64_t v) { return g.code < v; });
         if (it != end && it->code == wanted)
             return it->width;
     } else {

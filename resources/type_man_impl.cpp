@@ -26,24 +26,24 @@ std::unique_ptr<exception> with_final_cause(const exception& e, const exception&
     const msg_info msg{static_cast<std::uint32_t>(e.msg_id()), e.message()};
     std::unique_ptr<exception> copy;
     switch (e.error_code()) {
-    case err_invalid_operation:
-        copy.reset(new exception_invalid_operation(msg, below.get()));
-        break;
-    case err_io_error:
-        copy.reset(new exception_io_error(msg, below.get()));
-        break;
-    case err_invalid_input:
-        copy.reset(new exception_invalid_input(msg, below.get()));
-        break;
-    case err_invalid_value:
-        copy.reset(new exception_invalid_value(msg, below.get()));
-        break;
-    case err_operation_failed:
-        copy.reset(new exception_operation_failed(msg, below.get()));
-        break;
-    default:
-        copy.reset(new exception_internal_error(msg, below.get()));
-        break;
+        case err_invalid_operation:
+            copy.reset(new exception_invalid_operation(msg, below.get()));
+            break;
+        case err_io_error:
+            copy.reset(new exception_io_error(msg, below.get()));
+            break;
+        case err_invalid_input:
+            copy.reset(new exception_invalid_input(msg, below.get()));
+            break;
+        case err_invalid_value:
+            copy.reset(new exception_invalid_value(msg, below.get()));
+            break;
+        case err_operation_failed:
+            copy.reset(new exception_operation_failed(msg, below.get()));
+            break;
+        default:
+            copy.reset(new exception_internal_error(msg, below.get()));
+            break;
     }
     if (const std::string* name = boost::get_error_info<errinfo_io_object>(e))
         *copy << errinfo_io_object(*name);

@@ -114,10 +114,9 @@ void TypefaceImpl::compute_fingerprint()
     // index tells them apart. Face 0 keeps the plain digest.
     const long index = record_->face_index();
     if (index != 0) {
-        unsigned char tail[4] = {static_cast<unsigned char>(index),
-                                 static_cast<unsigned char>(index >> 8),
-                                 static_cast<unsigned char>(index >> 16),
-                                 static_cast<unsigned char>(index >> 24)};
+        unsigned char tail[4] = {
+            static_cast<unsigned char>(index), static_cast<unsigned char>(index >> 8),
+            static_cast<unsigned char>(index >> 16), static_cast<unsigned char>(index >> 24)};
         md5.update(tail, sizeof tail);
     }
     md5.final(fingerprint_.data());
@@ -288,12 +287,12 @@ std::unique_ptr<kstd::IStreamInput> TypefaceImpl::font_program(int index, unsign
     if (index < 0 || index >= record_->source_count())
         throw exception_internal_error(msg_internal_error());
     switch (record_->kind(index)) {
-    case FontFileRecord::source_path:
-        return std::unique_ptr<kstd::IStreamInput>(
-            new kstd::FileStreamInput(record_->path(index)));
-    case FontFileRecord::source_stream:
-        return std::unique_ptr<kstd::IStreamInput>(
-            new FTStreamAdapterFromStream(record_->stream(index)));
+        case FontFileRecord::source_path:
+            return std::unique_ptr<kstd::IStreamInput>(
+                new kstd::FileStreamInput(record_->path(index)));
+        case FontFileRecord::source_stream:
+            return std::unique_ptr<kstd::IStreamInput>(
+                new FTStreamAdapterFromStream(record_->stream(index)));
     }
     throw exception_internal_error(msg_internal_error());
 }

@@ -74,8 +74,7 @@ TEST(FontMetrics, KerningIsFixedWhenTheFontIsMade)
     ExecContextImpl ctx(profile);  // holds a copy of the profile
     profile->set("text.kerning", "1");
     TypeManImpl tm;
-    EXPECT_NEAR(tm.font_load("standard;name=Helvetica;size=12", ctx)->advance("AV"), 16.008,
-                k_eps);
+    EXPECT_NEAR(tm.font_load("standard;name=Helvetica;size=12", ctx)->advance("AV"), 16.008, k_eps);
 }
 
 TEST(FontMetrics, StandardMetrics)
@@ -116,12 +115,16 @@ TEST(FontMetrics, AllStandardFonts)
         int hello;  // H e l l o in 1/1000 em
     };
     const row rows[] = {
-        {"Courier", 3000},        {"Courier-Bold", 3000},     {"Courier-Oblique", 3000},
-        {"Courier-BoldOblique", 3000}, {"Helvetica", 722 + 556 + 222 + 222 + 556},
+        {"Courier", 3000},
+        {"Courier-Bold", 3000},
+        {"Courier-Oblique", 3000},
+        {"Courier-BoldOblique", 3000},
+        {"Helvetica", 722 + 556 + 222 + 222 + 556},
         {"Helvetica-Bold", 722 + 556 + 278 + 278 + 611},
         {"Helvetica-Oblique", 722 + 556 + 222 + 222 + 556},
         {"Helvetica-BoldOblique", 722 + 556 + 278 + 278 + 611},
-        {"Times-Roman", 722 + 444 + 278 + 278 + 500}, {"Times-Bold", 778 + 444 + 278 + 278 + 500},
+        {"Times-Roman", 722 + 444 + 278 + 278 + 500},
+        {"Times-Bold", 778 + 444 + 278 + 278 + 500},
         {"Times-Italic", 722 + 444 + 278 + 278 + 500},
         {"Times-BoldItalic", 778 + 444 + 278 + 278 + 500},
     };
@@ -302,8 +305,8 @@ TEST(Differences, KnownTexts)
 TEST(Differences, AgreeWithTheCodePages)
 {
     kstd::Converter ansi("windows-1252");
-    for (int id : {0, 1, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                   28}) {
+    for (int id :
+         {0, 1, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28}) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(has_differences(id));
         const std::string text = differences_text(id);
@@ -341,8 +344,8 @@ TEST(Differences, EncodingDictionary)
     pdf::ObjFmt fmt(*out);
     EncDiffDict::write_dictionary(fmt, kstd::enc_windows_1258);
     const std::string bytes(reinterpret_cast<const char*>(out->data()), out->size());
-    EXPECT_EQ(bytes, std::string("<</BaseEncoding/WinAnsiEncoding/Differences[") +
-                         k_windows_1258 + "]>>");
+    EXPECT_EQ(bytes,
+              std::string("<</BaseEncoding/WinAnsiEncoding/Differences[") + k_windows_1258 + "]>>");
     EXPECT_THROW(EncDiffDict::write_dictionary(fmt, kstd::enc_windows_1252),
                  exception_internal_error);
 }

@@ -20,6 +20,13 @@
 using namespace kest;
 using namespace kest::resources;
 
+// fontconfig leaks a few hundred bytes once, while it parses its
+// configuration files; the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 const std::string k_sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -90,8 +97,8 @@ TEST(FontSpec, ParsesEveryField)
          true},
         {"name=A;name=B;size=10", "A", "", "", 10, false, false, false},
         {"name=A,B;size=10", "A", "", "", 10, false, false, false},
-        {"file=/x/a.ttf;size=7.5;enc=windows-1250;bold;italic", "", "/x/a.ttf", "windows-1250",
-         7.5, true, true, false},
+        {"file=/x/a.ttf;size=7.5;enc=windows-1250;bold;italic", "", "/x/a.ttf", "windows-1250", 7.5,
+         true, true, false},
         {"size=-8;name=Arial", "Arial", "", "", -8, false, false, false},
         {"", "", "", "", 0, false, false, false},
     };
@@ -227,13 +234,12 @@ TEST(TypeMan, StandardFonts)
     EXPECT_EQ(tm.font_load("standard;name=Helvetica;size=12;enc=UTF8", *ctx), multi);
     EXPECT_NE(tm.font_load("standard;name=Helvetica;size=13;enc=utf-8", *ctx), multi);
 
-    const auto unknown =
-        failure([&] { tm.font_load("standard;name=helvetica;size=12", *ctx); },
-                err_operation_failed);
+    const auto unknown = failure([&] { tm.font_load("standard;name=helvetica;size=12", *ctx); },
+                                 err_operation_failed);
     EXPECT_EQ(unknown, std::vector<std::string>{"Cannot find typeface 'helvetica'."});
-    const auto bad_enc = failure(
-        [&] { tm.font_load("standard;name=Helvetica;size=12;enc=koi8-r", *ctx); },
-        err_invalid_value);
+    const auto bad_enc =
+        failure([&] { tm.font_load("standard;name=Helvetica;size=12;enc=koi8-r", *ctx); },
+                err_invalid_value);
     EXPECT_EQ(bad_enc, std::vector<std::string>{"Unrecognized encoding 'koi8-r'."});
 }
 
@@ -352,9 +358,9 @@ TEST(TypeMan, StyleCheck)
         TypeManImpl strict;
         auto off = context({{"fonts.synthesized", "0"}});
         if (r.missing) {
-            EXPECT_EQ(failure([&] { strict.font_load(r.spec.c_str(), *off); }, err_operation_failed),
-                      std::vector<std::string>{std::string("Cannot find typeface '") +
-                                               r.missing + "'."});
+            EXPECT_EQ(
+                failure([&] { strict.font_load(r.spec.c_str(), *off); }, err_operation_failed),
+                std::vector<std::string>{std::string("Cannot find typeface '") + r.missing + "'."});
             // Synthesized styles accepted: the face as it is.
             TypeManImpl lenient;
             auto on = context();
@@ -384,18 +390,18 @@ TEST(TypeMan, Fallback)
     EXPECT_EQ(sink.texts[1], "Fallback font is used instead of 'No Such Family Bold'.");
 
     // Standard fonts and validation errors never fall back.
-    EXPECT_EQ(failure([&] { tm.font_load("standard;name=Nope;size=10", *ctx); },
-                      err_operation_failed),
-              std::vector<std::string>{"Cannot find typeface 'Nope'."});
+    EXPECT_EQ(
+        failure([&] { tm.font_load("standard;name=Nope;size=10", *ctx); }, err_operation_failed),
+        std::vector<std::string>{"Cannot find typeface 'Nope'."});
     EXPECT_EQ(failure([&] { tm.font_load("name=Arial", *ctx); }, err_invalid_value),
               std::vector<std::string>{"Font size is not specified."});
     EXPECT_EQ(sink.texts.size(), 2u);
 
     // Without a fallback the failure itself is raised.
     auto plain = context();
-    EXPECT_EQ(failure([&] { tm.font_load("file=/nonexistent/font.ttf;size=20", *plain); },
-                      err_io_error),
-              std::vector<std::string>{"Font file not found."});
+    EXPECT_EQ(
+        failure([&] { tm.font_load("file=/nonexistent/font.ttf;size=20", *plain); }, err_io_error),
+        std::vector<std::string>{"Font file not found."});
 }
 
 TEST(TypeMan, FallbackThatFails)

@@ -101,9 +101,9 @@ const std::map<std::string, std::uint32_t>& glyph_codepoints()
     return map;
 }
 
-const char* const k_kerned[] = {"Times-Italic",     "Helvetica-Bold", "Helvetica-Oblique",
-                                "Times-BoldItalic", "Helvetica-BoldOblique", "Times-Bold",
-                                "Helvetica",        "Times-Roman"};
+const char* const k_kerned[] = {
+    "Times-Italic",          "Helvetica-Bold", "Helvetica-Oblique", "Times-BoldItalic",
+    "Helvetica-BoldOblique", "Times-Bold",     "Helvetica",         "Times-Roman"};
 
 }  // namespace
 
@@ -122,6 +122,7 @@ TEST(StandardFonts, Records)
         const char* scheme;
         std::size_t glyphs;
     };
+    // clang-format off
     const row rows[] = {
         {"Courier", {-23, -250, 715, 805}, 629, -157, 600, 600, 600, 562, 426, 400, 0, true, false, "Courier", "Courier", "AdobeStandardEncoding", 315},
         {"Courier-Bold", {-113, -250, 749, 801}, 629, -157, 600, 600, 600, 562, 439, 700, 0, true, false, "Courier", "Courier Bold", "AdobeStandardEncoding", 315},
@@ -138,6 +139,7 @@ TEST(StandardFonts, Records)
         {"Symbol", {-180, -293, 1090, 1010}, 0, 0, 588, 1042, 250, 0, 0, 400, 0, false, true, "Symbol", "Symbol", "FontSpecific", 190},
         {"ZapfDingbats", {-1, -143, 981, 820}, 0, 0, 746, 1016, 278, 0, 0, 400, 0, false, true, "ZapfDingbats", "ITC Zapf Dingbats", "FontSpecific", 202},
     };
+    // clang-format on
     std::set<typeface_fingerprint> fingerprints;
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -170,8 +172,8 @@ TEST(StandardFonts, Records)
         EXPECT_EQ(f->typeface_type(), typeface_standard);
         EXPECT_EQ(f->is_bold(), std::string(r.name).find("Bold") != std::string::npos);
         const std::string n(r.name);
-        EXPECT_EQ(f->is_italic(), n.find("Oblique") != std::string::npos ||
-                                      n.find("Italic") != std::string::npos);
+        EXPECT_EQ(f->is_italic(),
+                  n.find("Oblique") != std::string::npos || n.find("Italic") != std::string::npos);
         EXPECT_FALSE(f->can_embed());
         EXPECT_FALSE(f->can_subset());
         EXPECT_EQ(f->font_program_count(), 0);
@@ -189,18 +191,18 @@ TEST(StandardFonts, WidthExamples)
         int width;
     };
     const row rows[] = {
-        {"Helvetica", 32, 278},       // space
-        {"Helvetica", 0x4E00, 278},   // a code point the face lacks: missing width
-        {"Helvetica", 0, 278},        // unencoded glyphs have code point 0, which never matches
+        {"Helvetica", 32, 278},      // space
+        {"Helvetica", 0x4E00, 278},  // a code point the face lacks: missing width
+        {"Helvetica", 0, 278},       // unencoded glyphs have code point 0, which never matches
         {"Helvetica", 0xFFFFFFFFu, 278},
         {"Helvetica", 'A', 667},
-        {"Helvetica", 0x20AC, 556},   // Euro, found by code point
+        {"Helvetica", 0x20AC, 556},  // Euro, found by code point
         {"Times-Roman", 0x4E00, 250},
         {"Times-Roman", 0x2019, 333},  // quoteright, code 39 in the built-in encoding
         {"Courier-Bold", 'W', 600},
-        {"Symbol", 34, 713},           // universal, measured by its own code
-        {"Symbol", 0xA5, 713},         // infinity: code 165, not a code point
-        {"Symbol", 0x221E, 250},       // the code point of infinity is no Symbol code
+        {"Symbol", 34, 713},      // universal, measured by its own code
+        {"Symbol", 0xA5, 713},    // infinity: code 165, not a code point
+        {"Symbol", 0x221E, 250},  // the code point of infinity is no Symbol code
         {"ZapfDingbats", 33, 974},
         {"ZapfDingbats", 300, 278},
     };

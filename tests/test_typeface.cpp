@@ -60,7 +60,8 @@ std::string read_all(kstd::IStreamInput& in)
 
 std::uint32_t be32(const std::string& s, std::size_t at)
 {
-    return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+    return (std::uint32_t(std::uint8_t(s[at])) << 24) |
+           (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
            (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint8_t(s[at + 3]);
 }
 
@@ -207,12 +208,12 @@ TEST(Typeface, FsTypeRules)
         bool embed, subset;
     };
     const row rows[] = {
-        {0x0000, true, true},    // installable
-        {0x0002, false, true},   // restricted
-        {0x0004, true, true},    // preview and print
-        {0x0006, true, true},    // restricted, but preview and print wins
-        {0x000A, true, true},    // restricted, but editable wins
-        {0x0100, true, false},   // no subsetting
+        {0x0000, true, true},   // installable
+        {0x0002, false, true},  // restricted
+        {0x0004, true, true},   // preview and print
+        {0x0006, true, true},   // restricted, but preview and print wins
+        {0x000A, true, true},   // restricted, but editable wins
+        {0x0100, true, false},  // no subsetting
         {0x0102, false, false},
     };
     for (const row& r : rows) {
