@@ -4,7 +4,9 @@
 // write-on-first-reference order, free canvases and pattern kinds.
 #include "color_fixture.h"
 
+#include "pdf/canvas_color.h"
 #include "pdf/function_obj.h"
+#include "pdf/pattern_visitor.h"
 #include "pdf/shading_pattern_impl.h"
 #include "pdf/tiling_pattern_impl.h"
 
@@ -322,4 +324,76 @@ TEST(TilingPattern, CellThatPaintsWithItselfFailsWhenWritten)
     dynamic_cast<kest::pdf::CanvasImpl&>(a).resources().add_pattern(pb);
     dynamic_cast<kest::pdf::CanvasImpl&>(b).resources().add_pattern(pa);
     EXPECT_EQ(chain{"Invalid object handle."}, messages_of([&] { d.rm().pattern_reference(pa, 0); }));
+}
+
+TEST(PatternVisitor, KindsFollowWhatTheCellDrew)
+{
+    ColorDoc d;
+    using kest::pdf::CanvasImpl;
+    using kest::pdf::classify_pattern;
+    int f = add_function(d.impl(), 2, "");
+    int shading = add_shading_pattern(d.impl(), "axial; coords=0,0,1,0", 1, {f});
+    CanvasImpl& plain = dynamic_cast<CanvasImpl&>(d.doc->canvas_create());
+    CanvasImpl& colored = dynamic_cast<CanvasImpl&>(d.doc->canvas_create());
+    CanvasImpl& shaded = dynamic_cast<CanvasImpl&>(d.doc->canvas_create());
+    stroke_cell(plain);
+    const double red[] = {1, 0, 0};
+    kest::pdf::canvas_color_space(colored, "f", 1);
+    kest::pdf::canvas_color(colored, "f", red, 3);
+    stroke_cell(colored);
+    kest::pdf::canvas_shading_apply(shaded, d.impl(), shading);
+    int p_plain = add_tiling_pattern(d.impl(), "step=10,10", &plain);
+    int p_colored = add_tiling_pattern(d.impl(), "step=10,10", &colored);
+    int p_shaded = add_tiling_pattern(d.impl(), "step=10,10", &shaded);
+    EXPECT_EQ(kest::pdf::pattern_shading, classify_pattern(d.rm().patterns().at(shading)));
+    EXPECT_EQ(kest::pdf::pattern_uncolored_tiling, classify_pattern(d.rm().patterns().at(p_plain)));
+    EXPECT_EQ(kest::pdf::pattern_colored_tiling, classify_pattern(d.rm().patterns().at(p_colored)));
+    EXPECT_EQ(kest::pdf::pattern_colored_tiling, classify_pattern(d.rm().patterns().at(p_shaded)));
+    int n_plain = d.rm().pattern_reference(p_plain, 0).first;
+    int n_colored = d.rm().pattern_reference(p_colored, 0).first;
+    int n_shaded = d.rm().pattern_reference(p_shaded, 0).first;
+    d.start();
+    d.doc->page_end();
+    std::string pdf = d.finish();
+    EXPECT_EQ("", testsupport::qpdf_problems(canvasfixture::save_pdf("kinds.pdf", pdf)));
+    auto objs = testsupport::pdf_objects(pdf);
+    EXPECT_NE(std::string::npos, objs.at(n_plain).find("/PaintType 2"));
+    EXPECT_NE(std::string::npos, objs.at(n_colored).find("/PaintType 1"));
+    canvasfixture::stream_object cell = canvasfixture::split_stream(objs.at(n_colored));
+    EXPECT_EQ("/DeviceRGB cs 1 0 0 sc 0 0 m 10 10 l S ", cell.data);
+    // The shaded cell has resources of its own: the shading.
+    canvasfixture::stream_object shaded_cell = canvasfixture::split_stream(objs.at(n_shaded));
+    EXPECT_EQ("/sh1 sh ", shaded_cell.data);
+    int res = canvasfixture::ref_entry(shaded_cell.dict, "Resources");
+    ASSERT_GT(res, 0);
+    EXPECT_NE(std::string::npos, objs.at(res).find("/Shading<</sh1 "));
+    EXPECT_LT(object_offset(pdf, res), object_offset(pdf, n_shaded));
+}
+
+TEST(PatternVariants, ShadingVariantPerPageHeight)
+{
+    ColorDoc d;
+    int f = add_function(d.impl(), 2, "");
+    int p = add_shading_pattern(d.impl(), "axial; coords=0,0,1,0; matrix=2,0,0,2,5,5", 1, {f});
+    int plain = add_shading_pattern(d.impl(), "axial; coords=0,0,1,0", 1, {f});
+    kest::pdf::object_ref a = d.rm().pattern_reference(p, 100);
+    EXPECT_EQ(a, d.rm().pattern_reference(p, 100));
+    kest::pdf::object_ref b = d.rm().pattern_reference(p, 150);
+    kest::pdf::object_ref c = d.rm().pattern_reference(plain, 150);
+    EXPECT_NE(a, b);
+    // Two patterns and three variants, one numbering.
+    EXPECT_EQ(5u, d.rm().patterns().size());
+    d.start();
+    d.doc->page_end();
+    std::string pdf = d.finish();
+    auto objs = testsupport::pdf_objects(pdf);
+    EXPECT_NE(std::string::npos, objs.at(a.first).find("/Matrix[2 0 0 -2 5 95]"));
+    EXPECT_NE(std::string::npos, objs.at(b.first).find("/Matrix[2 0 0 -2 5 145]"));
+    EXPECT_NE(std::string::npos, objs.at(c.first).find("/Matrix[1 0 0 -1 0 150]"));
+    // The variants share the one shading.
+    EXPECT_EQ(canvasfixture::ref_entry(objs.at(a.first), "Shading"),
+              canvasfixture::ref_entry(objs.at(b.first), "Shading"));
+    // One shading per shading pattern load; none more for the variants.
+    EXPECT_EQ(2u, canvasfixture::count_of(pdf, "/ShadingType"));
+    EXPECT_EQ("", testsupport::qpdf_problems(canvasfixture::save_pdf("variants.pdf", pdf)));
 }
