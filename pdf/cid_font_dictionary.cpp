@@ -1,5 +1,9 @@
 #include "pdf/cid_font_dictionary.h"
 
+#include "pdf/font_descriptor.h"
+#include "pdf/font_dictionary.h"
+#include "pdf/glyph_space.h"
+
 namespace kest {
 namespace pdf {
 
@@ -24,6 +28,40 @@ void write_w_array(ObjFmtBasic& fmt, const resources::GlyphSet& glyphs,
     if (previous >= 0)
         fmt.array_end();
     fmt.array_end();
+}
+
+void CIDFontDictionary::on_output(ObjFmt& fmt)
+{
+    FontDescriptor& descriptor = *font_.descriptor();
+    const resources::ITypeface& face = font_.typeface();
+    const std::int32_t upem = face.metrics().units_per_em;
+    ObjFmtBasic& b = fmt.basic();
+    b.dict_start();
+    b.name("Type");
+    b.name("Font");
+    b.name("BaseFont");
+    b.escaped_name(descriptor.font_name().c_str());
+    b.name("FontDescriptor");
+    b.space();
+    fmt.reference(descriptor);
+    b.name("CIDSystemInfo");
+    b.dict_start();
+    b.name("Registry");
+    b.text_string("Adobe");
+    b.name("Ordering");
+    b.text_string("Identity");
+    b.name("Supplement");
+    b.space();
+    b.integer(0);
+    b.dict_end();
+    b.name("Subtype");
+    b.name(face.typeface_type() == resources::typeface_cff ? "CIDFontType0" : "CIDFontType2");
+    b.name("DW");
+    b.space();
+    b.integer(glyph_space(face.metrics().missing_width, upem));
+    write_w_array(b, font_.used_glyphs().glyphs(),
+                  [&face, upem](std::uint16_t g) { return glyph_space(face.gid_advance(g), upem); });
+    b.dict_end();
 }
 
 }  // namespace pdf
