@@ -17,7 +17,10 @@ using resources::is_pattern_space;
 
 namespace {
 
-void invalid_argument() { throw exception_invalid_value(msg_invalid_argument()); }
+void invalid_argument()
+{
+    throw exception_invalid_value(msg_invalid_argument());
+}
 
 // The color value of count components (1, 3 or 4), with a pattern or none.
 ColorValue color_value(int pattern, const double* components, std::size_t count)
@@ -25,11 +28,20 @@ ColorValue color_value(int pattern, const double* components, std::size_t count)
     ColorValue v;
     v.pattern = pattern;
     switch (count) {
-    case 0: v.kind = ColorValue::pattern_only; break;
-    case 1: v.kind = ColorValue::one_component; break;
-    case 3: v.kind = ColorValue::three_components; break;
-    case 4: v.kind = ColorValue::four_components; break;
-    default: invalid_argument();
+        case 0:
+            v.kind = ColorValue::pattern_only;
+            break;
+        case 1:
+            v.kind = ColorValue::one_component;
+            break;
+        case 3:
+            v.kind = ColorValue::three_components;
+            break;
+        case 4:
+            v.kind = ColorValue::four_components;
+            break;
+        default:
+            invalid_argument();
     }
     for (std::size_t i = 0; i < count; ++i) {
         // Non-finite numbers have no PDF syntax.

@@ -41,8 +41,7 @@ int load_function_2(IDocServices& doc, const char* spec)
     return add_function(doc, 2, spec);
 }
 
-int load_function_3(IDocServices& doc, const char* spec, const int* functions,
-                    std::size_t count)
+int load_function_3(IDocServices& doc, const char* spec, const int* functions, std::size_t count)
 {
     doc.version_check(3, "function type 3");
     if (count < 2 || !functions)
@@ -56,8 +55,8 @@ int load_function_4(IDocServices& doc, const char* spec)
     return add_function(doc, 4, spec);
 }
 
-int load_shading_pattern(IDocServices& doc, const char* spec, int color_space,
-                         const int* functions, std::size_t count)
+int load_shading_pattern(IDocServices& doc, const char* spec, int color_space, const int* functions,
+                         std::size_t count)
 {
     doc.version_check(3, "shading pattern");
     if (count == 0 || !functions)

@@ -28,14 +28,13 @@ int load_color_space(IDocServices& doc, const char* spec);
 // Functions of type 2, 3 (stitching count >= 2 functions, else
 // err_invalid_value "Invalid argument.") and 4; PDF 1.3 and later.
 int load_function_2(IDocServices& doc, const char* spec);
-int load_function_3(IDocServices& doc, const char* spec, const int* functions,
-                    std::size_t count);
+int load_function_3(IDocServices& doc, const char* spec, const int* functions, std::size_t count);
 int load_function_4(IDocServices& doc, const char* spec);
 
 // A shading pattern over a color space with count functions (count 0 or
 // a null array: err_invalid_value "Invalid argument."); PDF 1.3 and later.
-int load_shading_pattern(IDocServices& doc, const char* spec, int color_space,
-                         const int* functions, std::size_t count);
+int load_shading_pattern(IDocServices& doc, const char* spec, int color_space, const int* functions,
+                         std::size_t count);
 
 // A tiling pattern of a free canvas; every supported version.
 int load_tiling_pattern(IDocServices& doc, const char* spec, const ICanvas* canvas);

@@ -132,70 +132,72 @@ void ColorSpaceObj::on_output(ObjFmt& fmt)
     ObjFmtBasic& b = fmt.basic();
     b.array_start();
     switch (space_->kind()) {
-    case csk_cal_gray: {
-        const ICIECalGray& cs = static_cast<const ICIECalGray&>(*space_);
-        b.name("CalGray");
-        b.dict_start();
-        write_cie_points(b, cs);
-        if (cs_is_set(cs.gamma_value())) {
-            b.name("Gamma");
-            b.space();
-            b.real(cs.gamma_value());
+        case csk_cal_gray: {
+            const ICIECalGray& cs = static_cast<const ICIECalGray&>(*space_);
+            b.name("CalGray");
+            b.dict_start();
+            write_cie_points(b, cs);
+            if (cs_is_set(cs.gamma_value())) {
+                b.name("Gamma");
+                b.space();
+                b.real(cs.gamma_value());
+            }
+            b.dict_end();
+            break;
         }
-        b.dict_end();
-        break;
-    }
-    case csk_cal_rgb: {
-        const ICIECalRGB& cs = static_cast<const ICIECalRGB&>(*space_);
-        b.name("CalRGB");
-        b.dict_start();
-        write_cie_points(b, cs);
-        if (cs_is_set(cs.gamma_values()[0]))
-            real_array_entry(b, "Gamma", std::vector<double>(cs.gamma_values(), cs.gamma_values() + 3));
-        if (cs_is_set(cs.matrix_values()[0]))
-            real_array_entry(b, "Matrix",
-                             std::vector<double>(cs.matrix_values(), cs.matrix_values() + 9));
-        b.dict_end();
-        break;
-    }
-    case csk_lab: {
-        const ICIELab& cs = static_cast<const ICIELab&>(*space_);
-        b.name("Lab");
-        b.dict_start();
-        write_cie_points(b, cs);
-        if (cs_is_set(cs.range_values()[0]))
-            real_array_entry(b, "Range", std::vector<double>(cs.range_values(), cs.range_values() + 4));
-        b.dict_end();
-        break;
-    }
-    case csk_icc_based:
-        b.name("ICCBased");
-        b.space();
-        fmt.reference(profile_ref_);
-        break;
-    case csk_indexed: {
-        IPalette& cs = static_cast<IPalette&>(*space_);
-        b.name("Indexed");
-        write_space(b, fmt, other_, other_ref_);
-        std::size_t count = cs.lookup().size();
-        std::size_t m = static_cast<std::size_t>(base_components_);
-        std::size_t hival = (count - 1) / m;
-        b.space();
-        b.unsigned_int(static_cast<std::uint32_t>(hival));
-        b.space();
-        // PDF wants m * (hival + 1) bytes; a table that ends inside a color
-        // is completed with zeros rather than leaving a reader short.
-        std::vector<std::uint8_t> table(cs.lookup());
-        table.resize(m * (hival + 1), 0);
-        b.encrypted_hex_string(table.data(), table.size());
-        cs.release_lookup();
-        break;
-    }
-    default:
-        // A pattern space over an underlying one.
-        b.name("Pattern");
-        write_space(b, fmt, other_, other_ref_);
-        break;
+        case csk_cal_rgb: {
+            const ICIECalRGB& cs = static_cast<const ICIECalRGB&>(*space_);
+            b.name("CalRGB");
+            b.dict_start();
+            write_cie_points(b, cs);
+            if (cs_is_set(cs.gamma_values()[0]))
+                real_array_entry(b, "Gamma",
+                                 std::vector<double>(cs.gamma_values(), cs.gamma_values() + 3));
+            if (cs_is_set(cs.matrix_values()[0]))
+                real_array_entry(b, "Matrix",
+                                 std::vector<double>(cs.matrix_values(), cs.matrix_values() + 9));
+            b.dict_end();
+            break;
+        }
+        case csk_lab: {
+            const ICIELab& cs = static_cast<const ICIELab&>(*space_);
+            b.name("Lab");
+            b.dict_start();
+            write_cie_points(b, cs);
+            if (cs_is_set(cs.range_values()[0]))
+                real_array_entry(b, "Range",
+                                 std::vector<double>(cs.range_values(), cs.range_values() + 4));
+            b.dict_end();
+            break;
+        }
+        case csk_icc_based:
+            b.name("ICCBased");
+            b.space();
+            fmt.reference(profile_ref_);
+            break;
+        case csk_indexed: {
+            IPalette& cs = static_cast<IPalette&>(*space_);
+            b.name("Indexed");
+            write_space(b, fmt, other_, other_ref_);
+            std::size_t count = cs.lookup().size();
+            std::size_t m = static_cast<std::size_t>(base_components_);
+            std::size_t hival = (count - 1) / m;
+            b.space();
+            b.unsigned_int(static_cast<std::uint32_t>(hival));
+            b.space();
+            // PDF wants m * (hival + 1) bytes; a table that ends inside a color
+            // is completed with zeros rather than leaving a reader short.
+            std::vector<std::uint8_t> table(cs.lookup());
+            table.resize(m * (hival + 1), 0);
+            b.encrypted_hex_string(table.data(), table.size());
+            cs.release_lookup();
+            break;
+        }
+        default:
+            // A pattern space over an underlying one.
+            b.name("Pattern");
+            write_space(b, fmt, other_, other_ref_);
+            break;
     }
     b.array_end();
 }

@@ -14,24 +14,19 @@ namespace pdf {
 
 namespace {
 
-enum {
-    opt_domain = 1,
-    opt_range,
-    opt_c0,
-    opt_c1,
-    opt_exponent,
-    opt_func,
-    opt_bounds,
-    opt_encode
-};
+enum { opt_domain = 1, opt_range, opt_c0, opt_c1, opt_exponent, opt_func, opt_bounds, opt_encode };
 
 constexpr kstd::symbol function_options[] = {
-    {"domain", opt_domain}, {"range", opt_range}, {"c0", opt_c0},         {"c1", opt_c1},
-    {"exponent", opt_exponent}, {"func", opt_func}, {"bounds", opt_bounds}, {"encode", opt_encode},
+    {"domain", opt_domain}, {"range", opt_range},       {"c0", opt_c0},
+    {"c1", opt_c1},         {"exponent", opt_exponent}, {"func", opt_func},
+    {"bounds", opt_bounds}, {"encode", opt_encode},
 };
 constexpr kstd::OptionGrammar function_grammar(function_options, {});
 
-void wrong_length() { throw exception_invalid_value(msg_incorrect_option_length()); }
+void wrong_length()
+{
+    throw exception_invalid_value(msg_incorrect_option_length());
+}
 
 }  // namespace
 
@@ -49,8 +44,8 @@ FunctionObj::FunctionObj(IDocServices& doc, int type, const char* spec,
         throw exception_invalid_value(msg_invalid_function_spec(), &e);
     }
     if (type == 4) {
-        program_->set_dictionary_extension(boost::bind(&FunctionObj::write_entries, this,
-                                                       boost::placeholders::_1));
+        program_->set_dictionary_extension(
+            boost::bind(&FunctionObj::write_entries, this, boost::placeholders::_1));
         set_target(program_.get());
     } else {
         dictionary_ = std::make_shared<IndirectObjectCallback>(

@@ -69,8 +69,7 @@ namespace {
 struct variant_maker {
     IDocServices* doc;
 
-    std::unique_ptr<IIndirectObject> operator()(IIndirectObject& pattern, int,
-                                                double height) const
+    std::unique_ptr<IIndirectObject> operator()(IIndirectObject& pattern, int, double height) const
     {
         PatternVisitorTopdown v(*doc, height);
         pattern.accept(v);

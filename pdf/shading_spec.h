@@ -10,15 +10,7 @@ namespace pdf {
 
 // Keyword ids are the shading types; the smallest one given wins.
 enum { kw_function = 1, kw_axial = 2, kw_radial = 3 };
-enum {
-    sh_matrix = 1,
-    sh_bbox,
-    sh_background,
-    sh_matrix_fun,
-    sh_domain,
-    sh_coords,
-    sh_extend
-};
+enum { sh_matrix = 1, sh_bbox, sh_background, sh_matrix_fun, sh_domain, sh_coords, sh_extend };
 
 extern const kstd::OptionGrammar shading_grammar;
 

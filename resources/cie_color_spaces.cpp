@@ -14,9 +14,15 @@ namespace {
 const double k_min_positive = 1e-8;
 
 // Every value must be a number; "not below" alone would let NaN through.
-bool below(double v, double limit) { return !(v >= limit); }
+bool below(double v, double limit)
+{
+    return !(v >= limit);
+}
 
-void invalid_argument() { throw exception_invalid_value(msg_invalid_argument()); }
+void invalid_argument()
+{
+    throw exception_invalid_value(msg_invalid_argument());
+}
 
 }  // namespace
 

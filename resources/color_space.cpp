@@ -8,10 +8,14 @@ namespace resources {
 const char* device_space_name(color_space_handle h)
 {
     switch (h) {
-    case csk_device_rgb: return "DeviceRGB";
-    case csk_device_cmyk: return "DeviceCMYK";
-    case csk_device_gray: return "DeviceGray";
-    default: return nullptr;
+        case csk_device_rgb:
+            return "DeviceRGB";
+        case csk_device_cmyk:
+            return "DeviceCMYK";
+        case csk_device_gray:
+            return "DeviceGray";
+        default:
+            return nullptr;
     }
 }
 

@@ -49,14 +49,23 @@ enum {
     cs_first_registered = 9,
 };
 
-inline int cs_kind(color_space_handle h) { return h & cs_kind_mask; }
+inline int cs_kind(color_space_handle h)
+{
+    return h & cs_kind_mask;
+}
 // The 1-based registry position; 0 for the fixed handles.
 inline std::uint32_t cs_position(color_space_handle h)
 {
     return static_cast<std::uint32_t>(h) >> cs_kind_bits;
 }
-inline bool is_pattern_space(color_space_handle h) { return (h & csk_pattern) != 0; }
-inline bool is_indexed_space(color_space_handle h) { return cs_kind(h) == csk_indexed; }
+inline bool is_pattern_space(color_space_handle h)
+{
+    return (h & csk_pattern) != 0;
+}
+inline bool is_indexed_space(color_space_handle h)
+{
+    return cs_kind(h) == csk_indexed;
+}
 // DeviceRGB, DeviceCMYK or DeviceGray.
 inline bool is_device_space(color_space_handle h)
 {
@@ -67,7 +76,10 @@ const char* device_space_name(color_space_handle h);
 
 // The value of a double that was not set.
 constexpr double cs_unset = std::numeric_limits<double>::infinity();
-inline bool cs_is_set(double v) { return v != cs_unset; }
+inline bool cs_is_set(double v)
+{
+    return v != cs_unset;
+}
 
 class IColorSpace;
 class ICIECalGray;

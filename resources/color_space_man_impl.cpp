@@ -42,19 +42,21 @@ enum {
 };
 
 constexpr kstd::symbol color_space_keywords[] = {
-    {"calgray", kw_calgray}, {"calrgb", kw_calrgb},       {"cielab", kw_cielab},
-    {"icc", kw_icc},         {"srgb", kw_srgb},           {"adobe-rgb", kw_adobe_rgb},
-    {"rgb", kw_rgb},         {"gray", kw_gray},           {"cmyk", kw_cmyk},
-    {"by-id", kw_by_id},
+    {"calgray", kw_calgray}, {"calrgb", kw_calrgb},       {"cielab", kw_cielab}, {"icc", kw_icc},
+    {"srgb", kw_srgb},       {"adobe-rgb", kw_adobe_rgb}, {"rgb", kw_rgb},       {"gray", kw_gray},
+    {"cmyk", kw_cmyk},       {"by-id", kw_by_id},
 };
 constexpr kstd::symbol color_space_options[] = {
-    {"white", opt_white},   {"black", opt_black},           {"range", opt_range},
-    {"gamma", opt_gamma},   {"matrix", opt_matrix},         {"components", opt_components},
-    {"profile", opt_profile}, {"palette", opt_palette},     {"id", opt_id},
+    {"white", opt_white},     {"black", opt_black},     {"range", opt_range},
+    {"gamma", opt_gamma},     {"matrix", opt_matrix},   {"components", opt_components},
+    {"profile", opt_profile}, {"palette", opt_palette}, {"id", opt_id},
 };
 constexpr kstd::OptionGrammar color_space_grammar(color_space_options, color_space_keywords);
 
-void invalid_spec() { throw exception_invalid_value(msg_invalid_color_space_spec()); }
+void invalid_spec()
+{
+    throw exception_invalid_value(msg_invalid_color_space_spec());
+}
 
 // The values of a specification, read and count-checked before any space
 // is made.
@@ -138,57 +140,64 @@ color_space_load_result ColorSpaceManImpl::color_space_load(const char* text)
     color_space_spec s = read_spec(text);
     color_space_handle handle = 0;
     switch (s.family) {
-    case kw_calgray: {
-        boost::intrusive_ptr<ICIECalGray> cs = create_calgray();
-        apply_points(*cs, s);
-        if (!s.gamma.empty())
-            cs->gamma(s.gamma[0]);
-        handle = register_color_space(*cs);
-        break;
-    }
-    case kw_calrgb: {
-        boost::intrusive_ptr<ICIECalRGB> cs = create_calrgb();
-        apply_points(*cs, s);
-        if (!s.gamma.empty())
-            cs->gamma(s.gamma[0], s.gamma[1], s.gamma[2]);
-        if (!s.matrix.empty())
-            cs->matrix(s.matrix.data());
-        handle = register_color_space(*cs);
-        break;
-    }
-    case kw_cielab: {
-        boost::intrusive_ptr<ICIELab> cs = create_cielab();
-        apply_points(*cs, s);
-        if (!s.range.empty())
-            cs->range(s.range[0], s.range[1], s.range[2], s.range[3]);
-        handle = register_color_space(*cs);
-        break;
-    }
-    case kw_icc: {
-        if (!s.has_components || s.profile.empty())
-            invalid_spec();
-        boost::intrusive_ptr<IICCBased> cs = create_icc();
-        cs->components(s.components);
-        cs->profile_file(s.profile);
-        handle = register_color_space(*cs);
-        break;
-    }
-    case kw_srgb:
-    case kw_adobe_rgb: {
-        boost::intrusive_ptr<IICCBased> cs = create_icc();
-        cs->components(3);
-        cs->profile_stream(builtin_profile(s.family == kw_srgb ? srgb_profile : adobe_rgb_profile));
-        handle = register_color_space(*cs);
-        break;
-    }
-    case kw_rgb: handle = csk_device_rgb; break;
-    case kw_gray: handle = csk_device_gray; break;
-    case kw_cmyk: handle = csk_device_cmyk; break;
-    case kw_by_id:
-        if (s.id == 0)
-            invalid_spec();
-        handle = s.id;
-        break;
+        case kw_calgray: {
+            boost::intrusive_ptr<ICIECalGray> cs = create_calgray();
+            apply_points(*cs, s);
+            if (!s.gamma.empty())
+                cs->gamma(s.gamma[0]);
+            handle = register_color_space(*cs);
+            break;
+        }
+        case kw_calrgb: {
+            boost::intrusive_ptr<ICIECalRGB> cs = create_calrgb();
+            apply_points(*cs, s);
+            if (!s.gamma.empty())
+                cs->gamma(s.gamma[0], s.gamma[1], s.gamma[2]);
+            if (!s.matrix.empty())
+                cs->matrix(s.matrix.data());
+            handle = register_color_space(*cs);
+            break;
+        }
+        case kw_cielab: {
+            boost::intrusive_ptr<ICIELab> cs = create_cielab();
+            apply_points(*cs, s);
+            if (!s.range.empty())
+                cs->range(s.range[0], s.range[1], s.range[2], s.range[3]);
+            handle = register_color_space(*cs);
+            break;
+        }
+        case kw_icc: {
+            if (!s.has_components || s.profile.empty())
+                invalid_spec();
+            boost::intrusive_ptr<IICCBased> cs = create_icc();
+            cs->components(s.components);
+            cs->profile_file(s.profile);
+            handle = register_color_space(*cs);
+            break;
+        }
+        case kw_srgb:
+        case kw_adobe_rgb: {
+            boost::intrusive_ptr<IICCBased> cs = create_icc();
+            cs->components(3);
+            cs->profile_stream(
+                builtin_profile(s.family == kw_srgb ? srgb_profile : adobe_rgb_profile));
+            handle = register_color_space(*cs);
+            break;
+        }
+        case kw_rgb:
+            handle = csk_device_rgb;
+            break;
+        case kw_gray:
+            handle = csk_device_gray;
+            break;
+        case kw_cmyk:
+            handle = csk_device_cmyk;
+            break;
+        case kw_by_id:
+            if (s.id == 0)
+                invalid_spec();
+            handle = s.id;
+            break;
     }
     if (!s.has_palette)
         return color_space_load_result{handle, 0};
@@ -254,10 +263,14 @@ IColorSpace& ColorSpaceManImpl::color_space_by_handle(color_space_handle h) cons
 int ColorSpaceManImpl::num_components(color_space_handle h) const
 {
     switch (h) {
-    case csk_device_rgb: return 3;
-    case csk_device_cmyk: return 4;
-    case csk_device_gray: return 1;
-    default: break;
+        case csk_device_rgb:
+            return 3;
+        case csk_device_cmyk:
+            return 4;
+        case csk_device_gray:
+            return 1;
+        default:
+            break;
     }
     std::uint32_t pos = cs_position(h);
     if (h <= 0 || pos == 0 || pos > spaces_.size())

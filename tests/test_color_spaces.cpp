@@ -21,9 +21,9 @@ const char* k_invalid_argument = "Invalid argument.";
 
 struct load_case {
     std::string spec;
-    int handle;             // expected on success
-    int base;               // expected base handle
-    std::string failure;    // expected message; empty = success
+    int handle;           // expected on success
+    int base;             // expected base handle
+    std::string failure;  // expected message; empty = success
 };
 
 std::string many_values(int n)
@@ -206,7 +206,8 @@ TEST(ColorSpaceMan, PaletteSetterRules)
     EXPECT_EQ(chain{k_invalid_argument}, messages_of([&] { p->set_palette(1, bytes, 0); }));
     EXPECT_EQ(chain{k_invalid_argument}, messages_of([&] { p->set_palette(128 + 512, bytes, 3); }));
     EXPECT_EQ(chain{k_invalid_argument}, messages_of([&] { p->set_palette(8, bytes, 3); }));
-    EXPECT_EQ(chain{k_invalid_argument}, messages_of([&] { p->set_palette(1 + 8 + 512, bytes, 3); }));
+    EXPECT_EQ(chain{k_invalid_argument},
+              messages_of([&] { p->set_palette(1 + 8 + 512, bytes, 3); }));
     EXPECT_EQ(chain{k_invalid_argument}, messages_of([&] { man.define_indexed(1, bytes, 0); }));
     EXPECT_EQ(128 + 512, man.define_indexed(1, bytes, 3));
 }
@@ -249,9 +250,10 @@ TEST(ColorSpaceObj, CieSpacesAsWritten)
               object_tokens(w.pdf, w.numbers[0]));
     EXPECT_EQ("[ /CalGray << /WhitePoint [ 0.9505 1.0 1.089 ] /BlackPoint [ 0.1 0.2 0.3 ] >> ]",
               object_tokens(w.pdf, w.numbers[1]));
-    EXPECT_EQ("[ /CalRGB << /WhitePoint [ 0.9505 1.0 1.089 ] /Gamma [ 1.8 2 2.2 ] /Matrix [ "
-              "0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 0.9505 ] >> ]",
-              object_tokens(w.pdf, w.numbers[2]));
+    EXPECT_EQ(
+        "[ /CalRGB << /WhitePoint [ 0.9505 1.0 1.089 ] /Gamma [ 1.8 2 2.2 ] /Matrix [ "
+        "0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 0.9505 ] >> ]",
+        object_tokens(w.pdf, w.numbers[2]));
     EXPECT_EQ("[ /Lab << /WhitePoint [ 0.9505 1.0 1.089 ] /Range [ -100 100 -50 50 ] >> ]",
               object_tokens(w.pdf, w.numbers[3]));
     EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] >> ]", object_tokens(w.pdf, w.numbers[4]));
@@ -297,14 +299,14 @@ TEST(ColorSpaceObj, BuiltInProfileIsEmbeddedWhole)
                 canvasfixture::split_stream(testsupport::pdf_objects(w.pdf).at(stream));
             EXPECT_NE(std::string::npos, tokens(s.dict).find("/N 3")) << s.dict;
             std::string data = compressed ? canvasfixture::inflate(s.data) : s.data;
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(profiles[i]->bytes),
-                                  profiles[i]->size),
-                      data);
+            EXPECT_EQ(
+                std::string(reinterpret_cast<const char*>(profiles[i]->bytes), profiles[i]->size),
+                data);
 
             // A real color engine takes the profile as written, with the
             // component count of /N.
-            cmsHPROFILE p = cmsOpenProfileFromMem(data.data(),
-                                                  static_cast<cmsUInt32Number>(data.size()));
+            cmsHPROFILE p =
+                cmsOpenProfileFromMem(data.data(), static_cast<cmsUInt32Number>(data.size()));
             ASSERT_NE(nullptr, p);
             EXPECT_EQ(cmsSigRgbData, cmsGetColorSpace(p));
             EXPECT_EQ(3u, cmsChannelsOf(cmsGetColorSpace(p)));
@@ -327,8 +329,8 @@ TEST(ColorSpaceObj, BuiltInProfileIsEmbeddedWhole)
 TEST(ColorSpaceObj, ProfileFileIsReadWhenWritten)
 {
     std::string path = testsupport::scratch_path("late.icc");
-    testsupport::write_file(path, std::string(reinterpret_cast<const char*>(srgb_profile.bytes),
-                                              srgb_profile.size));
+    testsupport::write_file(
+        path, std::string(reinterpret_cast<const char*>(srgb_profile.bytes), srgb_profile.size));
     ColorDoc d;
     int h = d.man().color_space_load(("icc; components=3; profile=" + path).c_str()).handle;
     // Replaced after loading: the object carries what the file holds now.
@@ -385,7 +387,8 @@ TEST(ColorSpaceObj, BadHandlesFailWhenWritten)
     d.man().color_space_load("srgb");
     // A position beyond the registry, another family at a known position,
     // and a palette whose made-up base names nothing.
-    EXPECT_EQ(chain{"Invalid object handle."}, messages_of([&] { d.write_color_space(768 + 512); }));
+    EXPECT_EQ(chain{"Invalid object handle."},
+              messages_of([&] { d.write_color_space(768 + 512); }));
     EXPECT_EQ(chain{"Invalid object handle."}, messages_of([&] { d.write_color_space(32 + 512); }));
     int bad = d.man().color_space_load("by-id; id=5632; palette=1,2,3").handle;
     EXPECT_EQ(chain{"Invalid object handle."}, messages_of([&] { d.write_color_space(bad); }));

@@ -16,8 +16,8 @@ const char* k_invalid_function = "Invalid function specification.";
 struct function_case {
     int type;
     std::string spec;
-    int sub_functions;      // type 3: how many (handles 1..n of type 2)
-    std::string written;    // tokens of the dictionary; empty when it fails
+    int sub_functions;    // type 3: how many (handles 1..n of type 2)
+    std::string written;  // tokens of the dictionary; empty when it fails
     chain failure;
 };
 
@@ -27,9 +27,14 @@ TEST(FunctionSpec, DictionariesAndFailures)
 {
     const std::vector<function_case> cases = {
         {2, "", 0, "<< /FunctionType 2 /Domain [ 0 1 ] /N 1 >>", {}},
-        {2, "c0=1,0,0; c1=0,0,1; exponent=2", 0,
-         "<< /FunctionType 2 /Domain [ 0 1 ] /C0 [ 1 0 0 ] /C1 [ 0 0 1 ] /N 2 >>", {}},
-        {2, "domain=-1,2.5; range=0,1,0,1; c0=0.5,0.25; c1=1,1", 0,
+        {2,
+         "c0=1,0,0; c1=0,0,1; exponent=2",
+         0,
+         "<< /FunctionType 2 /Domain [ 0 1 ] /C0 [ 1 0 0 ] /C1 [ 0 0 1 ] /N 2 >>",
+         {}},
+        {2,
+         "domain=-1,2.5; range=0,1,0,1; c0=0.5,0.25; c1=1,1",
+         0,
          "<< /FunctionType 2 /Domain [ -1 2.5 ] /Range [ 0 1 0 1 ] /C0 [ 0.5 0.25 ] /C1 [ 1 1 ] "
          "/N 1 >>",
          {}},
@@ -47,29 +52,48 @@ TEST(FunctionSpec, DictionariesAndFailures)
         {2, "domain=0,1,2", 0, "", {k_invalid_function, "Incorrect option lenght."}},
         {2, "domain=0,1,0,1", 0, "", {k_invalid_function, "Incorrect option lenght."}},
         {2, "range=0", 0, "", {k_invalid_function, "Incorrect option lenght."}},
-        {3, "bounds=0.5; encode=0,1,0,1", 2,
+        {3,
+         "bounds=0.5; encode=0,1,0,1",
+         2,
          "<< /FunctionType 3 /Domain [ 0 1 ] /Functions [ F1 F2 ] /Bounds [ 0.5 ] /Encode [ 0 1 0 "
          "1 ] >>",
          {}},
-        {3, "domain=0,3; bounds=1,2; encode=0,1,1,0,0,1", 3,
+        {3,
+         "domain=0,3; bounds=1,2; encode=0,1,1,0,0,1",
+         3,
          "<< /FunctionType 3 /Domain [ 0 3 ] /Functions [ F1 F2 F3 ] /Bounds [ 1 2 ] /Encode [ 0 1 "
          "1 0 0 1 ] >>",
          {}},
-        {3, "bounds=0.3,0.6; encode=0,1,0,1", 2, "",
+        {3,
+         "bounds=0.3,0.6; encode=0,1,0,1",
+         2,
+         "",
          {k_invalid_function, "Incorrect option lenght."}},
         {3, "bounds=0.5; encode=0,1,0", 2, "", {k_invalid_function, "Incorrect option lenght."}},
         {3, "encode=0,1,0,1", 2, "", {k_invalid_function, "Required option not specified."}},
         {3, "bounds=0.5", 2, "", {k_invalid_function, "Required option not specified."}},
-        {4, "domain=0,1; range=0,1; func={dup mul}", 0,
-         "/FunctionType 4 /Domain [ 0 1 ] /Range [ 0 1 ]", {}},
+        {4,
+         "domain=0,1; range=0,1; func={dup mul}",
+         0,
+         "/FunctionType 4 /Domain [ 0 1 ] /Range [ 0 1 ]",
+         {}},
         {4, "domain=0,1; func={dup mul}", 0, "", {k_invalid_function, "Function range not set."}},
-        {4, "range=0,1; func={dup mul}", 0, "",
+        {4,
+         "range=0,1; func={dup mul}",
+         0,
+         "",
          {k_invalid_function, "Required option not specified."}},
         {4, "domain=0,1; range=0,1", 0, "", {k_invalid_function, "Required option not specified."}},
-        {4, "domain=0,1; range=0,1; func=", 0, "",
+        {4,
+         "domain=0,1; range=0,1; func=",
+         0,
+         "",
          {k_invalid_function, "Required option not specified."}},
         // a ";" in the program makes the rest an item of its own
-        {4, "domain=0,1; range=0,1; func={1 exch sub; dup}", 0, "",
+        {4,
+         "domain=0,1; range=0,1; func={1 exch sub; dup}",
+         0,
+         "",
          {k_invalid_function, "Unrecognized token 'dup}'."}},
     };
     for (const auto& c : cases) {
@@ -78,7 +102,8 @@ TEST(FunctionSpec, DictionariesAndFailures)
         for (int i = 0; i < c.sub_functions; ++i)
             subs.push_back(add_function(d.impl(), 2, ""));
         if (!c.failure.empty()) {
-            EXPECT_EQ(c.failure, messages_of([&] { add_function(d.impl(), c.type, c.spec.c_str(), subs); }))
+            EXPECT_EQ(c.failure,
+                      messages_of([&] { add_function(d.impl(), c.type, c.spec.c_str(), subs); }))
                 << c.spec;
             // Nothing joins the list.
             EXPECT_EQ(subs.size(), d.rm().functions().size()) << c.spec;
@@ -140,7 +165,8 @@ TEST(FunctionObj, ProgramStreamIsFilteredAndHoldsTheText)
     d.start();
     d.doc->page_end();
     std::string pdf = d.finish();
-    canvasfixture::stream_object s = canvasfixture::split_stream(testsupport::pdf_objects(pdf).at(n));
+    canvasfixture::stream_object s =
+        canvasfixture::split_stream(testsupport::pdf_objects(pdf).at(n));
     EXPECT_NE(std::string::npos, s.dict.find("/FlateDecode"));
     // Trimmed by the parser, otherwise as given.
     EXPECT_EQ("{ add 2 div }", canvasfixture::inflate(s.data));

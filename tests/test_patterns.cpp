@@ -45,54 +45,108 @@ TEST(ShadingSpec, DictionariesAndFailures)
 {
     const std::string pattern = "<< /Type /Pattern /PatternType 2 /Shading S1 >>";
     const std::vector<shading_case> cases = {
-        {"axial; coords=0,0,100,0", 1, 1,
-         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [ 0 0 100 0 ] /Function F1 >>", pattern,
+        {"axial; coords=0,0,100,0",
+         1,
+         1,
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [ 0 0 100 0 ] /Function F1 >>",
+         pattern,
          {}},
         // the lowest keyword id is the type; options of other types are
         // ignored
-        {"axial; radial; coords=0,0,100,0", 4, 1,
+        {"axial; radial; coords=0,0,100,0",
+         4,
+         1,
          "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [ 0 0 100 0 ] /Function F1 >>",
-         pattern, {}},
-        {"radial; function; coords=1,2,3", 2, 1,
-         "<< /ShadingType 1 /ColorSpace /DeviceCMYK /Function F1 >>", pattern, {}},
-        {"function; domain=0,1,0,2; matrix_fun=1,0,0,1,5,5; bbox=0,0,10,10; background=1,0,0", 1,
+         pattern,
+         {}},
+        {"radial; function; coords=1,2,3",
+         2,
+         1,
+         "<< /ShadingType 1 /ColorSpace /DeviceCMYK /Function F1 >>",
+         pattern,
+         {}},
+        {"function; domain=0,1,0,2; matrix_fun=1,0,0,1,5,5; bbox=0,0,10,10; background=1,0,0",
+         1,
          1,
          "<< /ShadingType 1 /ColorSpace /DeviceRGB /BBox [ 0 0 10 10 ] /Background [ 1 0 0 ] "
          "/Function F1 /Domain [ 0 1 0 2 ] /Matrix [ 1 0 0 1 5 5 ] >>",
-         pattern, {}},
-        {"axial; coords=0,0,1,0; extend=1,0; domain=0,2", 1, 2,
+         pattern,
+         {}},
+        {"axial; coords=0,0,1,0; extend=1,0; domain=0,2",
+         1,
+         2,
          "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [ 0 0 1 0 ] /Function [ F1 F2 ] "
          "/Extend [ true false ] /Domain [ 0 2 ] >>",
-         pattern, {}},
-        {"radial; coords=50,50,0,50,50,40; extend=0,7; matrix=2,0,0,2,10,20", 1, 1,
+         pattern,
+         {}},
+        {"radial; coords=50,50,0,50,50,40; extend=0,7; matrix=2,0,0,2,10,20",
+         1,
+         1,
          "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [ 50 50 0 50 50 40 ] /Function F1 "
          "/Extend [ false true ] >>",
-         "<< /Type /Pattern /PatternType 2 /Shading S1 /Matrix [ 2 0 0 2 10 20 ] >>", {}},
+         "<< /Type /Pattern /PatternType 2 /Shading S1 /Matrix [ 2 0 0 2 10 20 ] >>",
+         {}},
         // the failures
         {"coords=0,0,100,0", 1, 1, "", "", {k_invalid_shading, "Unknown shading pattern type."}},
         {"radial; coords=0,0,100,0", 1, 1, "", "", {k_invalid_shading, "Incorrect option lenght."}},
         {"axial", 1, 1, "", "", {k_invalid_shading, "Required option not specified."}},
-        {"axial; coords=0,0,1,0; extend=1", 1, 1, "", "",
+        {"axial; coords=0,0,1,0; extend=1",
+         1,
+         1,
+         "",
+         "",
          {k_invalid_shading, "Incorrect option lenght."}},
-        {"axial; coords=0,0,1,0; extend=1,0.5", 1, 1, "", "",
+        {"axial; coords=0,0,1,0; extend=1,0.5",
+         1,
+         1,
+         "",
+         "",
          {k_invalid_shading, "Unrecognized value '0.5'."}},
-        {"axial; coords=0,0,1,0; domain=0", 1, 1, "", "",
+        {"axial; coords=0,0,1,0; domain=0",
+         1,
+         1,
+         "",
+         "",
          {k_invalid_shading, "Incorrect option lenght."}},
         {"function; domain=0,1", 1, 1, "", "", {k_invalid_shading, "Incorrect option lenght."}},
-        {"function; matrix_fun=1,0,0,1", 1, 1, "", "",
+        {"function; matrix_fun=1,0,0,1",
+         1,
+         1,
+         "",
+         "",
          {k_invalid_shading, "Incorrect option lenght."}},
-        {"axial; coords=0,0,1,0; bbox=0,0,1", 1, 1, "", "",
+        {"axial; coords=0,0,1,0; bbox=0,0,1",
+         1,
+         1,
+         "",
+         "",
          {k_invalid_shading, "Incorrect option lenght."}},
         {"conic; coords=0,0,1,0", 1, 1, "", "", {k_invalid_shading, "Unrecognized token 'conic'."}},
         // the pattern's own matrix fails after the shading was built
-        {"axial; coords=0,0,1,0; matrix=1,0,0,1", 1, 1, "", "",
+        {"axial; coords=0,0,1,0; matrix=1,0,0,1",
+         1,
+         1,
+         "",
+         "",
          {k_invalid_shading, "Incorrect option lenght."}},
         // no interpolation over an index or a pattern; no cause
-        {"axial; coords=0,0,1,0", 8, 1, "", "",
+        {"axial; coords=0,0,1,0",
+         8,
+         1,
+         "",
+         "",
          {"Cannot use this color space for the shading pattern."}},
-        {"axial; coords=0,0,1,0", 128 + 512, 1, "", "",
+        {"axial; coords=0,0,1,0",
+         128 + 512,
+         1,
+         "",
+         "",
          {"Cannot use this color space for the shading pattern."}},
-        {"axial; coords=0,0,1,0", 1 + 8 + 512, 1, "", "",
+        {"axial; coords=0,0,1,0",
+         1 + 8 + 512,
+         1,
+         "",
+         "",
          {"Cannot use this color space for the shading pattern."}},
         {"axial; coords=0,0,1,0", 1, 0, "", "", {"Invalid argument."}},
     };
@@ -166,11 +220,11 @@ TEST(ShadingPattern, BadHandlesFailWhenWritten)
               messages_of([&] { d.rm().pattern_reference(unknown_function, 0); }));
     EXPECT_EQ(chain{"Invalid object handle."},
               messages_of([&] { d.rm().pattern_reference(unknown_space, 0); }));
-    const std::string internal =
-        "Internal error. Folvane has encountered an unexpected situation.";
+    const std::string internal = "Internal error. Folvane has encountered an unexpected situation.";
     EXPECT_EQ(chain{internal}, messages_of([&] { d.rm().pattern_reference(no_space, 0); }));
     EXPECT_EQ(chain{internal}, messages_of([&] { d.rm().pattern_reference(odd_space, 0); }));
-    EXPECT_EQ(chain{"Invalid object handle."}, messages_of([&] { d.rm().pattern_reference(9, 0); }));
+    EXPECT_EQ(chain{"Invalid object handle."},
+              messages_of([&] { d.rm().pattern_reference(9, 0); }));
 }
 
 namespace {
@@ -236,7 +290,8 @@ TEST(TilingSpec, EntriesAndFailures)
         ICanvas& cell = d.doc->canvas_create();
         stroke_cell(cell);
         if (!c.failure.empty()) {
-            EXPECT_EQ(c.failure, messages_of([&] { add_tiling_pattern(d.impl(), c.spec.c_str(), &cell); }))
+            EXPECT_EQ(c.failure,
+                      messages_of([&] { add_tiling_pattern(d.impl(), c.spec.c_str(), &cell); }))
                 << c.spec;
             // A failed load leaves the canvas available.
             EXPECT_TRUE(d.rm().free_canvas_available(&cell)) << c.spec;
@@ -323,7 +378,8 @@ TEST(TilingPattern, CellThatPaintsWithItselfFailsWhenWritten)
     // Each cell names the other's pattern, as pattern() records it.
     dynamic_cast<kest::pdf::CanvasImpl&>(a).resources().add_pattern(pb);
     dynamic_cast<kest::pdf::CanvasImpl&>(b).resources().add_pattern(pa);
-    EXPECT_EQ(chain{"Invalid object handle."}, messages_of([&] { d.rm().pattern_reference(pa, 0); }));
+    EXPECT_EQ(chain{"Invalid object handle."},
+              messages_of([&] { d.rm().pattern_reference(pa, 0); }));
 }
 
 TEST(PatternVisitor, KindsFollowWhatTheCellDrew)

@@ -36,28 +36,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kest::pdf::ResourceManagement& rm = d.resource_management();
         const int fns[] = {1, 1};
         switch (data[0] % 5) {
-        case 0: {
-            int h = kest::pdf::load_color_space(d, text.c_str());
-            if (h >= 9)
-                rm.color_space_refs().reference(h);
-            break;
-        }
-        case 1: rm.function_reference(kest::pdf::load_function_2(d, text.c_str())); break;
-        case 2:
-            kest::pdf::load_function_2(d, "");
-            rm.function_reference(kest::pdf::load_function_3(d, text.c_str(), fns, 2));
-            break;
-        case 3:
-            kest::pdf::load_function_2(d, "");
-            rm.pattern_reference(kest::pdf::load_shading_pattern(d, text.c_str(), 1, fns, 1), 0);
-            break;
-        default: {
-            kest::ICanvas& c = doc->canvas_create();
-            c.rectangle(0, 0, 1, 1);
-            c.path_paint("f");
-            rm.pattern_reference(kest::pdf::load_tiling_pattern(d, text.c_str(), &c), 0);
-            break;
-        }
+            case 0: {
+                int h = kest::pdf::load_color_space(d, text.c_str());
+                if (h >= 9)
+                    rm.color_space_refs().reference(h);
+                break;
+            }
+            case 1:
+                rm.function_reference(kest::pdf::load_function_2(d, text.c_str()));
+                break;
+            case 2:
+                kest::pdf::load_function_2(d, "");
+                rm.function_reference(kest::pdf::load_function_3(d, text.c_str(), fns, 2));
+                break;
+            case 3:
+                kest::pdf::load_function_2(d, "");
+                rm.pattern_reference(kest::pdf::load_shading_pattern(d, text.c_str(), 1, fns, 1),
+                                     0);
+                break;
+            default: {
+                kest::ICanvas& c = doc->canvas_create();
+                c.rectangle(0, 0, 1, 1);
+                c.path_paint("f");
+                rm.pattern_reference(kest::pdf::load_tiling_pattern(d, text.c_str(), &c), 0);
+                break;
+            }
         }
     } catch (const kest::exception&) {
     }
