@@ -2,8 +2,9 @@
 // default build; with clang:
 //   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined \
 //     -I include -I . $(pkg-config --cflags freetype2) tests/fuzz/fuzz_typeface.cpp \
-//     <the foundation and resources sources> \
-//     $(pkg-config --libs freetype2 fontconfig icu-uc icu-i18n) -lz -o fuzz_typeface
+//     foundation/*.cpp resources/typeface_impl.cpp resources/font_file_record.cpp \
+//     resources/ft_stream_adapter.cpp resources/ft_library.cpp \
+//     $(pkg-config --libs freetype2 icu-uc icu-i18n) -lz -o fuzz_typeface
 // Seeds: tests/data/fonts and /usr/share/fonts/truetype/dejavu.
 // Every input must either give a typeface that measures and copies its data
 // or raise a kest::exception.
