@@ -124,22 +124,17 @@ constexpr sequence_rule k_rules[] = {
     {path_object, -1, opcat_path_construction, path_object},
 };
 
-// The rules unfolded into a lookup by (state, operator), built at compile
-// time so that the check costs one load per operator.
-struct transition_table {
-    signed char next[4][content_op_count];
-};
-
-constexpr transition_table build_transitions()
+constexpr content_transition_table build_transitions()
 {
-    transition_table t{};
+    content_transition_table t{};
     for (int s = 0; s < 4; ++s) {
         for (int op = 0; op < content_op_count; ++op) {
             t.next[s][op] = -1;
             for (const sequence_rule& r : k_rules) {
                 if (r.from != s)
                     continue;
-                bool match = r.op >= 0 ? r.op == op : (r.categories & content_op_table[op].category) != 0;
+                bool match = r.op >= 0 ? r.op == op
+                                       : (r.categories & content_op_table[op].category) != 0;
                 if (match) {
                     t.next[s][op] = static_cast<signed char>(r.to);
                     break;
@@ -150,14 +145,11 @@ constexpr transition_table build_transitions()
     return t;
 }
 
-constexpr transition_table k_transitions = build_transitions();
-
 }  // namespace
 
-int content_transition(ContentState from, ContentOp op)
-{
-    return k_transitions.next[from][op];
-}
+// The rules unfolded at compile time, so that the check costs one load per
+// operator.
+constexpr content_transition_table content_transitions = build_transitions();
 
 }  // namespace pdf
 }  // namespace kest

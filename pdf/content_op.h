@@ -79,8 +79,18 @@ extern const content_op_entry content_op_table[content_op_count];
 // Reference (4.1, figure 4.1).
 enum ContentState { page_level, text_object, clipping_path, path_object };
 
+// The operator grammar unfolded into a lookup by state and operator: the
+// next state, or -1 where the operator is refused.
+struct content_transition_table {
+    signed char next[4][content_op_count];
+};
+extern const content_transition_table content_transitions;
+
 // The state after op in state from, or -1 when op is not allowed there.
-int content_transition(ContentState from, ContentOp op);
+inline int content_transition(ContentState from, ContentOp op)
+{
+    return content_transitions.next[from][op];
+}
 
 }  // namespace pdf
 }  // namespace kest

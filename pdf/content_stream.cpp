@@ -2,56 +2,8 @@
 
 #include "foundation/messages.h"
 
-#include <cstring>
-
 namespace kest {
 namespace pdf {
-
-void ChunkStage::write(const void* data, std::uint32_t n)
-{
-    if (n <= k_capacity - used_ && !closed_ && n <= UINT32_MAX - count_) {
-        std::memcpy(buffer_ + used_, data, n);
-        used_ += n;
-        count_ += n;
-        return;
-    }
-    write_slow(data, n);
-}
-
-void ChunkStage::write_slow(const void* data, std::uint32_t n)
-{
-    if (closed_)
-        throw exception_invalid_operation(msg_invalid_operation());
-    // Counts and lengths are 32-bit; wrapping would make the Length lie.
-    if (n > UINT32_MAX - count_)
-        throw exception_io_error(msg_cannot_write_file());
-    flush();
-    if (n >= k_capacity) {
-        target_->write(data, n);
-    } else {
-        std::memcpy(buffer_, data, n);
-        used_ = n;
-    }
-    count_ += n;
-}
-
-void ChunkStage::flush()
-{
-    if (used_) {
-        // Emptied first: a target that throws must not see the bytes twice.
-        std::uint32_t n = used_;
-        used_ = 0;
-        target_->write(buffer_, n);
-    }
-}
-
-void ChunkStage::close()
-{
-    if (closed_)
-        return;
-    flush();
-    closed_ = true;
-}
 
 ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
     : IndirectObjectImpl(doc), memory_(new kstd::MemoryStreamOutput)

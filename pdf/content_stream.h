@@ -8,6 +8,7 @@
 
 #include "foundation/memory_stream_output.h"
 #include "foundation/zlib_stream_output.h"
+#include "pdf/chunk_stage.h"
 #include "pdf/indirect_object.h"
 
 #include <boost/function.hpp>
@@ -16,36 +17,6 @@
 
 namespace kest {
 namespace pdf {
-
-// The head of a content stream's filter chain: collects small writes into
-// a fixed buffer and passes them on in large blocks, in order. Content
-// arrives a token at a time, and one deflate call per token would cost
-// more than the compression itself. Once closed it refuses writes with
-// err_invalid_operation "Invalid operation.".
-class ChunkStage : public kstd::ISeqStreamOutput {
-public:
-    enum { k_capacity = 16384 };
-
-    ChunkStage() = default;
-    void set_target(kstd::ISeqStreamOutput* target) { target_ = target; }
-
-    void write(const void* data, std::uint32_t n) override;
-    // Bytes accepted so far, passed on or not.
-    std::uint32_t tell() const override { return count_; }
-    // Passes the buffered bytes on; the target is not flushed (a zlib sync
-    // flush would cost compression).
-    void flush() override;
-    void close();
-
-private:
-    void write_slow(const void* data, std::uint32_t n);
-
-    kstd::ISeqStreamOutput* target_ = nullptr;
-    std::uint32_t count_ = 0;
-    std::uint32_t used_ = 0;
-    bool closed_ = false;
-    char buffer_[k_capacity];
-};
 
 class ContentStream : public IndirectObjectImpl {
 public:

@@ -11,6 +11,40 @@
 namespace kest {
 namespace pdf {
 
+namespace detail {
+
+const char k_digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v in decimal at p and returns the end: the digit count first, then
+// two digits at a time from the back.
+char* write_decimal(std::uint64_t v, char* p)
+{
+    int n = 1;
+    for (std::uint64_t t = v; t >= 10; t /= 10)
+        ++n;
+    char* end = p + n;
+    char* q = end;
+    while (v >= 100) {
+        unsigned d = static_cast<unsigned>(v % 100) * 2;
+        v /= 100;
+        *--q = k_digit_pairs[d + 1];
+        *--q = k_digit_pairs[d];
+    }
+    if (v >= 10) {
+        unsigned d = static_cast<unsigned>(v) * 2;
+        *--q = k_digit_pairs[d + 1];
+        *--q = k_digit_pairs[d];
+    } else {
+        *--q = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
+}  // namespace detail
+
 namespace {
 
 const char k_hex[] = "0123456789abcdef";
@@ -76,7 +110,7 @@ private:
 
 }  // namespace
 
-std::size_t format_real(double value, char* buf)
+std::size_t format_real_slow(double value, char* buf)
 {
     if (std::isnan(value) || std::isinf(value))
         return 0;
@@ -85,41 +119,9 @@ std::size_t format_real(double value, char* buf)
         value = limit;
     else if (value < -limit)
         value = -limit;
+    // Large magnitudes: as "%#.5f" of the rounded value, without zeros.
     double scaled = value / 0.00001;
     scaled = value > 0 ? std::floor(scaled + 0.5) : std::ceil(scaled - 0.5);
-    if (std::fabs(scaled) < 9.0e15) {
-        // Exact integer arithmetic on the count of 0.00001 units gives the
-        // same digits as "%#.5f" of the rounded value, without the locale.
-        bool negative = scaled < 0;
-        std::uint64_t units = static_cast<std::uint64_t>(negative ? -scaled : scaled);
-        if (units == 0)
-            negative = false;
-        char tmp[32];
-        char* end = tmp + sizeof tmp;
-        std::uint64_t whole = units / 100000;
-        unsigned frac = static_cast<unsigned>(units % 100000);
-        std::size_t len = 0;
-        if (negative)
-            buf[len++] = '-';
-        char* start = format_decimal(whole, end);
-        std::memcpy(buf + len, start, static_cast<std::size_t>(end - start));
-        len += static_cast<std::size_t>(end - start);
-        if (frac) {
-            buf[len++] = '.';
-            char digits[5];
-            for (int i = 4; i >= 0; --i) {
-                digits[i] = static_cast<char>('0' + frac % 10);
-                frac /= 10;
-            }
-            int last = 4;
-            while (digits[last] == '0')
-                --last;
-            std::memcpy(buf + len, digits, static_cast<std::size_t>(last + 1));
-            len += static_cast<std::size_t>(last + 1);
-        }
-        return len;
-    }
-    // Large magnitudes: as "%#.5f" of the rounded value, without zeros.
     double rounded = scaled * 0.00001;
     int n = std::snprintf(buf, k_real_buffer_size, "%.5f", rounded);
     if (n <= 0 || n >= k_real_buffer_size)
@@ -137,6 +139,8 @@ std::size_t format_real(double value, char* buf)
 }
 
 ObjFmtBasic::ObjFmtBasic(kstd::ISeqStreamOutput& base) : base_(&base) {}
+
+ObjFmtBasic::ObjFmtBasic(ChunkStage& stage) : base_(&stage), direct_(&stage) {}
 
 void ObjFmtBasic::integer(std::int32_t v)
 {
@@ -391,9 +395,11 @@ void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::siz
         throw exception_invalid_operation(msg_invalid_operation());
     if (n > 6)
         throw exception_internal_error();
-    // Operands and operator go out in one write: content is the hot path,
-    // and every write reaches the compressor stage.
-    char buf[6 * (k_real_buffer_size + 1) + 8];
+    // Operands and operator are formatted in one piece: content is the hot
+    // path, straight into the head stage's buffer when there is one.
+    const std::uint32_t room = 6 * (k_real_buffer_size + 1) + 8;
+    char local[room];
+    char* buf = direct_ ? direct_->reserve(room) : local;
     std::size_t len = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i)
@@ -403,7 +409,10 @@ void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::siz
     const content_op_entry& e = content_op_table[op];
     std::memcpy(buf + len, e.text, e.length);
     len += e.length;
-    raw(buf, len);
+    if (direct_)
+        direct_->commit(static_cast<std::uint32_t>(len));
+    else
+        base_->write(buf, static_cast<std::uint32_t>(len));
     content_state_ = static_cast<ContentState>(next);
     used_categories_ |= e.category;
 }

@@ -5,10 +5,13 @@
 #define FOLVANE_PDF_OBJ_FMT_BASIC_H
 
 #include "foundation/stream_interfaces.h"
+#include "pdf/chunk_stage.h"
 #include "pdf/content_op.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kest {
 namespace kstd {
@@ -22,7 +25,86 @@ namespace pdf {
 // Writes nothing (returns 0) for an infinite value or NaN. buf must hold
 // k_real_buffer_size bytes; returns the number of bytes formatted.
 enum { k_real_buffer_size = 64 };
-std::size_t format_real(double value, char* buf);
+namespace detail {
+extern const char k_digit_pairs[];
+// Writes v in decimal at p and returns the end.
+char* write_decimal(std::uint64_t v, char* p);
+// The five decimal digits of v (below 100000), leading zeros included.
+inline void five_digits(unsigned v, char* out)
+{
+    unsigned hi = v / 10000;
+    unsigned lo = v - hi * 10000;
+    unsigned a = lo / 100;
+    unsigned b = lo - a * 100;
+    out[0] = static_cast<char>('0' + hi);
+    std::memcpy(out + 1, k_digit_pairs + 2 * a, 2);
+    std::memcpy(out + 3, k_digit_pairs + 2 * b, 2);
+}
+}  // namespace detail
+
+// Everything the fast path does not take: non-finite values, magnitudes of
+// 9e10 and more.
+std::size_t format_real_slow(double value, char* buf);
+
+inline std::size_t format_real(double value, char* buf)
+{
+    // The count of 0.00001 units is value / 0.00001, rounded half away from
+    // zero. This is the hot path of every content stream (hence inline),
+    // and division is slow next to everything else here: the product value * 100000 differs
+    // from the quotient by at most an ulp, which changes the rounded count
+    // only when the product lies within a few ulps of a half unit. Those
+    // rare values take the quotient.
+    double scaled = value * 100000.0;
+    // NaN and infinity fail the comparison and take the slow path.
+    if (std::fabs(scaled) < 9.0e15) {
+        // floor(scaled + 0.5) above zero, ceil(scaled - 0.5) otherwise: both
+        // are the truncation toward zero that the conversion performs.
+        double t = value > 0 ? scaled + 0.5 : scaled - 0.5;
+        std::int64_t rounded = static_cast<std::int64_t>(t);
+        double r = std::fabs(t - static_cast<double>(rounded));
+        double tol = std::fabs(t) * 2e-15;
+        if (!(r > tol && r < 1 - tol)) {
+            scaled = value / 0.00001;
+            t = value > 0 ? scaled + 0.5 : scaled - 0.5;
+            rounded = static_cast<std::int64_t>(t);
+        }
+        // Exact integer arithmetic on the count of 0.00001 units gives the
+        // same digits as "%#.5f" of the rounded value, without the locale.
+        bool negative = rounded < 0;
+        std::uint64_t units = static_cast<std::uint64_t>(negative ? -rounded : rounded);
+        std::uint64_t whole = units / 100000;
+        unsigned frac = static_cast<unsigned>(units % 100000);
+        char* p = buf;
+        if (negative)
+            *p++ = '-';
+        if (whole < 1000) {
+            // Content numbers are mostly below 1000.
+            unsigned w = static_cast<unsigned>(whole);
+            if (w < 10) {
+                *p++ = static_cast<char>('0' + w);
+            } else if (w < 100) {
+                std::memcpy(p, detail::k_digit_pairs + 2 * w, 2);
+                p += 2;
+            } else {
+                unsigned h = w / 100;
+                p[0] = static_cast<char>('0' + h);
+                std::memcpy(p + 1, detail::k_digit_pairs + 2 * (w - 100 * h), 2);
+                p += 3;
+            }
+        } else {
+            p = detail::write_decimal(whole, p);
+        }
+        if (frac) {
+            int zeros = (frac % 10 == 0) + (frac % 100 == 0) + (frac % 1000 == 0) +
+                        (frac % 10000 == 0);
+            p[0] = '.';
+            detail::five_digits(frac, p + 1);
+            p += 6 - zeros;
+        }
+        return static_cast<std::size_t>(p - buf);
+    }
+    return format_real_slow(value, buf);
+}
 
 // Encrypts the contents of strings and streams of an encrypted document.
 // begin_string restarts the cipher for each string.
@@ -38,6 +120,9 @@ protected:
 class ObjFmtBasic {
 public:
     explicit ObjFmtBasic(kstd::ISeqStreamOutput& base);
+    // Over a content stream's head stage: tokens are formatted straight
+    // into its buffer.
+    explicit ObjFmtBasic(ChunkStage& stage);
 
     // The UTF-8 to UTF-16BE converter used for text strings; owned by the
     // document. Without one, text strings are written unconverted.
@@ -79,7 +164,13 @@ public:
     void hex_integer(std::uint32_t value, int n);
     // "<" "%04x" per unit ">".
     void hex_utf16(const std::uint16_t* units, std::size_t n);
-    void raw(const void* data, std::size_t n) { base_->write(data, static_cast<std::uint32_t>(n)); }
+    void raw(const void* data, std::size_t n)
+    {
+        if (direct_)
+            direct_->append(data, static_cast<std::uint32_t>(n));
+        else
+            base_->write(data, static_cast<std::uint32_t>(n));
+    }
     void raw(const char* text);
     // Stream data: unchanged, encrypted in an encrypted document.
     void stream_data(const void* data, std::size_t n);
@@ -102,10 +193,11 @@ public:
     void set_used_categories(std::uint32_t c) { used_categories_ = c; }
 
 private:
-    void put(char c) { base_->write(&c, 1); }
+    void put(char c) { raw(&c, 1); }
     void hex_bytes(const std::uint8_t* p, std::size_t n);
 
     kstd::ISeqStreamOutput* base_;
+    ChunkStage* direct_ = nullptr;  // base_ itself, when it is a head stage
     kstd::UnicodeConverterStream* text_converter_ = nullptr;
     IStringEncryptor* encryptor_ = nullptr;
     ContentState content_state_ = page_level;

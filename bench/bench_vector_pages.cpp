@@ -1,0 +1,287 @@
+// Writes documents of vector art (1000 A4 pages of 400 shapes each by
+// default: lines, rectangles, circles and curves, the line width and dash
+// changing from shape to shape) and reports seconds, output size and peak
+// memory. In the same run it measures what zlib alone needs to compress the
+// same content at the default level, page by page as the library does, and
+// prints the ratio of the two: the library's own work on top of the
+// compression it cannot avoid.
+//
+// Each measurement is repeated, interleaved with the others, and the best
+// run counts: the machine is shared, and other work only ever adds time.
+//
+//   bench_vector_pages [pages=1000] [more pages for the memory check=5000]
+//                      [repetitions=3] [output=/tmp/folvane-bench-vector.pdf]
+#include <folvane/folvane.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int k_shapes_per_page = 400;
+const double k_width = 595.3;
+const double k_height = 841.9;
+
+double seconds_since(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// User and system CPU time of the process so far.
+double cpu_seconds()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// Peak resident set size of the process so far, in kilobytes.
+long peak_rss_kb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+void reset_peak_rss()
+{
+    // Writing 5 to clear_refs resets VmHWM to the current RSS (Linux).
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A small deterministic generator, so every run draws the same shapes.
+class Shapes {
+public:
+    double next(double lo, double hi)
+    {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * static_cast<double>(state_ >> 11) * (1.0 / 9007199254740992.0);
+    }
+    unsigned pick(unsigned n) { return static_cast<unsigned>(next(0, n)) % n; }
+
+private:
+    unsigned long long state_ = 42;
+};
+
+void draw_page(kest::ICanvas& c, Shapes& rnd)
+{
+    static const unsigned dashes[][4] = {{3, 2}, {6, 3}, {1, 1}, {8, 2, 2, 2}};
+    static const unsigned dash_sizes[] = {2, 2, 2, 4};
+    for (int i = 0; i < k_shapes_per_page; ++i) {
+        c.line_width(rnd.next(0.25, 4));
+        unsigned d = rnd.pick(5);
+        if (d == 4)
+            c.line_dash(nullptr, 0, 0);
+        else
+            c.line_dash(dashes[d], dash_sizes[d], rnd.pick(3));
+        double x = rnd.next(20, k_width - 20);
+        double y = rnd.next(20, k_height - 20);
+        switch (i % 4) {
+        case 0:
+            c.move_to(x, y);
+            c.line_to(rnd.next(0, k_width), rnd.next(0, k_height));
+            c.path_paint("s");
+            break;
+        case 1:
+            c.rectangle(x, y, rnd.next(5, 120), rnd.next(5, 120));
+            c.path_paint(rnd.pick(2) ? "s" : "fs");
+            break;
+        case 2:
+            c.circle(x, y, rnd.next(2, 60));
+            c.path_paint(rnd.pick(2) ? "s" : "f");
+            break;
+        default:
+            c.move_to(x, y);
+            c.bezier_to(rnd.next(0, k_width), rnd.next(0, k_height), rnd.next(0, k_width),
+                        rnd.next(0, k_height), rnd.next(0, k_width), rnd.next(0, k_height));
+            c.path_paint("s");
+            break;
+        }
+    }
+}
+
+// Keeps what the library writes in memory (for the uncompressed run).
+class CaptureOut : public kest::RefCountImpl<kest::StreamOut> {
+public:
+    void write(const void* data, std::uint32_t n) override
+    {
+        bytes.append(static_cast<const char*>(data), n);
+    }
+    void close() override {}
+    std::string bytes;
+};
+
+struct run_result {
+    double seconds;
+    double cpu;
+    long long bytes;
+    long peak_growth_kb;
+};
+
+run_result run_library(int pages, const char* path)
+{
+    kest::profile_ptr profile = kest::create_profile();
+    profile->set("info.creation_date", "0");
+    profile->set("doc.compressed", "1");
+    reset_peak_rss();
+    long base = peak_rss_kb();
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpu_seconds();
+    {
+        kest::document_ptr doc = kest::create_file(path, profile.get());
+        Shapes rnd;
+        for (int i = 0; i < pages; ++i) {
+            doc->page_start(k_width, k_height);
+            draw_page(doc->page().canvas(), rnd);
+            doc->page_end();
+        }
+        doc->finalize_doc();
+    }
+    double t = seconds_since(t0);
+    double cpu = cpu_seconds() - c0;
+    long peak = peak_rss_kb();
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return run_result{t, cpu, static_cast<long long>(f.tellg()), peak - base};
+}
+
+// The page contents of the same drawing, uncompressed.
+std::vector<std::string> uncompressed_pages(int pages)
+{
+    kest::profile_ptr profile = kest::create_profile();
+    profile->set("info.creation_date", "0");
+    profile->set("doc.compressed", "0");
+    boost::intrusive_ptr<CaptureOut> out(new CaptureOut);
+    {
+        kest::document_ptr doc = kest::create_stream(out.get(), profile.get());
+        Shapes rnd;
+        for (int i = 0; i < pages; ++i) {
+            doc->page_start(k_width, k_height);
+            draw_page(doc->page().canvas(), rnd);
+            doc->page_end();
+        }
+        doc->finalize_doc();
+    }
+    std::vector<std::string> contents;
+    const std::string& pdf = out->bytes;
+    for (std::size_t at = pdf.find(">>stream\n"); at != std::string::npos;
+         at = pdf.find(">>stream\n", at)) {
+        at += 9;
+        std::size_t end = pdf.find("\nendstream", at);
+        contents.push_back(pdf.substr(at, end - at));
+        at = end;
+    }
+    return contents;
+}
+
+struct zlib_result {
+    double seconds;
+    double cpu;
+    long long bytes;
+};
+
+// zlib alone: one stream per page at the default level, fed in one piece.
+zlib_result zlib_alone(const std::vector<std::string>& contents)
+{
+    std::vector<unsigned char> out(1 << 16);
+    long long compressed = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = cpu_seconds();
+    for (const std::string& c : contents) {
+        z_stream zs;
+        std::memset(&zs, 0, sizeof zs);
+        if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw std::runtime_error("deflateInit");
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(c.data()));
+        zs.avail_in = static_cast<uInt>(c.size());
+        int ret;
+        do {
+            zs.next_out = out.data();
+            zs.avail_out = static_cast<uInt>(out.size());
+            ret = deflate(&zs, Z_FINISH);
+            compressed += static_cast<long long>(out.size() - zs.avail_out);
+        } while (ret == Z_OK);
+        deflateEnd(&zs);
+    }
+    return zlib_result{seconds_since(t0), cpu_seconds() - c0, compressed};
+}
+
+// Runs the library in a child process, so that the heap starts fresh and the
+// peak reflects this run alone, and prints what it used.
+void memory_run(int pages, const char* path)
+{
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        run_result r = run_library(pages, path);
+        std::printf("%8d pages: %7.3f s, output %7.2f MB, peak %6ld KB above the start\n", pages,
+                    r.seconds, r.bytes / 1e6, r.peak_growth_kb);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+    int more = argc > 2 ? std::atoi(argv[2]) : 5000;
+    int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const char* path = argc > 4 ? argv[4] : "/tmp/folvane-bench-vector.pdf";
+    try {
+        // Memory first, each run in a fresh process.
+        std::printf("memory (peak growth should stay under 10 MB, flat in the page count):\n");
+        memory_run(pages, path);
+        if (more > 0)
+            memory_run(more, path);
+
+        std::vector<std::string> contents = uncompressed_pages(pages);
+        long long raw = 0;
+        for (const auto& c : contents)
+            raw += static_cast<long long>(c.size());
+        run_library(20, path);  // warm-up
+        run_result lib{1e30, 1e30, 0, 0};
+        zlib_result z{1e30, 1e30, 0};
+        for (int r = 0; r < reps; ++r) {
+            run_result l = run_library(pages, path);
+            lib.seconds = std::min(lib.seconds, l.seconds);
+            lib.cpu = std::min(lib.cpu, l.cpu);
+            lib.bytes = l.bytes;
+            zlib_result zr = zlib_alone(contents);
+            z.seconds = std::min(z.seconds, zr.seconds);
+            z.cpu = std::min(z.cpu, zr.cpu);
+            z.bytes = zr.bytes;
+        }
+        std::printf("time, %d A4 pages of %d shapes, best of %d runs:\n", pages, k_shapes_per_page,
+                    reps);
+        std::printf("  content: %.2f MB, %.2f MB compressed by zlib alone\n", raw / 1e6,
+                    z.bytes / 1e6);
+        std::printf("  library:    %7.3f s (cpu %7.3f s), output %.2f MB\n", lib.seconds, lib.cpu,
+                    lib.bytes / 1e6);
+        std::printf("  zlib alone: %7.3f s (cpu %7.3f s)\n", z.seconds, z.cpu);
+        std::printf("  ratio library / zlib alone: %.3f (cpu %.3f); target 1.05 at most\n",
+                    lib.seconds / z.seconds, lib.cpu / z.cpu);
+    } catch (const kest::exception& e) {
+        std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());
+        return 1;
+    }
+    std::remove(path);
+    return 0;
+}
