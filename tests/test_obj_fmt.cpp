@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -89,6 +92,53 @@ TEST(RealSyntax, FormatsAsThePdfWriterMust)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, real_text(c.value)) << c.value;
+}
+
+namespace {
+
+// The rule as written, slowly: divide by 0.00001, round half away from zero,
+// "%#.5f", strip trailing zeros and the point.
+std::string real_by_the_rule(double value)
+{
+    double scaled = value / 0.00001;
+    scaled = value > 0 ? std::floor(scaled + 0.5) : std::ceil(scaled - 0.5);
+    char buf[128];
+    int n = std::snprintf(buf, sizeof buf, "%#.5f", scaled * 0.00001 + 0.0);
+    std::string s(buf, static_cast<std::size_t>(n));
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+}  // namespace
+
+TEST(RealSyntax, RoundsLikeTheQuotientAlsoNearHalfUnits)
+{
+    // The writer multiplies where the rule divides; the two may round apart
+    // only next to a half unit, which these values sit on or beside.
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<long> units(-90000000, 90000000);
+    std::uniform_real_distribution<double> any(-2000, 2000);
+    std::vector<double> values = {0.000015, -0.000015, 1.000005, 2.675, 0.125, 1e-5, 5e-6};
+    for (int i = 0; i < 50000; ++i) {
+        double half = (static_cast<double>(units(rng)) + 0.5) * 0.00001;
+        double half2 = (static_cast<double>(units(rng)) + 0.5) / 100000.0;
+        for (double v : {half, half2}) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 1e300));
+            values.push_back(std::nextafter(v, -1e300));
+        }
+        values.push_back(any(rng));
+    }
+    int mismatches = 0;
+    for (double v : values) {
+        if (real_text(v) != real_by_the_rule(v) && ++mismatches < 10)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << real_text(v) << " vs "
+                          << real_by_the_rule(v);
+    }
+    EXPECT_EQ(0, mismatches);
 }
 
 TEST(RealSyntax, NonFiniteValuesWriteNothing)
