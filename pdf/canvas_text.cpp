@@ -65,8 +65,8 @@ void caller_offsets(const TextOffsets* offsets, std::size_t shown, adjustment_li
     std::size_t previous = 0;
     for (std::size_t i = 0; i < offsets->value_count; ++i) {
         const int p = offsets->positions[i];
-        if (p < 0 || static_cast<std::size_t>(p) > shown || static_cast<std::size_t>(p) < previous ||
-            !std::isfinite(offsets->values[i]))
+        if (p < 0 || static_cast<std::size_t>(p) > shown ||
+            static_cast<std::size_t>(p) < previous || !std::isfinite(offsets->values[i]))
             throw exception_invalid_value(msg_invalid_argument());
         previous = static_cast<std::size_t>(p);
         out.emplace_back(previous, offsets->values[i]);
@@ -92,8 +92,14 @@ void merge(const adjustment_list& kerning, const adjustment_list& caller, adjust
     out.insert(out.end(), caller.begin() + static_cast<std::ptrdiff_t>(j), caller.end());
 }
 
-void write_bytes(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n) { fmt.literal_string(p, n); }
-void write_glyphs(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n) { fmt.hex_utf16(p, n); }
+void write_bytes(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n)
+{
+    fmt.literal_string(p, n);
+}
+void write_glyphs(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n)
+{
+    fmt.hex_utf16(p, n);
+}
 
 // " Tj " for a text without adjustments, else a TJ array of the pieces
 // between the adjustment positions.
@@ -124,7 +130,10 @@ void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list
     fmt.write_operator(op_TJ);
 }
 
-bool kerning_on(IDocServices& doc) { return doc.exec_context().config().get_int("text.kerning") != 0; }
+bool kerning_on(IDocServices& doc)
+{
+    return doc.exec_context().config().get_int("text.kerning") != 0;
+}
 
 // Shows bytes in a simple font's own codes, recording them.
 void show_simple(CanvasImpl& canvas, IDocServices& doc, TextScratch& s, FontRegistration& r,
@@ -243,7 +252,10 @@ void canvas_text_start(CanvasImpl& canvas, IDocServices& doc, double x, double y
     }
 }
 
-void canvas_text_end(CanvasImpl& canvas) { canvas.formatter().write_operator(op_ET); }
+void canvas_text_end(CanvasImpl& canvas)
+{
+    canvas.formatter().write_operator(op_ET);
+}
 
 void canvas_text_translate_line(CanvasImpl& canvas, IDocServices& doc, double tx, double ty)
 {
@@ -279,24 +291,50 @@ void canvas_text_rendering_mode(CanvasImpl& canvas, const char* mode)
     unsigned flags = 0;
     for (const char* p = mode; *p; ++p) {
         switch (std::tolower(static_cast<unsigned char>(*p))) {
-        case 'f': flags |= fill; break;
-        case 's': flags |= stroke; break;
-        case 'c': flags |= clip; break;
-        case 'i': flags |= invisible; break;
-        default: throw exception_invalid_value(msg_invalid_argument());
+            case 'f':
+                flags |= fill;
+                break;
+            case 's':
+                flags |= stroke;
+                break;
+            case 'c':
+                flags |= clip;
+                break;
+            case 'i':
+                flags |= invisible;
+                break;
+            default:
+                throw exception_invalid_value(msg_invalid_argument());
         }
     }
     int n;
     switch (flags) {
-    case fill: n = 0; break;
-    case stroke: n = 1; break;
-    case fill | stroke: n = 2; break;
-    case invisible: n = 3; break;
-    case fill | clip: n = 4; break;
-    case stroke | clip: n = 5; break;
-    case fill | stroke | clip: n = 6; break;
-    case clip: n = 7; break;
-    default: throw exception_invalid_value(msg_invalid_argument());
+        case fill:
+            n = 0;
+            break;
+        case stroke:
+            n = 1;
+            break;
+        case fill | stroke:
+            n = 2;
+            break;
+        case invisible:
+            n = 3;
+            break;
+        case fill | clip:
+            n = 4;
+            break;
+        case stroke | clip:
+            n = 5;
+            break;
+        case fill | stroke | clip:
+            n = 6;
+            break;
+        case clip:
+            n = 7;
+            break;
+        default:
+            throw exception_invalid_value(msg_invalid_argument());
     }
     ObjFmtBasic& fmt = canvas.formatter();
     fmt.check_operator(op_Tr);

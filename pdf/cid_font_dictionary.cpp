@@ -59,8 +59,9 @@ void CIDFontDictionary::on_output(ObjFmt& fmt)
     b.name("DW");
     b.space();
     b.integer(glyph_space(face.metrics().missing_width, upem));
-    write_w_array(b, font_.used_glyphs().glyphs(),
-                  [&face, upem](std::uint16_t g) { return glyph_space(face.gid_advance(g), upem); });
+    write_w_array(b, font_.used_glyphs().glyphs(), [&face, upem](std::uint16_t g) {
+        return glyph_space(face.gid_advance(g), upem);
+    });
     b.dict_end();
 }
 

@@ -26,7 +26,10 @@ void write_w_array(ObjFmtBasic& fmt, const resources::GlyphSet& glyphs,
 // its descriptor. DW is the face's missing width.
 class CIDFontDictionary : public IndirectObjectImpl {
 public:
-    CIDFontDictionary(IDocServices& doc, FontDictionary& font) : IndirectObjectImpl(doc), font_(font) {}
+    CIDFontDictionary(IDocServices& doc, FontDictionary& font)
+        : IndirectObjectImpl(doc), font_(font)
+    {
+    }
 
 protected:
     void on_output(ObjFmt& fmt) override;

@@ -87,7 +87,10 @@ IFontAdapter& DocumentFonts::default_font()
     return *default_font_;
 }
 
-void DocumentFonts::output_fonts() { registry_.output_fonts(doc_.resource_management().used_fonts()); }
+void DocumentFonts::output_fonts()
+{
+    registry_.output_fonts(doc_.resource_management().used_fonts());
+}
 
 }  // namespace pdf
 }  // namespace kest

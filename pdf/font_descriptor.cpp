@@ -55,18 +55,18 @@ std::int32_t descriptor_flags(const resources::ITypeface& face)
     const resources::panose_block panose = face.panose();
     std::int32_t flags = 0;
     switch (panose[0]) {
-    case 2:
-    case 4:
-        flags = k_nonsymbolic;
-        break;
-    case 3:
-        flags = k_nonsymbolic | k_script;
-        break;
-    case 5:
-        flags = k_symbolic;
-        break;
-    default:
-        break;
+        case 2:
+        case 4:
+            flags = k_nonsymbolic;
+            break;
+        case 3:
+            flags = k_nonsymbolic | k_script;
+            break;
+        case 5:
+            flags = k_symbolic;
+            break;
+        default:
+            break;
     }
     if (panose[1] >= 2 && panose[1] <= 10)
         flags |= k_serif;

@@ -60,12 +60,18 @@ public:
 
     // Forwarded to the handler. A simple font raises err_internal_error for
     // the glyph operations, a composite font for record_bytes.
-    void record_bytes(const std::uint8_t* bytes, std::size_t n) { handler_->record_bytes(bytes, n); }
+    void record_bytes(const std::uint8_t* bytes, std::size_t n)
+    {
+        handler_->record_bytes(bytes, n);
+    }
     void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n, std::uint16_t* out)
     {
         handler_->glyphs_for_codepoints(codepoints, n, out);
     }
-    void record_glyphs(const std::uint16_t* glyphs, std::size_t n) { handler_->record_glyphs(glyphs, n); }
+    void record_glyphs(const std::uint16_t* glyphs, std::size_t n)
+    {
+        handler_->record_glyphs(glyphs, n);
+    }
     resources::UsedGlyphs& used_glyphs() { return handler_->used_glyphs(); }
 
     void set_descriptor(const std::shared_ptr<FontDescriptor>& d) { descriptor_ = d; }

@@ -63,21 +63,21 @@ FontRegistration& FontRegistry::register_font(resources::IFontEx& font)
         bool composite;
         int encoding;
         switch (face.typeface_type()) {
-        case resources::typeface_standard:
-            composite = false;
-            encoding = font.encoding_id();
-            break;
-        case resources::typeface_truetype: {
-            const bool force = doc_.pdf_version() >= 3 &&
-                               doc_.exec_context().config().get_int("fonts.force_cid") != 0;
-            composite = force || font.encoding_id() != k_encoding_winansi;
-            encoding = composite ? k_encoding_identity : k_encoding_winansi;
-            break;
-        }
-        default:
-            composite = true;
-            encoding = k_encoding_identity;
-            break;
+            case resources::typeface_standard:
+                composite = false;
+                encoding = font.encoding_id();
+                break;
+            case resources::typeface_truetype: {
+                const bool force = doc_.pdf_version() >= 3 &&
+                                   doc_.exec_context().config().get_int("fonts.force_cid") != 0;
+                composite = force || font.encoding_id() != k_encoding_winansi;
+                encoding = composite ? k_encoding_identity : k_encoding_winansi;
+                break;
+            }
+            default:
+                composite = true;
+                encoding = k_encoding_identity;
+                break;
         }
         if (composite && doc_.pdf_version() < 3)
             throw exception_invalid_operation(msg_composite_fonts_version());
@@ -85,9 +85,9 @@ FontRegistration& FontRegistry::register_font(resources::IFontEx& font)
         auto it = dictionaries_.find(key);
         if (it == dictionaries_.end()) {
             ++counter_;
-            std::unique_ptr<FontDictionary> d(new FontDictionary(
-                doc_, *this, face, composite, encoding, composite ? "" : font.encoding_name(),
-                counter_));
+            std::unique_ptr<FontDictionary> d(
+                new FontDictionary(doc_, *this, face, composite, encoding,
+                                   composite ? "" : font.encoding_name(), counter_));
             by_id_.push_back(d.get());
             it = dictionaries_.emplace(key, std::move(d)).first;
         }

@@ -65,7 +65,8 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
             ranges.push_back(group{f, last, consecutive});
     };
     for (std::size_t i = 1; i < pairs.size(); ++i) {
-        if (pairs[i].glyph != pairs[i - 1].glyph + 1 || (pairs[i].glyph >> 8) != (pairs[f].glyph >> 8)) {
+        if (pairs[i].glyph != pairs[i - 1].glyph + 1 ||
+            (pairs[i].glyph >> 8) != (pairs[f].glyph >> 8)) {
             close(i - 1);
             f = i;
             continue;

@@ -5,8 +5,14 @@ namespace resources {
 
 namespace {
 
-int lowest_bit(std::uint64_t w) { return __builtin_ctzll(w); }
-int highest_bit(std::uint64_t w) { return 63 - __builtin_clzll(w); }
+int lowest_bit(std::uint64_t w)
+{
+    return __builtin_ctzll(w);
+}
+int highest_bit(std::uint64_t w)
+{
+    return 63 - __builtin_clzll(w);
+}
 
 }  // namespace
 
@@ -39,7 +45,8 @@ std::int32_t GlyphSet::highest() const
 {
     for (std::size_t i = words_.size(); i-- > 0;)
         if (words_[i])
-            return static_cast<std::int32_t>(i * 64 + static_cast<std::size_t>(highest_bit(words_[i])));
+            return static_cast<std::int32_t>(i * 64 +
+                                             static_cast<std::size_t>(highest_bit(words_[i])));
     return -1;
 }
 

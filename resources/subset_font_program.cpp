@@ -96,8 +96,8 @@ void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
         builder.add_glyph_data(0, bytes.data, bytes.size);
     }
 
-    const int copied[] = {t_maxp, t_head, t_name, t_os2, t_cvt,  t_fpgm,
-                          t_prep, t_hhea, t_hmtx, t_post};
+    const int copied[] = {t_maxp, t_head, t_name, t_os2,  t_cvt,
+                          t_fpgm, t_prep, t_hhea, t_hmtx, t_post};
     for (int index : copied) {
         if (!reader.has_table(index))
             continue;
@@ -112,9 +112,11 @@ std::unique_ptr<kstd::IStreamInput> subset_font_program(const ITypeface& face,
 {
     if (face.typeface_type() != typeface_truetype)
         throw exception_internal_error(msg_internal_error());
-    boost::shared_ptr<kstd::MemoryStreamOutput> output = boost::make_shared<kstd::MemoryStreamOutput>();
+    boost::shared_ptr<kstd::MemoryStreamOutput> output =
+        boost::make_shared<kstd::MemoryStreamOutput>();
     {
-        std::unique_ptr<kstd::IStreamInput> input = face.font_program(0, flags & ~unsigned(font_program_cff_table));
+        std::unique_ptr<kstd::IStreamInput> input =
+            face.font_program(0, flags & ~unsigned(font_program_cff_table));
         subset_truetype(*input, used.glyphs(), used.codepoints(), *output,
                         !(flags & subset_no_cmap));
     }

@@ -149,9 +149,9 @@ std::vector<std::uint8_t> format4_subtable(const std::vector<cmap_entry>& e)
             cost = a - w + 5;
         } else {
             flush();
-            records.push_back(segment_record{
-                static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(a),
-                static_cast<std::uint16_t>((e[s.first].glyph - w) & 0xFFFF), -1});
+            records.push_back(
+                segment_record{static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(a),
+                               static_cast<std::uint16_t>((e[s.first].glyph - w) & 0xFFFF), -1});
         }
     }
     flush();
@@ -227,36 +227,36 @@ void TrueTypeBuilder::record_table(int index, std::uint32_t offset, std::uint32_
 void TrueTypeBuilder::add_table(int index, const std::uint8_t* bytes, std::uint32_t n)
 {
     switch (index) {
-    case t_hmtx:
-        hmtx_.assign(bytes, bytes + n);
-        have_hmtx_ = true;
-        return;
-    case t_cmap:
-    case t_loca:
-    case t_glyf:
-        throw exception_internal_error(msg_internal_error());
-    case t_maxp:
-        if (n != tt_maxp::k_size)
+        case t_hmtx:
+            hmtx_.assign(bytes, bytes + n);
+            have_hmtx_ = true;
+            return;
+        case t_cmap:
+        case t_loca:
+        case t_glyf:
             throw exception_internal_error(msg_internal_error());
-        break;
-    case t_head:
-        if (n != tt_head::k_size)
-            throw exception_internal_error(msg_internal_error());
-        break;
-    case t_hhea:
-        if (n != TrueTypeReader::k_hhea_size)
-            throw exception_internal_error(msg_internal_error());
-        break;
-    case t_post:
-        // Every version of post starts with the same 32-byte header.
-        if (n < k_post_header_size)
-            throw exception_invalid_input(msg_truetype_table_size_wrong());
-        n = k_post_header_size;
-        break;
-    default:
-        if (index < 0 || index >= k_table_count)
-            throw exception_internal_error(msg_internal_error());
-        break;
+        case t_maxp:
+            if (n != tt_maxp::k_size)
+                throw exception_internal_error(msg_internal_error());
+            break;
+        case t_head:
+            if (n != tt_head::k_size)
+                throw exception_internal_error(msg_internal_error());
+            break;
+        case t_hhea:
+            if (n != TrueTypeReader::k_hhea_size)
+                throw exception_internal_error(msg_internal_error());
+            break;
+        case t_post:
+            // Every version of post starts with the same 32-byte header.
+            if (n < k_post_header_size)
+                throw exception_invalid_input(msg_truetype_table_size_wrong());
+            n = k_post_header_size;
+            break;
+        default:
+            if (index < 0 || index >= k_table_count)
+                throw exception_internal_error(msg_internal_error());
+            break;
     }
     pad();
     const std::uint32_t offset = static_cast<std::uint32_t>(output_.size());
@@ -375,8 +375,7 @@ void TrueTypeBuilder::write_font(kstd::ISeqStreamOutput& output, bool cmap)
     for (int i = 0; i < k_table_count; ++i)
         if (recorded_ & (1u << i))
             order.push_back(i);
-    std::sort(order.begin(), order.end(),
-              [](int a, int b) { return table_tag(a) < table_tag(b); });
+    std::sort(order.begin(), order.end(), [](int a, int b) { return table_tag(a) < table_tag(b); });
     const std::uint32_t num_tables = static_cast<std::uint32_t>(order.size());
     const std::uint32_t search_range = 16u << floor_log2(num_tables);
     std::vector<std::uint8_t> directory(12 + 16 * std::size_t(num_tables));
@@ -398,8 +397,8 @@ void TrueTypeBuilder::write_font(kstd::ISeqStreamOutput& output, bool cmap)
     }
     // Every table starts at a multiple of 4 and is padded with zeros, so
     // the checksum of the buffer is the sum of the table checksums.
-    const std::uint32_t sum = checksum(directory.data(), directory.size()) +
-                              checksum(output_.data(), output_.size());
+    const std::uint32_t sum =
+        checksum(directory.data(), directory.size()) + checksum(output_.data(), output_.size());
     put_u32(&output_[tables_[t_head].first + 8], k_checksum_magic - sum);
 
     output.write(directory.data(), static_cast<std::uint32_t>(directory.size()));

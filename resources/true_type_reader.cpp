@@ -54,9 +54,8 @@ TrueTypeReader::TrueTypeReader(kstd::IStreamInput& input) : input_(input)
     const std::uint32_t num_tables = get_u16(offset_table + 4);
 
     std::vector<std::uint8_t> directory(num_tables * k_record_size);
-    if (num_tables &&
-        read_at(k_offset_table_size, directory.data(), static_cast<std::uint32_t>(directory.size())) !=
-            directory.size())
+    if (num_tables && read_at(k_offset_table_size, directory.data(),
+                              static_cast<std::uint32_t>(directory.size())) != directory.size())
         throw exception_io_error(msg_truetype_read_failed());
     for (std::uint32_t i = 0; i < num_tables; ++i) {
         const std::uint8_t* p = &directory[i * k_record_size];
@@ -90,7 +89,8 @@ TrueTypeReader::TrueTypeReader(kstd::IStreamInput& input) : input_(input)
 
 std::uint32_t TrueTypeReader::read_at(std::uint32_t offset, std::uint8_t* buffer, std::uint32_t n)
 {
-    if (offset >= data_size_ || offset > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    if (offset >= data_size_ ||
+        offset > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
         return 0;
     if (n > data_size_ - offset)
         n = data_size_ - offset;
@@ -129,7 +129,8 @@ void TrueTypeReader::read_table(int index, std::uint32_t n)
 
 byte_view TrueTypeReader::table(int index)
 {
-    if (index == t_cmap || index == t_loca || index == t_glyf || index < 0 || index >= k_table_count)
+    if (index == t_cmap || index == t_loca || index == t_glyf || index < 0 ||
+        index >= k_table_count)
         throw exception_internal_error(msg_internal_error());
     if (!has_table(index))
         return byte_view();

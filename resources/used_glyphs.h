@@ -29,8 +29,7 @@ public:
     std::uint16_t glyph_for_codepoint(std::uint32_t c);
     // glyph_for_codepoint of each of the n code points into out, and marks
     // the code point map changed. Raises what char_to_gid raises.
-    void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n,
-                               std::uint16_t* out);
+    void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n, std::uint16_t* out);
     // Records a glyph shown by index.
     void add_glyph(std::uint16_t g);
     // Brings the glyph set and the map up to date before they are read:

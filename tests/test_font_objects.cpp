@@ -73,7 +73,8 @@ std::string body_of(const std::string& cmap)
 
 TEST(ToUnicodeCMap, WorkedExample)
 {
-    std::string cmap = cmap_of({{'A', 3}, {'B', 4}, {'C', 5}, {'a', 10}, {'c', 11}, {'b', 12}, {'z', 20}});
+    std::string cmap =
+        cmap_of({{'A', 3}, {'B', 4}, {'C', 5}, {'a', 10}, {'c', 11}, {'b', 12}, {'z', 20}});
     EXPECT_EQ(cmap, std::string(k_head) +
                         "<0003> <0014>\n"
                         "endcodespacerange\n"
@@ -131,7 +132,8 @@ TEST(ToUnicodeCMap, EveryGlyphAndCodePointAppearsOnce)
     // high byte.
     std::vector<std::pair<std::uint32_t, std::uint16_t>> entries;
     for (std::uint32_t i = 0; i < 700; ++i)
-        entries.push_back({0x400 + i, static_cast<std::uint16_t>(200 + (i * 3 % 11 == 0 ? i * 2 : i))});
+        entries.push_back(
+            {0x400 + i, static_cast<std::uint16_t>(200 + (i * 3 % 11 == 0 ? i * 2 : i))});
     std::string body = body_of(cmap_of(entries));
     std::multiset<std::pair<unsigned, unsigned>> seen;
     std::size_t at = 0;
@@ -208,14 +210,13 @@ TEST(GlyphSpace, RoundsHalfAwayFromZero)
         std::int32_t expected;
     };
     const std::vector<rounding_case> cases = {
-        {1229, 2048, 600},   // 600.098
-        {1, 2048, 0},        // 0.488
-        {1024, 2048, 500},   // exact
-        {3, 2000, 2},        // 1.5 rounds up
-        {-3, 2000, -2},      // -1.5 rounds away from zero
-        {-1, 2048, 0},       // -0.488
-        {0, 1000, 0},
-        {-483, 2048, -236},  // -235.8
+        {1229, 2048, 600},                      // 600.098
+        {1, 2048, 0},                           // 0.488
+        {1024, 2048, 500},                      // exact
+        {3, 2000, 2},                           // 1.5 rounds up
+        {-3, 2000, -2},                         // -1.5 rounds away from zero
+        {-1, 2048, 0},                          // -0.488
+        {0, 1000, 0},      {-483, 2048, -236},  // -235.8
     };
     for (const rounding_case& c : cases)
         EXPECT_EQ(glyph_space(c.v, c.upem), c.expected) << c.v << "/" << c.upem;

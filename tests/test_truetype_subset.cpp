@@ -76,9 +76,7 @@ std::uint32_t word_sum(const std::string& font)
 // checksums of what it reads.
 struct parsed_font {
     explicit parsed_font(const std::string& data)
-        : text(data),
-          in(text.data(), static_cast<std::uint32_t>(text.size()), false),
-          reader(in)
+        : text(data), in(text.data(), static_cast<std::uint32_t>(text.size()), false), reader(in)
     {
     }
     bytes glyph(std::uint32_t g)
@@ -127,13 +125,13 @@ std::vector<std::string> directory_tags(const std::string& f)
 bytes simple_glyph(std::uint16_t k)
 {
     bytes g(16, 0);
-    put_u16(&g[0], 1);   // one contour
-    put_u16(&g[2], k);   // xMin
+    put_u16(&g[0], 1);    // one contour
+    put_u16(&g[2], k);    // xMin
     put_u16(&g[6], 100);  // xMax
     put_u16(&g[8], 100);  // yMax
-    put_u16(&g[10], 0);  // endPtsOfContours[0]
-    put_u16(&g[12], 0);  // no instructions
-    g[14] = 0x31;        // on curve, x and y same
+    put_u16(&g[10], 0);   // endPtsOfContours[0]
+    put_u16(&g[12], 0);   // no instructions
+    g[14] = 0x31;         // on curve, x and y same
     return g;
 }
 
@@ -283,7 +281,10 @@ std::uint32_t raised(const std::function<void()>& f, int* code = nullptr)
     return 0;
 }
 
-std::uint32_t id_of(const msg_info& m) { return m.id; }
+std::uint32_t id_of(const msg_info& m)
+{
+    return m.id;
+}
 
 // ---------------------------------------------------------------------------
 // A format 4 subtable decoded the way a reader does, to check what the
@@ -369,10 +370,9 @@ std::map<std::uint32_t, std::uint16_t> std_map(const CodepointMap& m, std::uint3
 // fontTools' report of a font (tests/tools/font_report.py), line by line.
 std::map<std::string, std::string> font_report(const std::string& path)
 {
-    testsupport::run_result r = run("/usr/bin/python3 " +
-                                    quote(std::string(FOLVANE_SOURCE_DIR) +
-                                          "/tests/tools/font_report.py") +
-                                    " " + quote(path));
+    testsupport::run_result r = run(
+        "/usr/bin/python3 " +
+        quote(std::string(FOLVANE_SOURCE_DIR) + "/tests/tools/font_report.py") + " " + quote(path));
     std::map<std::string, std::string> out;
     if (r.status != 0) {
         out["error"] = r.out;
@@ -417,12 +417,11 @@ std::string join(const std::vector<std::uint32_t>& v)
 TEST(DejaVuSubset, SanitizerFontToolsAndFreeTypeAcceptTheSubset)
 {
     ft_library_ptr lib = make_ft_library();
-    std::unique_ptr<TypefaceImpl> face(
-        new TypefaceImpl(lib, FontFileRecord::from_path(k_dejavu)));
+    std::unique_ptr<TypefaceImpl> face(new TypefaceImpl(lib, FontFileRecord::from_path(k_dejavu)));
     // Latin, accented letters drawn as composites (U+01C5 from D and
     // zcaron, itself a composite of z and caron), Greek, Cyrillic, maths.
-    const std::vector<std::uint32_t> text = {'H', 'e', 'l', 'o', ' ', ',', 0xE9, 0x1C5,
-                                             0x3A9, 0x3B1, 0x436, 0x416, 0x2211, 0x221A};
+    const std::vector<std::uint32_t> text = {'H',   'e',   'l',   'o',   ' ',   ',',    0xE9,
+                                             0x1C5, 0x3A9, 0x3B1, 0x436, 0x416, 0x2211, 0x221A};
     UsedGlyphs used(face.get());
     std::vector<std::uint16_t> gids(text.size());
     used.glyphs_for_codepoints(text.data(), text.size(), gids.data());
@@ -441,8 +440,8 @@ TEST(DejaVuSubset, SanitizerFontToolsAndFreeTypeAcceptTheSubset)
     testsupport::write_file(path, sub);
 
     EXPECT_EQ(word_sum(sub), 0xB1B0AFBAu);
-    testsupport::run_result ots = run("ots-sanitize " + quote(path) + " " +
-                                      quote(scratch_path("dejavu-subset.ots.ttf")));
+    testsupport::run_result ots =
+        run("ots-sanitize " + quote(path) + " " + quote(scratch_path("dejavu-subset.ots.ttf")));
     EXPECT_EQ(ots.status, 0) << ots.out;
 
     // fontTools: glyph count, the kept outlines, the cmap, the advances.
@@ -452,9 +451,9 @@ TEST(DejaVuSubset, SanitizerFontToolsAndFreeTypeAcceptTheSubset)
     EXPECT_EQ(report["numGlyphs"], std::to_string(highest + 1));
     EXPECT_EQ(report["indexToLocFormat"], "1");
     std::vector<std::string> tables = directory_tags(sub);
-    EXPECT_EQ(tables, (std::vector<std::string>{"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head",
-                                                "hhea", "hmtx", "loca", "maxp", "name", "post",
-                                                "prep"}));
+    EXPECT_EQ(tables,
+              (std::vector<std::string>{"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
+                                        "hmtx", "loca", "maxp", "name", "post", "prep"}));
 
     std::string source = testsupport::read_file(k_dejavu);
     parsed_font src(source), out(sub);
@@ -529,7 +528,8 @@ TEST(DejaVuSubset, WithoutCmapHasOneTableLess)
 TEST(DejaVuSubset, RestrictedFontAndItsComposites)
 {
     // A second real font: Bengali with many composite glyphs.
-    const std::string path = std::string(FOLVANE_TESTDATA_DIR) + "/fonts/Siyamrupali_1_070ship.fstype2.ttf";
+    const std::string path =
+        std::string(FOLVANE_TESTDATA_DIR) + "/fonts/Siyamrupali_1_070ship.fstype2.ttf";
     std::string font = testsupport::read_file(path);
     GlyphSet used;
     for (std::uint16_t g = 100; g < 400; g += 7)
@@ -557,7 +557,8 @@ TEST(SubsetLayout, GlyphsInBetweenAreEmptyAndIndicesKeepTheirPlace)
     EXPECT_EQ(out.reader.head().index_to_loc_format(), 1);
     EXPECT_EQ(out.reader.record(t_loca).length, 7u * 4);
     for (std::uint32_t g = 0; g < 6; ++g)
-        EXPECT_EQ(out.glyph(g), g == 3 || g == 5 ? simple_glyph(static_cast<std::uint16_t>(g)) : bytes())
+        EXPECT_EQ(out.glyph(g),
+                  g == 3 || g == 5 ? simple_glyph(static_cast<std::uint16_t>(g)) : bytes())
             << g;
     bytes hhea = out.table(t_hhea);
     EXPECT_EQ(get_u16(&hhea[34]), 6);
@@ -658,15 +659,15 @@ TEST(SubsetCmap, WorkedExamples)
     EXPECT_EQ(glyphs, (std::vector<std::uint16_t>{0, 10, 3}));
 
     bytes t = TrueTypeBuilder::build_cmap(map_of({{65, 10}, {66, 3}}));
-    EXPECT_EQ(get_u16(&t[2]), 1);                 // numTables
-    EXPECT_EQ(get_u16(&t[4]), 3);                 // platform
-    EXPECT_EQ(get_u16(&t[6]), 1);                 // encoding
-    EXPECT_EQ(get_u16(&t[12]), 4);                // format
-    EXPECT_EQ(get_u16(&t[14]), 16 + 8 * 2 + 6);   // length
-    EXPECT_EQ(get_u16(&t[18]), 4);                // segCountX2
-    EXPECT_EQ(get_u16(&t[20]), 4);                // searchRange
-    EXPECT_EQ(get_u16(&t[22]), 1);                // entrySelector
-    EXPECT_EQ(get_u16(&t[24]), 0);                // rangeShift
+    EXPECT_EQ(get_u16(&t[2]), 1);                // numTables
+    EXPECT_EQ(get_u16(&t[4]), 3);                // platform
+    EXPECT_EQ(get_u16(&t[6]), 1);                // encoding
+    EXPECT_EQ(get_u16(&t[12]), 4);               // format
+    EXPECT_EQ(get_u16(&t[14]), 16 + 8 * 2 + 6);  // length
+    EXPECT_EQ(get_u16(&t[18]), 4);               // segCountX2
+    EXPECT_EQ(get_u16(&t[20]), 4);               // searchRange
+    EXPECT_EQ(get_u16(&t[22]), 1);               // entrySelector
+    EXPECT_EQ(get_u16(&t[24]), 0);               // rangeShift
 }
 
 TEST(SubsetCmap, SegmentsFollowTheCostOfArraysAndDeltas)
@@ -689,17 +690,22 @@ TEST(SubsetCmap, SegmentsFollowTheCostOfArraysAndDeltas)
         return a;
     };
     const std::vector<layout_case> cases = {
-        {"a streak and a single code point after it", run_of(65, {10, 11, 12, 13, 14, 50}),
-         {{65, 69, static_cast<std::uint16_t>(10 - 65), 0}, {70, 70, static_cast<std::uint16_t>(50 - 70), 0}},
+        {"a streak and a single code point after it",
+         run_of(65, {10, 11, 12, 13, 14, 50}),
+         {{65, 69, static_cast<std::uint16_t>(10 - 65), 0},
+          {70, 70, static_cast<std::uint16_t>(50 - 70), 0}},
          {0}},
         {"no streak", run_of(65, {5, 9, 2}), {{65, 67, 0, 6}}, {0, 5, 9, 2}},
-        {"a short streak is not worth its records", run_of(65, {7, 3, 4, 9}), {{65, 68, 0, 6}},
+        {"a short streak is not worth its records",
+         run_of(65, {7, 3, 4, 9}),
+         {{65, 68, 0, 6}},
          {0, 7, 3, 4, 9}},
         {"eight consecutive glyphs between two others cost as much as an array",
          run_of(65, {1, 50, 51, 52, 53, 54, 55, 56, 57, 9}),
          {{65, 74, 0, 6}},
          {0, 1, 50, 51, 52, 53, 54, 55, 56, 57, 9}},
-        {"nine are worth a delta segment", run_of(65, {1, 50, 51, 52, 53, 54, 55, 56, 57, 58, 9}),
+        {"nine are worth a delta segment",
+         run_of(65, {1, 50, 51, 52, 53, 54, 55, 56, 57, 58, 9}),
          {{65, 65, static_cast<std::uint16_t>(1 - 65), 0},
           {66, 74, static_cast<std::uint16_t>(50 - 66), 0},
           {75, 75, static_cast<std::uint16_t>(9 - 75), 0}},
@@ -714,16 +720,19 @@ TEST(SubsetCmap, SegmentsFollowTheCostOfArraysAndDeltas)
           {71, 72, 0, 8},
           {73, 78, static_cast<std::uint16_t>(40 - 73), 0}},
          {0, 7, 3}},
-        {"arrays close together share one record", cat(run_of(65, {10, 3}), run_of(68, {20, 4})),
+        {"arrays close together share one record",
+         cat(run_of(65, {10, 3}), run_of(68, {20, 4})),
          {{65, 69, 0, 6}},
          {0, 10, 3, 0, 20, 4}},
-        {"arrays far apart have a record each", cat(run_of(65, {10, 3}), run_of(75, {20, 4})),
+        {"arrays far apart have a record each",
+         cat(run_of(65, {10, 3}), run_of(75, {20, 4})),
          {{65, 66, 0, 8}, {75, 76, 0, 10}},
          {0, 10, 3, 20, 4}},
     };
     for (const layout_case& c : cases) {
         std::vector<std::uint16_t> glyphs;
-        std::vector<cmap_segment> s = segments_of(TrueTypeBuilder::build_cmap(map_of(c.map)), &glyphs);
+        std::vector<cmap_segment> s =
+            segments_of(TrueTypeBuilder::build_cmap(map_of(c.map)), &glyphs);
         std::vector<cmap_segment> expected = c.segments;
         expected.push_back({0xFFFF, 0xFFFF, 1, 0});
         EXPECT_EQ(s, expected) << c.what;
@@ -769,8 +778,9 @@ TEST(SubsetCmap, EmptyMapAndCodePointsAboveTheBmp)
     std::vector<std::uint16_t> glyphs;
     EXPECT_EQ(segments_of(TrueTypeBuilder::build_cmap(CodepointMap()), &glyphs),
               (std::vector<cmap_segment>{{0xFFFF, 0xFFFF, 1, 0}}));
-    EXPECT_EQ(segments_of(TrueTypeBuilder::build_cmap(map_of({{0x1F600, 9}, {0x10000, 3}})), nullptr),
-              (std::vector<cmap_segment>{{0xFFFF, 0xFFFF, 1, 0}}));
+    EXPECT_EQ(
+        segments_of(TrueTypeBuilder::build_cmap(map_of({{0x1F600, 9}, {0x10000, 3}})), nullptr),
+        (std::vector<cmap_segment>{{0xFFFF, 0xFFFF, 1, 0}}));
 }
 
 TEST(SubsetCmap, AMapTooLargeForOneSubtableIsCut)
@@ -827,35 +837,50 @@ TEST(SubsetDamaged, CataloguedErrorForEachDamage)
         return reinterpret_cast<std::uint8_t*>(&s[at]);
     };
     const std::vector<damage_case> cases = {
-        {"a wrong name checksum", edited([&](std::string& s) { u8(s, record_of(s, "name") + 4)[3] ^= 1; }),
-         {1}, id_of(msg_truetype_checksum_failed())},
-        {"a changed head magic", edited([&](std::string& s) {
+        {"a wrong name checksum",
+         edited([&](std::string& s) { u8(s, record_of(s, "name") + 4)[3] ^= 1; }),
+         {1},
+         id_of(msg_truetype_checksum_failed())},
+        {"a changed head magic",
+         edited([&](std::string& s) {
              std::size_t head = get_u32(u8(s, record_of(s, "head") + 8));
              u8(s, head + 12)[0] ^= 0x10;
          }),
-         {1}, id_of(msg_truetype_bad_magic())},
-        {"a table record of length 0", edited([&](std::string& s) { put_u32(u8(s, record_of(s, "OS/2") + 12), 0); }),
-         {1}, id_of(msg_truetype_table_size_zero())},
-        {"no hmtx", edited([&](std::string& s) { std::memcpy(&s[record_of(s, "hmtx")], "hmtX", 4); }),
-         {1}, id_of(msg_truetype_required_table_missing())},
-        {"maxp of version 0.5", patched([](font_fixture& f) {
+         {1},
+         id_of(msg_truetype_bad_magic())},
+        {"a table record of length 0",
+         edited([&](std::string& s) { put_u32(u8(s, record_of(s, "OS/2") + 12), 0); }),
+         {1},
+         id_of(msg_truetype_table_size_zero())},
+        {"no hmtx",
+         edited([&](std::string& s) { std::memcpy(&s[record_of(s, "hmtx")], "hmtX", 4); }),
+         {1},
+         id_of(msg_truetype_required_table_missing())},
+        {"maxp of version 0.5",
+         patched([](font_fixture& f) {
              bytes maxp(6, 0);
              put_u32(&maxp[0], 0x00005000);
              put_u16(&maxp[4], 10);
              f.extra["maxp"] = maxp;
          }),
-         {1}, id_of(msg_truetype_table_size_wrong())},
-        {"a table past the end of the data", edited([&](std::string& s) {
+         {1},
+         id_of(msg_truetype_table_size_wrong())},
+        {"a table past the end of the data",
+         edited([&](std::string& s) {
              put_u32(u8(s, record_of(s, "name") + 8), static_cast<std::uint32_t>(s.size()) - 2);
          }),
-         {1}, id_of(msg_truetype_cannot_read_table())},
-        {"a table offset beyond 2 GiB", edited([&](std::string& s) {
-             put_u32(u8(s, record_of(s, "name") + 8), 0x90000000u);
-         }),
-         {1}, id_of(msg_truetype_cannot_read_table())},
-        {"a directory longer than the data", edited([&](std::string& s) { put_u16(u8(s, 4), 0xFFFF); }),
-         {1}, id_of(msg_truetype_read_failed())},
-        {"loca offsets that decrease", patched([](font_fixture& f) {
+         {1},
+         id_of(msg_truetype_cannot_read_table())},
+        {"a table offset beyond 2 GiB",
+         edited([&](std::string& s) { put_u32(u8(s, record_of(s, "name") + 8), 0x90000000u); }),
+         {1},
+         id_of(msg_truetype_cannot_read_table())},
+        {"a directory longer than the data",
+         edited([&](std::string& s) { put_u16(u8(s, 4), 0xFFFF); }),
+         {1},
+         id_of(msg_truetype_read_failed())},
+        {"loca offsets that decrease",
+         patched([](font_fixture& f) {
              bytes loca;
              for (std::uint32_t i = 0; i <= 10; ++i) {
                  loca.resize(loca.size() + 2);
@@ -863,8 +888,10 @@ TEST(SubsetDamaged, CataloguedErrorForEachDamage)
              }
              f.extra["loca"] = loca;
          }),
-         {3}, id_of(msg_truetype_bad_loca())},
-        {"loca pointing past glyf", patched([](font_fixture& f) {
+         {3},
+         id_of(msg_truetype_bad_loca())},
+        {"loca pointing past glyf",
+         patched([](font_fixture& f) {
              bytes loca;
              for (std::uint32_t i = 0; i <= 10; ++i) {
                  loca.resize(loca.size() + 2);
@@ -872,35 +899,50 @@ TEST(SubsetDamaged, CataloguedErrorForEachDamage)
              }
              f.extra["loca"] = loca;
          }),
-         {9}, id_of(msg_truetype_bad_loca())},
-        {"loca of the wrong length", patched([](font_fixture& f) { f.extra["loca"] = bytes(30, 0); }),
-         {1}, id_of(msg_truetype_bad_loca())},
-        {"a font without glyphs", patched([](font_fixture& f) {
+         {9},
+         id_of(msg_truetype_bad_loca())},
+        {"loca of the wrong length",
+         patched([](font_fixture& f) { f.extra["loca"] = bytes(30, 0); }),
+         {1},
+         id_of(msg_truetype_bad_loca())},
+        {"a font without glyphs",
+         patched([](font_fixture& f) {
              f.glyphs.clear();
              f.extra["glyf"] = bytes(4, 0);
              f.extra["hmtx"] = bytes(4, 0);
          }),
-         {0}, id_of(msg_truetype_bad_loca())},
-        {"a composite record past its glyph", patched([](font_fixture& f) {
+         {0},
+         id_of(msg_truetype_bad_loca())},
+        {"a composite record past its glyph",
+         patched([](font_fixture& f) {
              bytes g = composite_glyph({{2, 0}, {3, 0x01}});
              g.resize(g.size() - 3);
              f.glyphs[5] = g;
          }),
-         {5}, id_of(msg_truetype_cannot_read_table())},
-        {"a composite glyph without records", patched([](font_fixture& f) {
+         {5},
+         id_of(msg_truetype_cannot_read_table())},
+        {"a composite glyph without records",
+         patched([](font_fixture& f) {
              bytes g(10, 0);
              put_u16(&g[0], 0xFFFF);
              f.glyphs[5] = g;
          }),
-         {5}, id_of(msg_truetype_cannot_read_table())},
-        {"a composite header cut short", patched([](font_fixture& f) { f.glyphs[5] = bytes{0xFF, 0xFF, 0, 0}; }),
-         {5}, id_of(msg_truetype_cannot_read_table())},
-        {"a post table of 20 bytes", patched([](font_fixture& f) {
+         {5},
+         id_of(msg_truetype_cannot_read_table())},
+        {"a composite header cut short",
+         patched([](font_fixture& f) {
+             f.glyphs[5] = bytes{0xFF, 0xFF, 0, 0};
+         }),
+         {5},
+         id_of(msg_truetype_cannot_read_table())},
+        {"a post table of 20 bytes",
+         patched([](font_fixture& f) {
              bytes post(20, 0);
              put_u32(&post[0], 0x00030000);
              f.extra["post"] = post;
          }),
-         {1}, id_of(msg_truetype_table_size_wrong())},
+         {1},
+         id_of(msg_truetype_table_size_wrong())},
     };
     for (const damage_case& c : cases) {
         std::string font = c.font();
@@ -950,7 +992,8 @@ TEST(SubsetDamaged, RealFontCutAnywhereGivesACataloguedError)
         if (cut >= font.size())
             continue;
         int code = 0;
-        std::uint32_t id = raised([&]() { subset(font.substr(0, cut), used, CodepointMap()); }, &code);
+        std::uint32_t id =
+            raised([&]() { subset(font.substr(0, cut), used, CodepointMap()); }, &code);
         // Cut in a table the subset does not copy, the font still subsets.
         if (id == 0)
             continue;
@@ -969,7 +1012,8 @@ TEST(SubsetDamaged, FontCollectionAndOtherFormatsAreRefused)
     GlyphSet used;
     used.insert(1);
     for (const std::string& path :
-         {std::string(k_collection), std::string(FOLVANE_TESTDATA_DIR) + "/fonts/pillow-oom-4da0210e.ttf",
+         {std::string(k_collection),
+          std::string(FOLVANE_TESTDATA_DIR) + "/fonts/pillow-oom-4da0210e.ttf",
           std::string(FOLVANE_TESTDATA_DIR) + "/fonts/pillow-fuzz_font-5203009437302784.ttf",
           std::string(FOLVANE_TESTDATA_DIR) + "/fonts/CBDTTestFont.ttf"}) {
         std::string font = testsupport::read_file(path);
@@ -1007,6 +1051,7 @@ TEST(SubsetDamaged, CffTypefaceIsAnInternalError)
     UsedGlyphs used(face.get());
     used.add_glyph(3);
     int code = 0;
-    EXPECT_EQ(raised([&]() { subset_font_program(*face, used, 0); }, &code), id_of(msg_internal_error()));
+    EXPECT_EQ(raised([&]() { subset_font_program(*face, used, 0); }, &code),
+              id_of(msg_internal_error()));
     EXPECT_EQ(code, err_internal_error);
 }
