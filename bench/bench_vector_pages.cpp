@@ -78,37 +78,79 @@ private:
     unsigned long long state_ = 42;
 };
 
-void draw_page(kest::ICanvas& c, Shapes& rnd)
+// One shape, drawn from numbers made beforehand so that the caller's work
+// (the generator) stays out of the time measured.
+struct Shape {
+    int kind;
+    unsigned dash;
+    unsigned phase;
+    bool alternative;  // fill as well, or fill instead of stroke
+    double width;
+    double v[6];
+};
+
+void make_page(Shapes& rnd, std::vector<Shape>& page)
+{
+    page.resize(k_shapes_per_page);
+    for (int i = 0; i < k_shapes_per_page; ++i) {
+        Shape& s = page[static_cast<std::size_t>(i)];
+        s.kind = i % 4;
+        s.width = rnd.next(0.25, 4);
+        s.dash = rnd.pick(5);
+        s.phase = rnd.pick(3);
+        s.v[0] = rnd.next(20, k_width - 20);
+        s.v[1] = rnd.next(20, k_height - 20);
+        switch (s.kind) {
+        case 0:
+            s.v[2] = rnd.next(0, k_width);
+            s.v[3] = rnd.next(0, k_height);
+            break;
+        case 1:
+            s.v[2] = rnd.next(5, 120);
+            s.v[3] = rnd.next(5, 120);
+            s.alternative = rnd.pick(2) == 0;
+            break;
+        case 2:
+            s.v[2] = rnd.next(2, 60);
+            s.alternative = rnd.pick(2) == 0;
+            break;
+        default:
+            for (int k = 0; k < 6; k += 2) {
+                s.v[k] = rnd.next(0, k_width);
+                s.v[k + 1] = rnd.next(0, k_height);
+            }
+            break;
+        }
+    }
+}
+
+void draw_page(kest::ICanvas& c, const std::vector<Shape>& page)
 {
     static const unsigned dashes[][4] = {{3, 2}, {6, 3}, {1, 1}, {8, 2, 2, 2}};
     static const unsigned dash_sizes[] = {2, 2, 2, 4};
-    for (int i = 0; i < k_shapes_per_page; ++i) {
-        c.line_width(rnd.next(0.25, 4));
-        unsigned d = rnd.pick(5);
-        if (d == 4)
+    for (const Shape& s : page) {
+        c.line_width(s.width);
+        if (s.dash == 4)
             c.line_dash(nullptr, 0, 0);
         else
-            c.line_dash(dashes[d], dash_sizes[d], rnd.pick(3));
-        double x = rnd.next(20, k_width - 20);
-        double y = rnd.next(20, k_height - 20);
-        switch (i % 4) {
+            c.line_dash(dashes[s.dash], dash_sizes[s.dash], s.phase);
+        switch (s.kind) {
         case 0:
-            c.move_to(x, y);
-            c.line_to(rnd.next(0, k_width), rnd.next(0, k_height));
+            c.move_to(s.v[0], s.v[1]);
+            c.line_to(s.v[2], s.v[3]);
             c.path_paint("s");
             break;
         case 1:
-            c.rectangle(x, y, rnd.next(5, 120), rnd.next(5, 120));
-            c.path_paint(rnd.pick(2) ? "s" : "fs");
+            c.rectangle(s.v[0], s.v[1], s.v[2], s.v[3]);
+            c.path_paint(s.alternative ? "fs" : "s");
             break;
         case 2:
-            c.circle(x, y, rnd.next(2, 60));
-            c.path_paint(rnd.pick(2) ? "s" : "f");
+            c.circle(s.v[0], s.v[1], s.v[2]);
+            c.path_paint(s.alternative ? "f" : "s");
             break;
         default:
-            c.move_to(x, y);
-            c.bezier_to(rnd.next(0, k_width), rnd.next(0, k_height), rnd.next(0, k_width),
-                        rnd.next(0, k_height), rnd.next(0, k_width), rnd.next(0, k_height));
+            c.move_to(s.v[0], s.v[1]);
+            c.bezier_to(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);
             c.path_paint("s");
             break;
         }
@@ -138,22 +180,36 @@ run_result run_library(int pages, const char* path)
     kest::profile_ptr profile = kest::create_profile();
     profile->set("info.creation_date", "0");
     profile->set("doc.compressed", "1");
+    Shapes rnd;
+    std::vector<Shape> page;
+    page.reserve(k_shapes_per_page);
     reset_peak_rss();
     long base = peak_rss_kb();
-    auto t0 = std::chrono::steady_clock::now();
-    double c0 = cpu_seconds();
+    double t = 0;
+    double cpu = 0;
     {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = cpu_seconds();
         kest::document_ptr doc = kest::create_file(path, profile.get());
-        Shapes rnd;
+        t += seconds_since(t0);
+        cpu += cpu_seconds() - c0;
         for (int i = 0; i < pages; ++i) {
+            make_page(rnd, page);
+            t0 = std::chrono::steady_clock::now();
+            c0 = cpu_seconds();
             doc->page_start(k_width, k_height);
-            draw_page(doc->page().canvas(), rnd);
+            draw_page(doc->page().canvas(), page);
             doc->page_end();
+            t += seconds_since(t0);
+            cpu += cpu_seconds() - c0;
         }
+        t0 = std::chrono::steady_clock::now();
+        c0 = cpu_seconds();
         doc->finalize_doc();
+        doc.reset();
+        t += seconds_since(t0);
+        cpu += cpu_seconds() - c0;
     }
-    double t = seconds_since(t0);
-    double cpu = cpu_seconds() - c0;
     long peak = peak_rss_kb();
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     return run_result{t, cpu, static_cast<long long>(f.tellg()), peak - base};
@@ -169,9 +225,11 @@ std::vector<std::string> uncompressed_pages(int pages)
     {
         kest::document_ptr doc = kest::create_stream(out.get(), profile.get());
         Shapes rnd;
+        std::vector<Shape> page;
         for (int i = 0; i < pages; ++i) {
+            make_page(rnd, page);
             doc->page_start(k_width, k_height);
-            draw_page(doc->page().canvas(), rnd);
+            draw_page(doc->page().canvas(), page);
             doc->page_end();
         }
         doc->finalize_doc();
