@@ -46,7 +46,13 @@ inline void five_digits(unsigned v, char* out)
 // 9e10 and more.
 std::size_t format_real_slow(double value, char* buf);
 
-inline std::size_t format_real(double value, char* buf)
+#if defined(__GNUC__)
+#define KEST_HOT_INLINE inline __attribute__((always_inline))
+#else
+#define KEST_HOT_INLINE inline
+#endif
+
+KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
 {
     // The count of 0.00001 units is value / 0.00001, rounded half away from
     // zero. This is the hot path of every content stream (hence inline),
