@@ -59,9 +59,10 @@ public:
     // code %1%: %2%." when one cannot be opened.
     FontInfoReencoder(FontRegistration& registration, const std::string& text_encoding);
 
-    // The width of the text converted from the text encoding into the
-    // font's; characters the font's code page lacks count as its
-    // substitution character.
+    // The width of the text as it is shown: for a simple font converted
+    // from the text encoding into the font's code page (characters the
+    // code page lacks count as its substitution character), for a
+    // composite font decoded from the text encoding.
     double advance(const char* text) override;
 
 private:
