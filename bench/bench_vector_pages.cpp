@@ -101,25 +101,25 @@ void make_page(Shapes& rnd, std::vector<Shape>& page)
         s.v[0] = rnd.next(20, k_width - 20);
         s.v[1] = rnd.next(20, k_height - 20);
         switch (s.kind) {
-        case 0:
-            s.v[2] = rnd.next(0, k_width);
-            s.v[3] = rnd.next(0, k_height);
-            break;
-        case 1:
-            s.v[2] = rnd.next(5, 120);
-            s.v[3] = rnd.next(5, 120);
-            s.alternative = rnd.pick(2) == 0;
-            break;
-        case 2:
-            s.v[2] = rnd.next(2, 60);
-            s.alternative = rnd.pick(2) == 0;
-            break;
-        default:
-            for (int k = 0; k < 6; k += 2) {
-                s.v[k] = rnd.next(0, k_width);
-                s.v[k + 1] = rnd.next(0, k_height);
-            }
-            break;
+            case 0:
+                s.v[2] = rnd.next(0, k_width);
+                s.v[3] = rnd.next(0, k_height);
+                break;
+            case 1:
+                s.v[2] = rnd.next(5, 120);
+                s.v[3] = rnd.next(5, 120);
+                s.alternative = rnd.pick(2) == 0;
+                break;
+            case 2:
+                s.v[2] = rnd.next(2, 60);
+                s.alternative = rnd.pick(2) == 0;
+                break;
+            default:
+                for (int k = 0; k < 6; k += 2) {
+                    s.v[k] = rnd.next(0, k_width);
+                    s.v[k + 1] = rnd.next(0, k_height);
+                }
+                break;
         }
     }
 }
@@ -135,24 +135,24 @@ void draw_page(kest::ICanvas& c, const std::vector<Shape>& page)
         else
             c.line_dash(dashes[s.dash], dash_sizes[s.dash], s.phase);
         switch (s.kind) {
-        case 0:
-            c.move_to(s.v[0], s.v[1]);
-            c.line_to(s.v[2], s.v[3]);
-            c.path_paint("s");
-            break;
-        case 1:
-            c.rectangle(s.v[0], s.v[1], s.v[2], s.v[3]);
-            c.path_paint(s.alternative ? "fs" : "s");
-            break;
-        case 2:
-            c.circle(s.v[0], s.v[1], s.v[2]);
-            c.path_paint(s.alternative ? "f" : "s");
-            break;
-        default:
-            c.move_to(s.v[0], s.v[1]);
-            c.bezier_to(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);
-            c.path_paint("s");
-            break;
+            case 0:
+                c.move_to(s.v[0], s.v[1]);
+                c.line_to(s.v[2], s.v[3]);
+                c.path_paint("s");
+                break;
+            case 1:
+                c.rectangle(s.v[0], s.v[1], s.v[2], s.v[3]);
+                c.path_paint(s.alternative ? "fs" : "s");
+                break;
+            case 2:
+                c.circle(s.v[0], s.v[1], s.v[2]);
+                c.path_paint(s.alternative ? "f" : "s");
+                break;
+            default:
+                c.move_to(s.v[0], s.v[1]);
+                c.bezier_to(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);
+                c.path_paint("s");
+                break;
         }
     }
 }

@@ -6,8 +6,7 @@
 namespace kest {
 namespace pdf {
 
-void arc_segment_bezier(double cx, double cy, double rx, double ry, double s, double w,
-                        double* out)
+void arc_segment_bezier(double cx, double cy, double rx, double ry, double s, double w, double* out)
 {
     // The unit-circle arc from -h to h, symmetric about the x axis, has the
     // control points below (the usual 4/3 tan(h/2) construction written in
@@ -79,12 +78,15 @@ ArcPoints split_arc(double cx, double cy, double rx, double ry, double start, do
 
 namespace {
 
-double clamp_unit(double v) { return std::max(-1.0, std::min(1.0, v)); }
+double clamp_unit(double v)
+{
+    return std::max(-1.0, std::min(1.0, v));
+}
 
 }  // namespace
 
-ArcPoints endpoint_arc(double x1, double y1, double x2, double y2, double rx, double ry,
-                       double phi, bool large_arc, bool sweep)
+ArcPoints endpoint_arc(double x1, double y1, double x2, double y2, double rx, double ry, double phi,
+                       bool large_arc, bool sweep)
 {
     rx = std::fabs(rx);
     ry = std::fabs(ry);

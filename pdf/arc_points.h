@@ -40,8 +40,8 @@ ArcPoints split_arc(double cx, double cy, double rx, double ry, double start, do
 // points exact. Radii are taken as absolute values and scaled up when too
 // small to join the points. The caller handles the cases SVG treats apart:
 // equal end points and zero radii.
-ArcPoints endpoint_arc(double x1, double y1, double x2, double y2, double rx, double ry,
-                       double phi, bool large_arc, bool sweep);
+ArcPoints endpoint_arc(double x1, double y1, double x2, double y2, double rx, double ry, double phi,
+                       bool large_arc, bool sweep);
 
 }  // namespace pdf
 }  // namespace kest

@@ -64,11 +64,16 @@ unsigned parse_stroke_fill(const char* selector)
     if (selector) {
         for (int i = 0; i < 2 && selector[i]; ++i) {
             switch (selector[i]) {
-            case 's':
-            case 'S': bits |= select_stroke; break;
-            case 'f':
-            case 'F': bits |= select_fill; break;
-            default: throw exception_invalid_value(msg_invalid_argument());
+                case 's':
+                case 'S':
+                    bits |= select_stroke;
+                    break;
+                case 'f':
+                case 'F':
+                    bits |= select_fill;
+                    break;
+                default:
+                    throw exception_invalid_value(msg_invalid_argument());
             }
         }
     }
@@ -133,9 +138,15 @@ void CanvasImpl::transform(double a, double b, double c, double d, double e, dou
     fmt_->write_operation(op_cm, m, 6);
 }
 
-void CanvasImpl::translate(double tx, double ty) { transform(1, 0, 0, 1, tx, ty); }
+void CanvasImpl::translate(double tx, double ty)
+{
+    transform(1, 0, 0, 1, tx, ty);
+}
 
-void CanvasImpl::scale(double sx, double sy) { transform(sx, 0, 0, sy, 0, 0); }
+void CanvasImpl::scale(double sx, double sy)
+{
+    transform(sx, 0, 0, sy, 0, 0);
+}
 
 void CanvasImpl::rotate(double angle)
 {
@@ -168,9 +179,15 @@ void CanvasImpl::line_miter_limit(double limit)
     gstates_.current().set_miter_limit(limit);
 }
 
-void CanvasImpl::line_cap(int style) { gstates_.current().set_line_cap(style); }
+void CanvasImpl::line_cap(int style)
+{
+    gstates_.current().set_line_cap(style);
+}
 
-void CanvasImpl::line_join(int style) { gstates_.current().set_line_join(style); }
+void CanvasImpl::line_join(int style)
+{
+    gstates_.current().set_line_join(style);
+}
 
 void CanvasImpl::move_to(double x, double y)
 {
@@ -271,8 +288,8 @@ void CanvasImpl::arc(double cx, double cy, double rx, double ry, double start_an
         emit_curves(a.c, a.count);
 }
 
-void CanvasImpl::arc_to(double x, double y, double rx, double ry, double angle,
-                        bool large_arc_flag, bool sweep_flag)
+void CanvasImpl::arc_to(double x, double y, double rx, double ry, double angle, bool large_arc_flag,
+                        bool sweep_flag)
 {
     require_finite(x, y, rx, ry, angle);
     double x1 = current_point_[0];
@@ -314,21 +331,30 @@ void CanvasImpl::path_paint(const char* command)
     unsigned bits = 0;
     for (const char* p = command ? command : ""; *p; ++p) {
         switch (*p) {
-        case 'f': bits |= paint_fill; break;
-        case 'F': bits |= paint_fill_even_odd; break;
-        case 's': bits |= paint_stroke; break;
-        case 'c': bits |= paint_close; break;
-        case 'w':
-            if (!(bits & paint_clip))
-                fmt_->write_operator(op_W);
-            bits |= paint_clip;
-            break;
-        case 'W':
-            if (!(bits & paint_clip_even_odd))
-                fmt_->write_operator(op_W_star);
-            bits |= paint_clip_even_odd;
-            break;
-        default: throw exception_invalid_value(msg_invalid_paint_command());
+            case 'f':
+                bits |= paint_fill;
+                break;
+            case 'F':
+                bits |= paint_fill_even_odd;
+                break;
+            case 's':
+                bits |= paint_stroke;
+                break;
+            case 'c':
+                bits |= paint_close;
+                break;
+            case 'w':
+                if (!(bits & paint_clip))
+                    fmt_->write_operator(op_W);
+                bits |= paint_clip;
+                break;
+            case 'W':
+                if (!(bits & paint_clip_even_odd))
+                    fmt_->write_operator(op_W_star);
+                bits |= paint_clip_even_odd;
+                break;
+            default:
+                throw exception_invalid_value(msg_invalid_paint_command());
         }
     }
     fmt_->write_operator(k_paint_ops[bits & 15]);

@@ -3,7 +3,10 @@
 namespace kest {
 namespace pdf {
 
-#define KEST_OP(text, category) {text, sizeof(text) - 1, category}
+#define KEST_OP(text, category)          \
+    {                                    \
+        text, sizeof(text) - 1, category \
+    }
 
 // Declared extern in the header, so this definition has external linkage
 // and is usable in the constant expressions below.
@@ -95,8 +98,8 @@ namespace {
 // never written by the library, so no rule admits them.
 struct sequence_rule {
     ContentState from;
-    int op;                   // an operator, or -1
-    std::uint32_t categories; // used when op is -1
+    int op;                    // an operator, or -1
+    std::uint32_t categories;  // used when op is -1
     ContentState to;
 };
 
@@ -133,8 +136,8 @@ constexpr content_transition_table build_transitions()
             for (const sequence_rule& r : k_rules) {
                 if (r.from != s)
                     continue;
-                bool match = r.op >= 0 ? r.op == op
-                                       : (r.categories & content_op_table[op].category) != 0;
+                bool match =
+                    r.op >= 0 ? r.op == op : (r.categories & content_op_table[op].category) != 0;
                 if (match) {
                     t.next[s][op] = static_cast<signed char>(r.to);
                     break;

@@ -11,6 +11,7 @@ namespace pdf {
 // Content operators, by index into the operator table (PDF Reference,
 // appendix A). Operators that take operands start with a space; every
 // operator ends with one.
+// clang-format off
 enum ContentOp {
     // general graphics state
     op_w, op_J, op_j, op_M, op_d, op_ri, op_i, op_gs,
@@ -44,6 +45,7 @@ enum ContentOp {
     op_Do_image, op_Do_form,
     content_op_count
 };
+// clang-format on
 
 // Category bits of the operators.
 enum OpCategory : std::uint32_t {

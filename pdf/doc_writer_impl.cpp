@@ -57,7 +57,10 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
 DocWriterImpl::~DocWriterImpl() = default;
 
-int DocWriterImpl::next_object_number() { return ++object_counter_; }
+int DocWriterImpl::next_object_number()
+{
+    return ++object_counter_;
+}
 
 void DocWriterImpl::xref_set(int number, int generation, std::uint32_t offset)
 {
@@ -121,7 +124,10 @@ int DocWriterImpl::color_space_components(int)
     throw exception_internal_error();
 }
 
-int DocWriterImpl::page_number() const { return static_cast<int>(catalog_->page_count()); }
+int DocWriterImpl::page_number() const
+{
+    return static_cast<int>(catalog_->page_count());
+}
 
 object_ref DocWriterImpl::page_ref(std::size_t index)
 {
@@ -157,8 +163,7 @@ void DocWriterImpl::finalize_doc()
         // Then the encryption dictionary and the fonts.
         info_.write_info(context_->config());
         xref_.write(fmt_->basic());
-        info_.write_trailer(*fmt_, xref_, *catalog_, nullptr,
-                            [this] { return file_identifier(); });
+        info_.write_trailer(*fmt_, xref_, *catalog_, nullptr, [this] { return file_identifier(); });
     }
     output_->flush();
     output_->close();

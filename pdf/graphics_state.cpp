@@ -32,15 +32,22 @@ enum : int {
 
 }  // namespace
 
-bool equal_within_tolerance(double a, double b) { return std::fabs(b - a) <= std::fabs(b) * k_tolerance; }
+bool equal_within_tolerance(double a, double b)
+{
+    return std::fabs(b - a) <= std::fabs(b) * k_tolerance;
+}
 
 int ColorValue::component_count() const
 {
     switch (kind) {
-    case one_component: return 1;
-    case three_components: return 3;
-    case four_components: return 4;
-    default: return 0;
+        case one_component:
+            return 1;
+        case three_components:
+            return 3;
+        case four_components:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -221,7 +228,10 @@ GraphicsStateStack::GraphicsStateStack(IDocServices& doc, ObjFmtBasic& fmt)
 {
 }
 
-void GraphicsStateStack::save() { states_.push_back(states_.back()); }
+void GraphicsStateStack::save()
+{
+    states_.push_back(states_.back());
+}
 
 void GraphicsStateStack::restore()
 {
@@ -307,13 +317,21 @@ void GraphicsStateStack::write_color_space(int handle, ContentOp op)
 {
     const char* device = nullptr;
     switch (handle) {
-    case cs_device_rgb: device = "DeviceRGB"; break;
-    case cs_device_cmyk: device = "DeviceCMYK"; break;
-    case cs_device_gray: device = "DeviceGray"; break;
-    case cs_pattern: device = "Pattern"; break;
-    default:
-        if (handle < cs_first_registered)
-            throw exception_internal_error();
+        case cs_device_rgb:
+            device = "DeviceRGB";
+            break;
+        case cs_device_cmyk:
+            device = "DeviceCMYK";
+            break;
+        case cs_device_gray:
+            device = "DeviceGray";
+            break;
+        case cs_pattern:
+            device = "Pattern";
+            break;
+        default:
+            if (handle < cs_first_registered)
+                throw exception_internal_error();
     }
     fmt_.check_operator(op);
     if (device)
@@ -339,20 +357,31 @@ void GraphicsStateStack::write_color(int space, const ColorValue& c, ContentOp p
         n = 0;  // a colored pattern: the name alone
     } else {
         switch (family) {
-        case cs_device_rgb:
-        case cs_cal_rgb:
-        case cs_lab: n = 3; break;
-        case cs_device_cmyk: n = 4; break;
-        case cs_indexed: n = -1; break;
-        case cs_icc_based: n = doc_.color_space_components(space); break;
-        default: n = 1; break;
+            case cs_device_rgb:
+            case cs_cal_rgb:
+            case cs_lab:
+                n = 3;
+                break;
+            case cs_device_cmyk:
+                n = 4;
+                break;
+            case cs_indexed:
+                n = -1;
+                break;
+            case cs_icc_based:
+                n = doc_.color_space_components(space);
+                break;
+            default:
+                n = 1;
+                break;
         }
     }
     if (n < 0) {
         // An index into the lookup table, truncated toward zero.
         double idx = std::trunc(c.components[0]);
-        fmt_.integer(idx >= 2147483647.0 ? 2147483647 : idx <= -2147483647.0 ? -2147483647
-                                                                              : static_cast<int>(idx));
+        fmt_.integer(idx >= 2147483647.0    ? 2147483647
+                     : idx <= -2147483647.0 ? -2147483647
+                                            : static_cast<int>(idx));
     } else {
         int have = c.component_count();
         for (int i = 0; i < n && i < 4; ++i) {

@@ -79,15 +79,32 @@ public:
             }
             char esc = 0;
             switch (p[i]) {
-            case '\b': esc = 'b'; break;
-            case '\t': esc = 't'; break;
-            case '\n': esc = 'n'; break;
-            case '\f': esc = 'f'; break;
-            case '\r': esc = 'r'; break;
-            case '(': esc = '('; break;
-            case ')': esc = ')'; break;
-            case '\\': esc = '\\'; break;
-            default: break;
+                case '\b':
+                    esc = 'b';
+                    break;
+                case '\t':
+                    esc = 't';
+                    break;
+                case '\n':
+                    esc = 'n';
+                    break;
+                case '\f':
+                    esc = 'f';
+                    break;
+                case '\r':
+                    esc = 'r';
+                    break;
+                case '(':
+                    esc = '(';
+                    break;
+                case ')':
+                    esc = ')';
+                    break;
+                case '\\':
+                    esc = '\\';
+                    break;
+                default:
+                    break;
             }
             if (esc) {
                 buf[len++] = '\\';
@@ -234,7 +251,10 @@ void ObjFmtBasic::boolean(bool v)
         raw("false ", 6);
 }
 
-void ObjFmtBasic::raw(const char* text) { raw(text, std::strlen(text)); }
+void ObjFmtBasic::raw(const char* text)
+{
+    raw(text, std::strlen(text));
+}
 
 void ObjFmtBasic::literal_string(const void* data, std::size_t n)
 {
@@ -272,7 +292,10 @@ void ObjFmtBasic::text_string(const char* text, std::size_t n, bool convert)
     put(')');
 }
 
-void ObjFmtBasic::text_string(const char* text) { text_string(text, std::strlen(text), true); }
+void ObjFmtBasic::text_string(const char* text)
+{
+    text_string(text, std::strlen(text), true);
+}
 
 void ObjFmtBasic::hex_bytes(const std::uint8_t* p, std::size_t n)
 {

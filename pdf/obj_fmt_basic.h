@@ -101,8 +101,8 @@ KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
             p = detail::write_decimal(whole, p);
         }
         if (frac) {
-            int zeros = (frac % 10 == 0) + (frac % 100 == 0) + (frac % 1000 == 0) +
-                        (frac % 10000 == 0);
+            int zeros =
+                (frac % 10 == 0) + (frac % 100 == 0) + (frac % 1000 == 0) + (frac % 10000 == 0);
             p[0] = '.';
             detail::five_digits(frac, p + 1);
             p += 6 - zeros;

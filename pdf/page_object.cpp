@@ -40,8 +40,8 @@ void PageObject::end_page()
 bool PageObject::on_before_output()
 {
     if (has_contents()) {
-        boost::optional<object_ref> r = write_resource_dictionary(
-            doc(), content_resources_, doc().topdown() ? height_ : 0);
+        boost::optional<object_ref> r =
+            write_resource_dictionary(doc(), content_resources_, doc().topdown() ? height_ : 0);
         if (r)
             resources_ = *r;
         content_resources_.reset();

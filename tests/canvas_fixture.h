@@ -28,8 +28,7 @@ struct doc_options {
 
 // A document on a memory stream, reproducible.
 struct MemoryDoc {
-    explicit MemoryDoc(doc_options o = doc_options())
-        : out(new testsupport::MemoryStreamOut)
+    explicit MemoryDoc(doc_options o = doc_options()) : out(new testsupport::MemoryStreamOut)
     {
         kest::profile_ptr p = kest::create_profile();
         p->set("doc.static_file_id", "1");

@@ -87,12 +87,29 @@ TEST(CanvasOps, PaintCommandsChooseOneOperator)
         const char* command;
         const char* ops;
     } cases[] = {
-        {"s", "S "},      {"cs", "s "},     {"f", "f "},       {"F", "f* "},   {"fs", "B "},
-        {"sf", "B "},     {"Fs", "B* "},    {"cfs", "b "},     {"scF", "b* "}, {"", "n "},
-        {nullptr, "n "},  {"c", "n "},      {"fF", "n "},      {"fFs", "n "},  {"w", "W n "},
-        {"W", "W* n "},   {"fw", "W f "},   {"wsf", "W B "},   {"ww", "W n "}, {"ssff", "B "},
+        {"s", "S "},
+        {"cs", "s "},
+        {"f", "f "},
+        {"F", "f* "},
+        {"fs", "B "},
+        {"sf", "B "},
+        {"Fs", "B* "},
+        {"cfs", "b "},
+        {"scF", "b* "},
+        {"", "n "},
+        {nullptr, "n "},
+        {"c", "n "},
+        {"fF", "n "},
+        {"fFs", "n "},
+        {"w", "W n "},
+        {"W", "W* n "},
+        {"fw", "W f "},
+        {"wsf", "W B "},
+        {"ww", "W n "},
+        {"ssff", "B "},
         // Filling closes open subpaths by itself: close-and-fill fills.
-        {"fc", "f "},     {"cF", "f* "},
+        {"fc", "f "},
+        {"cF", "f* "},
     };
     for (const auto& c : cases) {
         std::string content = content_of([&](ICanvas& cv) {
@@ -113,7 +130,8 @@ TEST(CanvasOps, TransformationsWriteSixNumbers)
         {"translate", [](ICanvas& c) { c.translate(5, 7); }, "1 0 0 1 5 7 cm "},
         {"scale", [](ICanvas& c) { c.scale(2, 0.5); }, "2 0 0 0.5 0 0 cm "},
         {"rotate a quarter turn", [](ICanvas& c) { c.rotate(pi / 2); }, "0 1 -1 0 0 0 cm "},
-        {"rotate 30 degrees", [](ICanvas& c) { c.rotate(pi / 6); }, "0.86603 0.5 -0.5 0.86603 0 0 cm "},
+        {"rotate 30 degrees", [](ICanvas& c) { c.rotate(pi / 6); },
+         "0.86603 0.5 -0.5 0.86603 0 0 cm "},
         {"skew", [](ICanvas& c) { c.skew(pi / 4, std::atan(0.5)); }, "1 1 0.5 1 0 0 cm "},
     });
 }
@@ -308,9 +326,16 @@ TEST(CanvasOps, ArcsUseAtMostFourSegmentsAndMergeSmallRemainders)
         double sweep;
         std::size_t curves;
     } cases[] = {
-        {2 * pi, 4},          {-2 * pi, 4},    {100.0, 4},           {pi / 2 + 0.005, 1},
-        {pi / 2 + 0.02, 2},   {-pi / 2 - 0.005, 1}, {-pi / 2 - 0.02, 2}, {pi, 2},
-        {3 * pi / 2 + 0.009, 3}, {0.001, 1},
+        {2 * pi, 4},
+        {-2 * pi, 4},
+        {100.0, 4},
+        {pi / 2 + 0.005, 1},
+        {pi / 2 + 0.02, 2},
+        {-pi / 2 - 0.005, 1},
+        {-pi / 2 - 0.02, 2},
+        {pi, 2},
+        {3 * pi / 2 + 0.009, 3},
+        {0.001, 1},
     };
     for (const auto& c : cases) {
         std::string content = content_of([&](ICanvas& cv) {
@@ -381,7 +406,8 @@ TEST(CanvasOps, AlphaIsWrittenAsAGraphicsStateDictionary)
     std::string page = page_dicts(pdf).at(0);
     const std::string& res = objs.at(ref_entry(page, "Resources"));
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(res, m, std::regex("<</ExtGState<</gs1 (\\d+) 0 R/gs2 (\\d+) 0 R>>>>")))
+    ASSERT_TRUE(
+        std::regex_match(res, m, std::regex("<</ExtGState<</gs1 (\\d+) 0 R/gs2 (\\d+) 0 R>>>>")))
         << res;
     EXPECT_EQ("<</Type/ExtGState/ca 0.5>>", objs.at(std::stoi(m[1].str())));
     EXPECT_EQ("<</Type/ExtGState/AIS true /CA 0.25/ca 0.75>>", objs.at(std::stoi(m[2].str())));
@@ -418,19 +444,23 @@ TEST(CanvasOps, RefusedOperatorsWriteNothingAndTheCanvasStaysUsable)
              c.move_to(1, 1);
          },
          [](CanvasImpl& c) { c.state_restore(); }, k_invalid_operation},
-        {"cm inside a path", in_path, [](CanvasImpl& c) { c.translate(1, 2); }, k_invalid_operation},
+        {"cm inside a path", in_path, [](CanvasImpl& c) { c.translate(1, 2); },
+         k_invalid_operation},
         {"painting without a path", nothing, [](CanvasImpl& c) { c.path_paint("s"); },
          k_invalid_operation},
         {"clipping without a path", nothing, [](CanvasImpl& c) { c.path_paint("w"); },
          k_invalid_operation},
-        {"line without a path", nothing, [](CanvasImpl& c) { c.line_to(1, 1); }, k_invalid_operation},
+        {"line without a path", nothing, [](CanvasImpl& c) { c.line_to(1, 1); },
+         k_invalid_operation},
         {"curve without a path", nothing, [](CanvasImpl& c) { c.bezier_to(1, 1, 2, 2, 3, 3); },
          k_invalid_operation},
-        {"close without a path", nothing, [](CanvasImpl& c) { c.path_close(); }, k_invalid_operation},
+        {"close without a path", nothing, [](CanvasImpl& c) { c.path_close(); },
+         k_invalid_operation},
         {"arc_to without a path", nothing,
          [](CanvasImpl& c) { c.arc_to(10, 10, 5, 5, 0, false, false); }, k_invalid_operation},
         {"text showing at page level", nothing,
-         [](CanvasImpl& c) { c.formatter().write_operator(kest::pdf::op_Tj); }, k_invalid_operation},
+         [](CanvasImpl& c) { c.formatter().write_operator(kest::pdf::op_Tj); },
+         k_invalid_operation},
         {"text positioning at page level", nothing,
          [](CanvasImpl& c) {
              const double v[2] = {1, 2};
@@ -438,7 +468,8 @@ TEST(CanvasOps, RefusedOperatorsWriteNothingAndTheCanvasStaysUsable)
          },
          k_invalid_operation},
         {"end of text at page level", nothing,
-         [](CanvasImpl& c) { c.formatter().write_operator(kest::pdf::op_ET); }, k_invalid_operation},
+         [](CanvasImpl& c) { c.formatter().write_operator(kest::pdf::op_ET); },
+         k_invalid_operation},
         {"BX", nothing, [](CanvasImpl& c) { c.formatter().write_operator(kest::pdf::op_BX); },
          k_invalid_operation},
         {"restore without save", nothing, [](CanvasImpl& c) { c.state_restore(); },
@@ -488,27 +519,48 @@ TEST(CanvasOps, OperatorGrammarAdmitsWhatEachStateAllows)
         ContentOp op;
         int next;  // -1: refused
     } cases[] = {
-        {page_level, op_m, path_object},         {page_level, op_re, path_object},
-        {page_level, op_BT, text_object},        {page_level, op_sh, page_level},
-        {page_level, op_Do_image, page_level},   {page_level, op_Do_form, page_level},
-        {page_level, op_BI, page_level},         {page_level, op_Tf, page_level},
-        {page_level, op_rg, page_level},         {page_level, op_BDC, page_level},
-        {page_level, op_q, page_level},          {page_level, op_gs, page_level},
-        {page_level, op_l, -1},                  {page_level, op_S, -1},
-        {page_level, op_W, -1},                  {page_level, op_Tj, -1},
-        {page_level, op_ET, -1},                 {page_level, op_ID, -1},
-        {page_level, op_EI, -1},                 {page_level, op_d0, -1},
-        {page_level, op_BX, -1},                 {page_level, op_EX, -1},
-        {text_object, op_ET, page_level},        {text_object, op_Tj, text_object},
-        {text_object, op_Td, text_object},       {text_object, op_w, text_object},
-        {text_object, op_rg, text_object},       {text_object, op_q, -1},
-        {text_object, op_m, -1},                 {text_object, op_BT, -1},
-        {text_object, op_Do_image, -1},          {path_object, op_l, path_object},
-        {path_object, op_h, path_object},        {path_object, op_W_star, clipping_path},
-        {path_object, op_n, page_level},         {path_object, op_w, -1},
-        {path_object, op_q, -1},                 {path_object, op_rg, -1},
-        {clipping_path, op_n, page_level},       {clipping_path, op_f, page_level},
-        {clipping_path, op_l, -1},               {clipping_path, op_W, -1},
+        {page_level, op_m, path_object},
+        {page_level, op_re, path_object},
+        {page_level, op_BT, text_object},
+        {page_level, op_sh, page_level},
+        {page_level, op_Do_image, page_level},
+        {page_level, op_Do_form, page_level},
+        {page_level, op_BI, page_level},
+        {page_level, op_Tf, page_level},
+        {page_level, op_rg, page_level},
+        {page_level, op_BDC, page_level},
+        {page_level, op_q, page_level},
+        {page_level, op_gs, page_level},
+        {page_level, op_l, -1},
+        {page_level, op_S, -1},
+        {page_level, op_W, -1},
+        {page_level, op_Tj, -1},
+        {page_level, op_ET, -1},
+        {page_level, op_ID, -1},
+        {page_level, op_EI, -1},
+        {page_level, op_d0, -1},
+        {page_level, op_BX, -1},
+        {page_level, op_EX, -1},
+        {text_object, op_ET, page_level},
+        {text_object, op_Tj, text_object},
+        {text_object, op_Td, text_object},
+        {text_object, op_w, text_object},
+        {text_object, op_rg, text_object},
+        {text_object, op_q, -1},
+        {text_object, op_m, -1},
+        {text_object, op_BT, -1},
+        {text_object, op_Do_image, -1},
+        {path_object, op_l, path_object},
+        {path_object, op_h, path_object},
+        {path_object, op_W_star, clipping_path},
+        {path_object, op_n, page_level},
+        {path_object, op_w, -1},
+        {path_object, op_q, -1},
+        {path_object, op_rg, -1},
+        {clipping_path, op_n, page_level},
+        {clipping_path, op_f, page_level},
+        {clipping_path, op_l, -1},
+        {clipping_path, op_W, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.next, content_transition(c.from, c.op)) << c.from << " " << c.op;

@@ -43,11 +43,14 @@ raster render_mupdf(const std::string& pdf, int page)
 }
 
 struct probe {
-    double x, y;       // in the page's default coordinates (origin bottom-left)
-    unsigned color;    // 0xRRGGBB
+    double x, y;     // in the page's default coordinates (origin bottom-left)
+    unsigned color;  // 0xRRGGBB
 };
 
-int channel(unsigned c, int shift) { return static_cast<int>((c >> shift) & 0xff); }
+int channel(unsigned c, int shift)
+{
+    return static_cast<int>((c >> shift) & 0xff);
+}
 
 // Pixels match when each channel is within 8 of the expected value.
 void check_probes(const raster& r, const std::vector<probe>& probes, const std::string& what)
@@ -71,7 +74,8 @@ const unsigned red = 0xff0000;
 
 void fill_rgb(kest::ICanvas& c, double r, double g, double b)
 {
-    kest::pdf::GraphicsState& s = dynamic_cast<kest::pdf::CanvasImpl&>(c).graphics_states().current();
+    kest::pdf::GraphicsState& s =
+        dynamic_cast<kest::pdf::CanvasImpl&>(c).graphics_states().current();
     s.set_fill_color_space(1);
     kest::pdf::ColorValue v;
     v.kind = kest::pdf::ColorValue::three_components;
@@ -125,9 +129,17 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
              c.circle(100, 100, 50);
              c.path_paint("s");
          },
-         {{150, 100, black}, {100, 150, black}, {50, 100, black}, {100, 50, black},
-          {135.36, 135.36, black}, {64.64, 64.64, black}, {100, 100, white}, {140, 100, white},
-          {160, 100, white}, {145, 145, white}, {55, 55, white}}},
+         {{150, 100, black},
+          {100, 150, black},
+          {50, 100, black},
+          {100, 50, black},
+          {135.36, 135.36, black},
+          {64.64, 64.64, black},
+          {100, 100, white},
+          {140, 100, white},
+          {160, 100, white},
+          {145, 145, white},
+          {55, 55, white}}},
         {"clipped region, clip gone after restore",
          [](kest::ICanvas& c) {
              c.state_save();
@@ -139,8 +151,13 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
              c.rectangle(0, 0, 20, 20);
              c.path_paint("f");
          },
-         {{100, 100, black}, {55, 145, black}, {40, 100, white}, {160, 100, white},
-          {100, 160, white}, {30, 30, white}, {10, 10, black}}},
+         {{100, 100, black},
+          {55, 145, black},
+          {40, 100, white},
+          {160, 100, white},
+          {100, 160, white},
+          {30, 30, white},
+          {10, 10, black}}},
         {"even-odd clip leaves a hole",
          [](kest::ICanvas& c) {
              c.rectangle(20, 20, 160, 160);
@@ -158,8 +175,12 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
              c.line_to(200, 100);
              c.path_paint("s");
          },
-         {{10, 100, black}, {30, 100, white}, {50, 100, black}, {70, 100, white},
-          {10, 110, white}, {10, 90, white}}},
+         {{10, 100, black},
+          {30, 100, white},
+          {50, 100, black},
+          {70, 100, white},
+          {10, 110, white},
+          {10, 90, white}}},
         {"dash phase shifts the pattern",
          [&](kest::ICanvas& c) {
              c.line_width(10);
@@ -176,7 +197,10 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
              c.rectangle(-10, -10, 20, 20);
              c.path_paint("f");
          },
-         {{100, 100, black}, {112, 100, black}, {100, 88, black}, {109, 109, white},
+         {{100, 100, black},
+          {112, 100, black},
+          {100, 88, black},
+          {109, 109, white},
           {91, 91, white}}},
         {"scale and skew",
          [](kest::ICanvas& c) {
@@ -190,8 +214,13 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
              c.rectangle(0, 0, 40, 10);
              c.path_paint("f");
          },
-         {{30, 155, black}, {15, 155, white}, {45, 155, white}, {135, 60, black},
-          {135, 25, white}, {105, 30, black}, {105, 45, white}}},
+         {{30, 155, black},
+          {15, 155, white},
+          {45, 155, white},
+          {135, 60, black},
+          {135, 25, white},
+          {105, 30, black},
+          {105, 45, white}}},
         {"top-down origin is the top-left corner",
          [](kest::ICanvas& c) {
              c.rectangle(10, 10, 30, 20);
@@ -220,8 +249,12 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
              c.arc_to(100, 160, 60, 30, pi / 2, true, true);
              c.path_paint("f");
          },
-         {{120, 100, black}, {127, 100, black}, {134, 100, white}, {80, 100, white},
-          {105, 155, black}, {115, 155, white}}},
+         {{120, 100, black},
+          {127, 100, black},
+          {134, 100, white},
+          {80, 100, white},
+          {105, 155, black},
+          {115, 155, white}}},
         {"elliptical arc by centre and angles",
          [](kest::ICanvas& c) {
              c.move_to(100, 100);
@@ -229,8 +262,12 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
              c.path_paint("cf");
          },
          // A new subpath from (180, 100): the fill closes it along the chord.
-         {{130, 130, black}, {160, 118, black}, {130, 110, white}, {70, 110, white},
-          {130, 90, white}, {170, 130, white}}},
+         {{130, 130, black},
+          {160, 118, black},
+          {130, 110, white},
+          {70, 110, white},
+          {130, 90, white},
+          {170, 130, white}}},
         {"50% alpha fill over red",
          [](kest::ICanvas& c) {
              fill_rgb(c, 1, 0, 0);
@@ -251,7 +288,8 @@ TEST(CanvasRender, FiguresLandWhereTheyWereDrawn)
         d.doc->page_end();
         std::string path = save_pdf("figure.pdf", d.finish());
         EXPECT_EQ("", testsupport::qpdf_problems(path)) << f.what;
-        check_probes(testsupport::render_page(path, 1), f.probes, std::string("poppler: ") + f.what);
+        check_probes(testsupport::render_page(path, 1), f.probes,
+                     std::string("poppler: ") + f.what);
         check_probes(render_mupdf(path, 1), f.probes, std::string("mupdf: ") + f.what);
     }
 }

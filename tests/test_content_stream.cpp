@@ -158,7 +158,8 @@ TEST(ContentStream, WritingAfterTheStreamWasWrittenIsRefused)
     auto stream = d.impl().create_content_stream();
     stream->stream_formatter().raw("q ");
     stream->output();
-    EXPECT_EQ("01-10001 Invalid operation.\n", failure_of([&] { stream->stream_formatter().raw("Q "); }));
+    EXPECT_EQ("01-10001 Invalid operation.\n",
+              failure_of([&] { stream->stream_formatter().raw("Q "); }));
     EXPECT_EQ("01-10001 Invalid operation.\n",
               failure_of([&] { stream->data_sink().write("x", 1); }));
 }

@@ -21,8 +21,9 @@ ColorValue color(std::initializer_list<double> components)
     int n = 0;
     for (double c : components)
         v.components[n++] = c;
-    v.kind = n == 1 ? ColorValue::one_component
-                    : n == 3 ? ColorValue::three_components : ColorValue::four_components;
+    v.kind = n == 1   ? ColorValue::one_component
+             : n == 3 ? ColorValue::three_components
+                      : ColorValue::four_components;
     return v;
 }
 
@@ -95,7 +96,10 @@ TEST(GraphicsState, SettersIgnoreValuesWithinTolerance)
         {"transfer 0", [](GraphicsState& s) { s.set_transfer_function(0); }, false},
         {"black fill", [](GraphicsState& s) { s.set_fill_color(color({0})); }, false},
         {"gray fill 0.000001", [](GraphicsState& s) { s.set_fill_color(color({0.000001})); }, true},
-        {"black RGB fill (another kind)", [](GraphicsState& s) { s.set_fill_color(color({0, 0, 0})); },
+        {"black RGB fill (another kind)",
+         [](GraphicsState& s) {
+             s.set_fill_color(color({0, 0, 0}));
+         },
          true},
         {"fill space 0", [](GraphicsState& s) { s.set_fill_color_space(0); }, false},
         {"stroke space RGB", [](GraphicsState& s) { s.set_stroke_color_space(1); }, true},
@@ -121,7 +125,8 @@ TEST(GraphicsState, CommitWritesColorsForTheirSpaces)
              s.set_fill_color(color({0, 0, 0}));
          },
          "/DeviceRGB cs 0 0 0 sc "},
-        {"red in RGB", [](GraphicsState& s) {
+        {"red in RGB",
+         [](GraphicsState& s) {
              s.set_fill_color_space(1);
              s.set_fill_color(color({1, 0, 0}));
          },
@@ -141,29 +146,34 @@ TEST(GraphicsState, CommitWritesColorsForTheirSpaces)
              s.set_fill_color(color({0.2, 0.3, 0.4}));
          },
          "/DeviceCMYK CS /DeviceGray cs 0.1 0 0 0 SC 0.2 sc "},
-        {"registered Lab space", [](GraphicsState& s) {
+        {"registered Lab space",
+         [](GraphicsState& s) {
              s.set_fill_color_space(16 + 512);
              s.set_fill_color(color({50, -20, 30}));
          },
          "/cs528 cs 50 -20 30 sc "},
-        {"Indexed: the index truncated", [](GraphicsState& s) {
+        {"Indexed: the index truncated",
+         [](GraphicsState& s) {
              s.set_stroke_color_space(128 + 1024);
              s.set_stroke_color(color({3.9}));
          },
          "/cs1152 CS 3 SC "},
-        {"colored pattern", [](GraphicsState& s) {
+        {"colored pattern",
+         [](GraphicsState& s) {
              s.set_fill_color_space(8);
              s.set_fill_color(pattern_color(2));
          },
          "/Pattern cs /pt2 scn "},
-        {"uncolored pattern over RGB", [](GraphicsState& s) {
+        {"uncolored pattern over RGB",
+         [](GraphicsState& s) {
              s.set_fill_color_space(9 + 1536);
              s.set_fill_color(pattern_color(3, {1, 0, 0.5}));
          },
          "/cs1545 cs 1 0 0.5 /pt3 scn "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.bytes, commit_bytes([&](CanvasImpl& cv) { c.set(cv.graphics_states().current()); }))
+        EXPECT_EQ(c.bytes,
+                  commit_bytes([&](CanvasImpl& cv) { c.set(cv.graphics_states().current()); }))
             << c.what;
 
     // A handle below 9 that names no device space has no name.
@@ -207,9 +217,10 @@ TEST(GraphicsState, PaintingWarnsAboutAMissingPathAndLateChanges)
     c.path_paint("s");
     ASSERT_EQ(2u, warnings.ids.size());
     EXPECT_EQ(10211, warnings.ids[1]);
-    EXPECT_EQ("Graphics state was modified during path construction but that modification had no "
-              "effect on the painted path.",
-              warnings.texts[1]);
+    EXPECT_EQ(
+        "Graphics state was modified during path construction but that modification had no "
+        "effect on the painted path.",
+        warnings.texts[1]);
     // The next path carries the width; no further warning.
     c.move_to(0, 0);
     c.path_paint("s");
@@ -239,9 +250,9 @@ TEST(GraphicsState, SelectorChoosesStrokingAndFilling)
         const char* selector;
         unsigned bits;  // 0: refused
     } cases[] = {
-        {"s", 1},    {"S", 1},   {"f", 2},    {"F", 2},     {"fs", 3},  {"sf", 3},
-        {"Sf", 3},   {"FS", 3},  {"ss", 1},   {"fsx", 3},   {"sfsf", 3}, {"ffs", 2},
-        {"", 0},     {nullptr, 0}, {"x", 0},  {"fx", 0},    {"xs", 0},  {" f", 0},
+        {"s", 1},  {"S", 1},     {"f", 2},  {"F", 2},   {"fs", 3},   {"sf", 3},
+        {"Sf", 3}, {"FS", 3},    {"ss", 1}, {"fsx", 3}, {"sfsf", 3}, {"ffs", 2},
+        {"", 0},   {nullptr, 0}, {"x", 0},  {"fx", 0},  {"xs", 0},   {" f", 0},
     };
     for (const auto& c : cases) {
         if (c.bits) {
@@ -317,7 +328,8 @@ TEST(GraphicsState, EqualAlphaSetsShareOneDictionaryAcrossPages)
         EXPECT_EQ("/gs1 gs 0 0 10 10 re B ", page_content(pdf, i));
         std::smatch m;
         const std::string& res = objs.at(ref_entry(pages[i], "Resources"));
-        ASSERT_TRUE(std::regex_match(res, m, std::regex("<</ExtGState<</gs1 (\\d+) 0 R>>>>"))) << res;
+        ASSERT_TRUE(std::regex_match(res, m, std::regex("<</ExtGState<</gs1 (\\d+) 0 R>>>>")))
+            << res;
         dictionaries.insert(std::stoi(m[1].str()));
     }
     ASSERT_EQ(1u, dictionaries.size());

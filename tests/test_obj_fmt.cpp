@@ -48,7 +48,10 @@ public:
     int pdf_version() const override { return 5; }
     kest::IExecContext& exec_context() override { throw std::logic_error("no context"); }
     const filter_list& default_filters() const override { return filters; }
-    std::unique_ptr<ContentStream> create_content_stream() override { throw std::logic_error("no streams"); }
+    std::unique_ptr<ContentStream> create_content_stream() override
+    {
+        throw std::logic_error("no streams");
+    }
     std::unique_ptr<CanvasImpl> create_canvas() override { throw std::logic_error("no canvases"); }
     bool topdown() const override { return false; }
     std::size_t page_count() const override { return 0; }
@@ -185,16 +188,77 @@ TEST(TokenWriter, EscapesNamesAndStrings)
         std::string (*write)();
         const char* bytes;
     } cases[] = {
-        {"name with space", [] { StringOut o; ObjFmtBasic(o).escaped_name("A B"); return o.bytes; }, "/A#20B"},
-        {"name with # and /", [] { StringOut o; ObjFmtBasic(o).escaped_name("a#b/c"); return o.bytes; }, "/a#23b#2fc"},
-        {"name with high byte", [] { StringOut o; ObjFmtBasic(o).escaped_name("\xe9"); return o.bytes; }, "/#e9"},
-        {"literal parens", [] { StringOut o; ObjFmtBasic(o).literal_string("a(b", 3); return o.bytes; }, "(a\\(b)"},
-        {"literal controls", [] { StringOut o; ObjFmtBasic(o).literal_string("\b\t\n\f\r)\\\x01", 8); return o.bytes; }, "(\\b\\t\\n\\f\\r\\)\\\\\x01)"},
-        {"text ascii", [] { StringOut o; ObjFmtBasic(o).text_string("a(b"); return o.bytes; }, "(a\\(b)"},
-        {"hex", [] { StringOut o; ObjFmtBasic(o).hex_string("\x00\xab\x10", 3); return o.bytes; }, "<00ab10>"},
-        {"hex integer", [] { StringOut o; ObjFmtBasic(o).hex_integer(0x1234, 2); return o.bytes; }, "<1234>"},
-        {"hex integer 1 byte", [] { StringOut o; ObjFmtBasic(o).hex_integer(0x1234, 1); return o.bytes; }, "<34>"},
-        {"hex utf16", [] { StringOut o; std::uint16_t u[] = {0x41, 0xfeff}; ObjFmtBasic(o).hex_utf16(u, 2); return o.bytes; }, "<0041feff>"},
+        {"name with space",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).escaped_name("A B");
+             return o.bytes;
+         },
+         "/A#20B"},
+        {"name with # and /",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).escaped_name("a#b/c");
+             return o.bytes;
+         },
+         "/a#23b#2fc"},
+        {"name with high byte",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).escaped_name("\xe9");
+             return o.bytes;
+         },
+         "/#e9"},
+        {"literal parens",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).literal_string("a(b", 3);
+             return o.bytes;
+         },
+         "(a\\(b)"},
+        {"literal controls",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).literal_string("\b\t\n\f\r)\\\x01", 8);
+             return o.bytes;
+         },
+         "(\\b\\t\\n\\f\\r\\)\\\\\x01)"},
+        {"text ascii",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).text_string("a(b");
+             return o.bytes;
+         },
+         "(a\\(b)"},
+        {"hex",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).hex_string("\x00\xab\x10", 3);
+             return o.bytes;
+         },
+         "<00ab10>"},
+        {"hex integer",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).hex_integer(0x1234, 2);
+             return o.bytes;
+         },
+         "<1234>"},
+        {"hex integer 1 byte",
+         [] {
+             StringOut o;
+             ObjFmtBasic(o).hex_integer(0x1234, 1);
+             return o.bytes;
+         },
+         "<34>"},
+        {"hex utf16",
+         [] {
+             StringOut o;
+             std::uint16_t u[] = {0x41, 0xfeff};
+             ObjFmtBasic(o).hex_utf16(u, 2);
+             return o.bytes;
+         },
+         "<0041feff>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(std::string(c.bytes), c.write()) << c.what;
@@ -225,7 +289,8 @@ TEST(ObjectWriter, NumbersObjectsOnFirstReference)
 TEST(ObjectWriter, SkipsObjectsWhosePreparationDeclines)
 {
     FakeDoc doc;
-    IndirectObjectCallback skipped(doc, [](ObjFmt& f) { f.basic().integer(1); }, [] { return false; });
+    IndirectObjectCallback skipped(
+        doc, [](ObjFmt& f) { f.basic().integer(1); }, [] { return false; });
     skipped.output();
     EXPECT_EQ("", doc.out.bytes);
     EXPECT_EQ(1u, doc.xref.size());
@@ -261,11 +326,12 @@ TEST(XRef, WritesTwentyByteLines)
     b.raw("abc", 3);
     t.write(b);
     EXPECT_EQ(3u, t.startxref());
-    EXPECT_EQ("abcxref\n0 3\n"
-              "0000000000 65535 f \n"
-              "0000000015 00000 n \n"
-              "3000000000 00000 n \n",
-              out.bytes);
+    EXPECT_EQ(
+        "abcxref\n0 3\n"
+        "0000000000 65535 f \n"
+        "0000000015 00000 n \n"
+        "3000000000 00000 n \n",
+        out.bytes);
 }
 
 TEST(XRef, WritesManyEntriesAcrossBlocks)

@@ -11,8 +11,8 @@
 
 using namespace canvasfixture;
 using kest::pdf::IndirectObjectCallback;
-using kest::pdf::ObjFmt;
 using kest::pdf::object_ref;
+using kest::pdf::ObjFmt;
 using kest::pdf::ResourceManagement;
 
 namespace {
@@ -93,9 +93,10 @@ TEST(Resources, DictionaryListsEveryKindInOrderAfterTheObjects)
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
         dict, m,
-        std::regex("<</Pattern<</pt1 (\\d+) 0 R/pt2 (\\d+) 0 R>>/XObject<</im3 (\\d+) 0 R/im7 (\\d+) "
-                   "0 R>>/ColorSpace<</cs768 (\\d+) 0 R>>/ExtGState<</gs1 (\\d+) 0 R>>/Shading<</sh1 "
-                   "(\\d+) 0 R>>/Font<</fn2 (\\d+) 0 R>>>>")))
+        std::regex(
+            "<</Pattern<</pt1 (\\d+) 0 R/pt2 (\\d+) 0 R>>/XObject<</im3 (\\d+) 0 R/im7 (\\d+) "
+            "0 R>>/ColorSpace<</cs768 (\\d+) 0 R>>/ExtGState<</gs1 (\\d+) 0 R>>/Shading<</sh1 "
+            "(\\d+) 0 R>>/Font<</fn2 (\\d+) 0 R>>>>")))
         << dict;
     const char* bodies[] = {"<</M/Pattern1>>", "<</M/Pattern2>>", "<</M/Image3>>",
                             "<</M/Image7>>",   "<</M/Space768>>", "<</Type/ExtGState/ca 0.5>>",
@@ -191,12 +192,11 @@ TEST(Resources, TopDownPagesUseOneFlippedVariantPerPatternAndHeight)
     kest::pdf::DocWriterImpl& doc = d.impl();
     ResourceManagement& rm = doc.resource_management();
     int made = 0;
-    rm.set_pattern_variant_maker(
-        [&](kest::pdf::IIndirectObject&, int handle, double h) {
-            ++made;
-            return marker_object(doc, "Variant" + std::to_string(handle) + "at" +
-                                          std::to_string(static_cast<int>(h)));
-        });
+    rm.set_pattern_variant_maker([&](kest::pdf::IIndirectObject&, int handle, double h) {
+        ++made;
+        return marker_object(
+            doc, "Variant" + std::to_string(handle) + "at" + std::to_string(static_cast<int>(h)));
+    });
     int p = rm.patterns().add(marker_object(doc, "Original"));
     const double heights[] = {792, 792, 842};
     for (double h : heights) {
@@ -213,8 +213,8 @@ TEST(Resources, TopDownPagesUseOneFlippedVariantPerPatternAndHeight)
     boost::optional<object_ref> own = kest::pdf::write_resource_dictionary(doc, list, 0);
     ASSERT_TRUE(own);
     EXPECT_FALSE(kest::pdf::write_resource_dictionary(doc, nullptr, 0));
-    EXPECT_FALSE(kest::pdf::write_resource_dictionary(
-        doc, std::make_shared<kest::pdf::ResourceList>(), 0));
+    EXPECT_FALSE(
+        kest::pdf::write_resource_dictionary(doc, std::make_shared<kest::pdf::ResourceList>(), 0));
     std::string pdf = d.finish();
 
     EXPECT_EQ(2, made);

@@ -85,8 +85,8 @@ public:
     // flags choose among the four possible arcs, and radii too small are
     // scaled up. An end point equal to the current point draws nothing; a
     // zero radius draws a straight line.
-    virtual void arc_to(double x, double y, double rx, double ry, double angle,
-                        bool large_arc_flag, bool sweep_flag) = 0;
+    virtual void arc_to(double x, double y, double rx, double ry, double angle, bool large_arc_flag,
+                        bool sweep_flag) = 0;
     // Closes the current subpath.
     virtual void path_close() = 0;
     // Paints and ends the path. command letters: "f" fill (nonzero winding),
