@@ -1,7 +1,7 @@
 // Resource dictionaries and the document's resource registry: names, order,
 // objects written once and before the dictionaries that name them, handles
 // checked, and the top-down pattern variants. The resource objects here are
-// stand-ins; their own content is their Parts' business.
+// stand-ins; what they contain is tested where they are built.
 #include "canvas_fixture.h"
 
 #include "pdf/resource_dictionary.h"
