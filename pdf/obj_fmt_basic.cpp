@@ -152,6 +152,12 @@ std::size_t format_real_slow(double value, char* buf)
         --len;
     if (len && buf[len - 1] == '.')
         --len;
+    // Every value here is beyond the 32-bit integer range: keep it a real
+    // (see format_real).
+    if (std::memchr(buf, '.', len) == nullptr) {
+        buf[len++] = '.';
+        buf[len++] = '0';
+    }
     return len;
 }
 

@@ -106,6 +106,12 @@ KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
             p[0] = '.';
             detail::five_digits(frac, p + 1);
             p += 6 - zeros;
+        } else if (whole > 2147483647u) {
+            // A whole number beyond the 32-bit range would read as an
+            // integer that readers refuse (PDF Reference, appendix C):
+            // keep it a real.
+            std::memcpy(p, ".0", 2);
+            p += 2;
         }
         return static_cast<std::size_t>(p - buf);
     }

@@ -374,3 +374,22 @@ TEST(Document, FileOutputIsAValidPdfAndUnwritablePathsFail)
 }
 
 TEST(Document, LibraryVersion) { EXPECT_EQ(0x10400, kest::version()); }
+
+TEST(Document, HugeCoordinatesStayReadableReals)
+{
+    // Whole numbers past the 32-bit range must not be written as integers,
+    // which readers refuse; values past the real range are clamped.
+    kest::profile_ptr p = reproducible_profile();
+    p->set("doc.compressed", "0");
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    kest::document_ptr doc = kest::create_stream(out.get(), p.get());
+    doc->page_start(595.3, 841.9);
+    kest::ICanvas& c = doc->page().canvas();
+    c.move_to(0, 0);
+    c.line_to(1e300, 3e9);
+    c.path_paint("s");
+    doc->page_end();
+    doc->finalize_doc();
+    EXPECT_NE(std::string::npos, out->bytes.find(" 3000000000.0 l"));
+    EXPECT_EQ("", qpdf_problems(save("huge.pdf", out->bytes)));
+}

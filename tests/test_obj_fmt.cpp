@@ -92,6 +92,10 @@ TEST(RealSyntax, FormatsAsThePdfWriterMust)
         {-0.0, "0"},
         {123456789.123456, "123456789.12346"},
         {100000000000.3, "100000000000.3"},
+        {2147483647, "2147483647"},
+        {2147483648.0, "2147483648.0"},
+        {-2147483649.0, "-2147483649.0"},
+        {4e9, "4000000000.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, real_text(c.value)) << c.value;
@@ -156,7 +160,10 @@ TEST(RealSyntax, HugeValuesAreClampedToTheLimit)
     std::string limit = real_text(3.403e38);
     EXPECT_EQ(limit, real_text(1e300));
     EXPECT_EQ("-" + limit, real_text(-1e300));
-    EXPECT_EQ(std::string::npos, limit.find_first_not_of("0123456789"));
+    // Written as a real: an integer this large is refused by readers.
+    ASSERT_GT(limit.size(), 2u);
+    EXPECT_EQ(".0", limit.substr(limit.size() - 2));
+    EXPECT_EQ(std::string::npos, limit.substr(0, limit.size() - 2).find_first_not_of("0123456789"));
     EXPECT_NEAR(1.0, std::strtod(limit.c_str(), nullptr) / 3.403e38, 1e-12);
 }
 
