@@ -2,7 +2,9 @@
 
 #include "foundation/messages.h"
 #include "foundation/warnings.h"
+#include "resources/color_space.h"
 #include "pdf/arc_points.h"
+#include "pdf/canvas_color.h"
 
 #include <cmath>
 
@@ -379,6 +381,68 @@ void CanvasImpl::alpha_is_shape(bool flag)
 {
     doc_.version_check(4, "alpha is shape");
     gstates_.current().set_alpha_is_shape(flag);
+}
+
+void CanvasImpl::color_space(const char* selector, int handle)
+{
+    canvas_color_space(*this, selector, handle);
+}
+
+void CanvasImpl::color_space_pattern(const char* selector)
+{
+    canvas_color_space(*this, selector, resources::csk_pattern);
+}
+
+void CanvasImpl::color_space_pattern_uncolored(const char* selector, int underlying)
+{
+    canvas_color_space_pattern_uncolored(*this, doc_, selector, underlying);
+}
+
+void CanvasImpl::color(const char* selector, double c1)
+{
+    const double c[] = {c1};
+    canvas_color(*this, selector, c, 1);
+}
+
+void CanvasImpl::color(const char* selector, double c1, double c2, double c3)
+{
+    const double c[] = {c1, c2, c3};
+    canvas_color(*this, selector, c, 3);
+}
+
+void CanvasImpl::color(const char* selector, double c1, double c2, double c3, double c4)
+{
+    const double c[] = {c1, c2, c3, c4};
+    canvas_color(*this, selector, c, 4);
+}
+
+void CanvasImpl::pattern(const char* selector, int pattern)
+{
+    canvas_pattern(*this, doc_, selector, pattern, nullptr, 0);
+}
+
+void CanvasImpl::pattern(const char* selector, int pattern, double c1)
+{
+    const double c[] = {c1};
+    canvas_pattern(*this, doc_, selector, pattern, c, 1);
+}
+
+void CanvasImpl::pattern(const char* selector, int pattern, double c1, double c2, double c3)
+{
+    const double c[] = {c1, c2, c3};
+    canvas_pattern(*this, doc_, selector, pattern, c, 3);
+}
+
+void CanvasImpl::pattern(const char* selector, int pattern, double c1, double c2, double c3,
+                         double c4)
+{
+    const double c[] = {c1, c2, c3, c4};
+    canvas_pattern(*this, doc_, selector, pattern, c, 4);
+}
+
+void CanvasImpl::shading_apply(int pattern)
+{
+    canvas_shading_apply(*this, doc_, pattern);
 }
 
 }  // namespace pdf

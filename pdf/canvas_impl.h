@@ -57,6 +57,18 @@ public:
     void path_paint(const char* command) override;
     void alpha(const char* selector, double value) override;
     void alpha_is_shape(bool flag) override;
+    void color_space(const char* selector, int handle) override;
+    void color_space_pattern(const char* selector) override;
+    void color_space_pattern_uncolored(const char* selector, int underlying) override;
+    void color(const char* selector, double c1) override;
+    void color(const char* selector, double c1, double c2, double c3) override;
+    void color(const char* selector, double c1, double c2, double c3, double c4) override;
+    void pattern(const char* selector, int pattern) override;
+    void pattern(const char* selector, int pattern, double c1) override;
+    void pattern(const char* selector, int pattern, double c1, double c2, double c3) override;
+    void pattern(const char* selector, int pattern, double c1, double c2, double c3,
+                 double c4) override;
+    void shading_apply(int pattern) override;
 
     // For the parts that draw images, text, colors and patterns.
     ContentStream& content_stream() { return *stream_; }

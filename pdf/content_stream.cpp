@@ -77,5 +77,46 @@ void ContentStream::on_output(ObjFmt& fmt)
     memory_.reset();
 }
 
+namespace {
+
+// Passes data on and appends it to a text.
+class CopyStage final : public kstd::ISeqStreamOutput {
+public:
+    CopyStage(kstd::ISeqStreamOutput& next, std::string& copy) : next_(next), copy_(copy) {}
+    void write(const void* data, std::uint32_t n) override
+    {
+        next_.write(data, n);
+        copy_.append(static_cast<const char*>(data), n);
+    }
+    std::uint32_t tell() const override { return next_.tell(); }
+    void flush() override { next_.flush(); }
+
+private:
+    kstd::ISeqStreamOutput& next_;
+    std::string& copy_;
+};
+
+}  // namespace
+
+void ContentStream::keep_plain_copy()
+{
+    if (copier_ || written_)
+        return;
+    // What the head holds was written before: it is not part of the copy.
+    head_.flush();
+    kstd::ISeqStreamOutput* sink = compressors_.empty()
+                                       ? static_cast<kstd::ISeqStreamOutput*>(memory_.get())
+                                       : compressors_.back().get();
+    copier_.reset(new CopyStage(*sink, plain_));
+    head_.set_target(copier_.get());
+}
+
+std::string ContentStream::plain_copy()
+{
+    if (!written_)
+        head_.flush();
+    return plain_;
+}
+
 }  // namespace pdf
 }  // namespace kest

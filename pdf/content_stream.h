@@ -13,6 +13,7 @@
 
 #include <boost/function.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kest {
@@ -38,6 +39,12 @@ public:
     // had been when it was written.
     bool is_empty() const { return written_ ? !had_data_ : head_.tell() == 0; }
     bool written() const { return written_; }
+    // Keeps, from now on, a copy of the data as written, before any filter,
+    // that outlives the writing of the stream: for content needed again
+    // (the cell of a tiling pattern, copied into its top-down variants).
+    void keep_plain_copy();
+    // The data written since keep_plain_copy; empty when no copy is kept.
+    std::string plain_copy();
 
 protected:
     // An empty stream is not written at all.
@@ -51,6 +58,9 @@ private:
     filter_list filters_;
     std::vector<std::unique_ptr<kstd::ZLibStreamOutput>> compressors_;
     ChunkStage head_;
+    // Between the head and the filters when a plain copy is kept.
+    std::unique_ptr<kstd::ISeqStreamOutput> copier_;
+    std::string plain_;
     dictionary_extension extension_;
     // Kept after writing, over the closed head, so that a late write fails
     // cleanly instead of reaching freed memory.

@@ -6,8 +6,11 @@
 #include "foundation/unicode_converter_stream.h"
 #include "foundation/warnings.h"
 #include "pdf/canvas_impl.h"
+#include "pdf/color_resources.h"
 #include "pdf/content_stream.h"
 #include "pdf/resource_management.h"
+#include "pdf/tiling_pattern_impl.h"
+#include "resources/color_space_man_impl.h"
 
 #include <cstdio>
 
@@ -37,6 +40,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     context_.reset(new ExecContextImpl(profile_internal_ptr(&profile)));
     catalog_.reset(new PDFCatalog(*this));
     resources_.reset(new ResourceManagement(*this));
+    install_color_resources(*this);
 
     version_ = profile.get_int("doc.version");
     if (version_ < 2 || version_ > 6)
@@ -104,7 +108,57 @@ ICanvas& DocWriterImpl::canvas_create()
 {
     if (finalized_)
         throw exception_invalid_operation();
-    return resources_->add_free_canvas(create_canvas());
+    return create_free_canvas(*this);
+}
+
+int DocWriterImpl::color_space_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_color_space(*this, spec);
+}
+
+int DocWriterImpl::function_2_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_function_2(*this, spec);
+}
+
+int DocWriterImpl::function_3_load(const char* spec, const int* functions, unsigned count)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_function_3(*this, spec, functions, count);
+}
+
+int DocWriterImpl::function_4_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_function_4(*this, spec);
+}
+
+int DocWriterImpl::shading_pattern_load(const char* spec, int color_space, int function)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_shading_pattern(*this, spec, color_space, &function, 1);
+}
+
+int DocWriterImpl::shading_pattern_load(const char* spec, int color_space, const int* functions,
+                                        unsigned count)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_shading_pattern(*this, spec, color_space, functions, count);
+}
+
+int DocWriterImpl::tiling_pattern_load(const char* spec, ICanvas* canvas)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_tiling_pattern(*this, spec, canvas);
 }
 
 std::unique_ptr<ContentStream> DocWriterImpl::create_content_stream()
@@ -117,11 +171,9 @@ std::unique_ptr<CanvasImpl> DocWriterImpl::create_canvas()
     return std::unique_ptr<CanvasImpl>(new CanvasImpl(*this));
 }
 
-int DocWriterImpl::color_space_components(int)
+int DocWriterImpl::color_space_components(int handle)
 {
-    // Only registered spaces ask; they come from the color space manager,
-    // which answers once it is part of the document.
-    throw exception_internal_error();
+    return resource_ctx_.color_space_man()->num_components(handle);
 }
 
 int DocWriterImpl::page_number() const

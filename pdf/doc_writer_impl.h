@@ -38,6 +38,14 @@ public:
     int page_number() const override;
     int version() const override { return version_; }
     ICanvas& canvas_create() override;
+    int color_space_load(const char* spec) override;
+    int function_2_load(const char* spec) override;
+    int function_3_load(const char* spec, const int* functions, unsigned count) override;
+    int function_4_load(const char* spec) override;
+    int shading_pattern_load(const char* spec, int color_space, int function) override;
+    int shading_pattern_load(const char* spec, int color_space, const int* functions,
+                             unsigned count) override;
+    int tiling_pattern_load(const char* spec, ICanvas* canvas) override;
 
     // IDocServices
     int next_object_number() override;

@@ -3,6 +3,7 @@
 #include "foundation/exec_context.h"
 #include "foundation/messages.h"
 #include "pdf/canvas_impl.h"
+#include "pdf/content_stream.h"
 #include "pdf/list_option.h"
 #include "pdf/pattern_visitor.h"
 #include "pdf/real_array.h"
@@ -119,14 +120,22 @@ int add_tiling_pattern(IDocServices& doc, const char* spec, const ICanvas* canva
     return handle;
 }
 
-void copy_cell_content(CanvasImpl&, CanvasImpl&)
+void copy_cell_content(CanvasImpl& from, CanvasImpl& to)
 {
-    throw exception_internal_error();
+    std::string content = from.content_stream().plain_copy();
+    to.content_stream().data_sink().write(content.data(),
+                                          static_cast<std::uint32_t>(content.size()));
 }
 
 CanvasImpl& create_free_canvas(IDocServices& doc)
 {
-    return doc.resource_management().add_free_canvas(doc.create_canvas());
+    CanvasImpl& canvas = doc.resource_management().add_free_canvas(doc.create_canvas());
+    // A top-down page needs a flipped variant of the pattern made of this
+    // canvas, with the same cell; the stream keeps only filtered bytes and
+    // drops them once written, so the cell's plain content is kept.
+    if (doc.topdown())
+        canvas.content_stream().keep_plain_copy();
+    return canvas;
 }
 
 }  // namespace pdf

@@ -107,6 +107,53 @@ public:
 
     // Whether alpha is taken as shape rather than opacity; PDF 1.4 and later.
     virtual void alpha_is_shape(bool flag) = 0;
+
+    // Color spaces and colors. A color space is a handle from
+    // IDocument::color_space_load, or a device space: 1 DeviceRGB, 2
+    // DeviceCMYK, 4 DeviceGray. The selector picks the stroking ("s"), the
+    // filling ("f") or both ("fs") sides; another selector throws
+    // err_invalid_value "Invalid argument.". The color space and color are
+    // written before the next path, image or text.
+
+    // Sets the color space of the selected sides. Throws "Invalid
+    // argument." for handle 0; an unknown handle fails when the page is
+    // written.
+    virtual void color_space(const char* selector, int handle) = 0;
+    // The Pattern color space, for shading and colored tiling patterns.
+    virtual void color_space_pattern(const char* selector) = 0;
+    // A pattern color space over the underlying space, for uncolored tiling
+    // patterns, whose color is given in the underlying space. Throws
+    // "Invalid argument." for underlying 0 or a pattern space.
+    virtual void color_space_pattern_uncolored(const char* selector, int underlying) = 0;
+    // Sets the color of the selected sides. It is written with as many
+    // components as the current color space has: missing ones are 0, extra
+    // ones are dropped; an Indexed space takes the whole part of c1 as the
+    // index. Throws "Invalid argument." when a selected side's color space
+    // is a pattern space (use pattern) or a component is not finite.
+    virtual void color(const char* selector, double c1) = 0;
+    virtual void color(const char* selector, double c1, double c2, double c3) = 0;
+    virtual void color(const char* selector, double c1, double c2, double c3, double c4) = 0;
+
+    // Paints the selected sides with a pattern from
+    // IDocument::shading_pattern_load or tiling_pattern_load. The form
+    // without components takes a shading or colored tiling pattern (else
+    // err_invalid_value "A shading or colored tiling pattern expected."),
+    // the forms with components an uncolored tiling pattern, with its color
+    // in the underlying space (else "An uncolored tiling pattern
+    // expected."). The selected sides' color space must be a pattern space
+    // (color_space_pattern, color_space_pattern_uncolored), else "Invalid
+    // argument."; an unknown pattern throws "Invalid object handle.".
+    virtual void pattern(const char* selector, int pattern) = 0;
+    virtual void pattern(const char* selector, int pattern, double c1) = 0;
+    virtual void pattern(const char* selector, int pattern, double c1, double c2, double c3) = 0;
+    virtual void pattern(const char* selector, int pattern, double c1, double c2, double c3,
+                         double c4) = 0;
+    // Paints the shading of a shading pattern over the current clipping
+    // area (PDF "sh"); pending graphics state changes are not written
+    // first. Throws err_invalid_value "Invalid argument." for a handle that
+    // is not a shading pattern's, err_invalid_operation "Invalid
+    // operation." inside a path or a text object.
+    virtual void shading_apply(int pattern) = 0;
 };
 
 }  // namespace kest

@@ -56,6 +56,53 @@ public:
     // becomes the content of a tiling pattern. It starts with the default
     // coordinates, also in a top-down document.
     virtual ICanvas& canvas_create() = 0;
+
+    // Color spaces, functions, shadings and patterns. Each load parses a
+    // specification string and returns a handle that stays valid for the
+    // document's life; the objects are written once, when a page or
+    // pattern first uses them. Features newer than the document's PDF
+    // version throw err_invalid_operation "The feature '%1%' not supported
+    // in PDF version 1.%2% (supported from 1.%3%).".
+
+    // A color space: "rgb", "cmyk", "gray" (the device spaces, handles 1,
+    // 2, 4), "srgb" and "adobe-rgb" (built-in ICC profiles), "icc;
+    // components=N; profile=FILE", "calgray", "calrgb", "cielab" with
+    // "white=X,Z" and optionally "black=X,Y,Z", "gamma=..", "matrix=..",
+    // "range=..", or "by-id; id=HANDLE"; "palette=B,B,.." makes an Indexed
+    // space over any of them. Throws err_invalid_value "Invalid color space
+    // specification." or "Invalid argument." for bad values; ICC spaces
+    // need PDF 1.3.
+    virtual int color_space_load(const char* spec) = 0;
+    // Functions (PDF 1.3): type 2, "c0=..; c1=..; exponent=N; domain=..;
+    // range=.."; type 3, stitching count (at least 2, else err_invalid_value
+    // "Invalid argument.") functions with "bounds=..; encode=..; domain=..";
+    // type 4, "domain=..; range=..; func={...}". Failures throw
+    // err_invalid_value "Invalid function specification." caused by what
+    // was wrong. A stitching function that leads back to itself fails when
+    // it is written.
+    virtual int function_2_load(const char* spec) = 0;
+    virtual int function_3_load(const char* spec, const int* functions, unsigned count) = 0;
+    virtual int function_4_load(const char* spec) = 0;
+    // A shading pattern (PDF 1.3) over a color space that is not Indexed or
+    // a pattern space (else err_invalid_value "Cannot use this color space
+    // for the shading pattern."), with one function or an array of count
+    // (at least 1): "function", "axial; coords=x0,y0,x1,y1" or "radial;
+    // coords=x0,y0,r0,x1,y1,r1", with "extend=a,b", "domain=..",
+    // "bbox=..", "background=..", "matrix=.." (the pattern's) and
+    // "matrix_fun=.." (type function). Failures throw err_invalid_value
+    // "Invalid shading pattern specification." caused by what was wrong.
+    virtual int shading_pattern_load(const char* spec, int color_space, int function) = 0;
+    virtual int shading_pattern_load(const char* spec, int color_space, const int* functions,
+                                     unsigned count) = 0;
+    // A tiling pattern whose cell is what canvas (from canvas_create) holds
+    // when the pattern is written: "step=XSTEP,YSTEP" with optional
+    // "bbox=..", "matrix=.." and "type=N". The pattern is uncolored when the
+    // cell sets no color of its own. Throws err_invalid_value "Invalid
+    // argument." for a canvas not from canvas_create or already used by a
+    // pattern, "The pattern canvas is empty." when nothing was drawn on it,
+    // and "Invalid shading pattern specification." caused by what was
+    // wrong.
+    virtual int tiling_pattern_load(const char* spec, ICanvas* canvas) = 0;
 };
 
 typedef boost::intrusive_ptr<IDocument> document_ptr;
