@@ -5,8 +5,11 @@
 #include "resources/color_space.h"
 #include "pdf/arc_points.h"
 #include "pdf/canvas_color.h"
+#include "pdf/canvas_text.h"
+#include "pdf/document_fonts.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace kest {
 namespace pdf {
@@ -381,6 +384,124 @@ void CanvasImpl::alpha_is_shape(bool flag)
 {
     doc_.version_check(4, "alpha is shape");
     gstates_.current().set_alpha_is_shape(flag);
+}
+
+void CanvasImpl::text_font(IFont* font)
+{
+    canvas_text_font(*this, font);
+}
+void CanvasImpl::text_character_spacing(double spacing)
+{
+    canvas_text_character_spacing(*this, spacing);
+}
+void CanvasImpl::text_horizontal_scaling(double scaling)
+{
+    canvas_text_horizontal_scaling(*this, scaling);
+}
+void CanvasImpl::text_rise(double rise)
+{
+    canvas_text_rise(*this, rise);
+}
+void CanvasImpl::text_rendering_mode(const char* mode)
+{
+    canvas_text_rendering_mode(*this, mode);
+}
+void CanvasImpl::text_start(double x, double y)
+{
+    canvas_text_start(*this, doc_, x, y);
+}
+void CanvasImpl::text_end()
+{
+    canvas_text_end(*this);
+}
+void CanvasImpl::text_translate_line(double tx, double ty)
+{
+    canvas_text_translate_line(*this, doc_, tx, ty);
+}
+
+namespace {
+
+const char* text_end_of(const char* text)
+{
+    return text ? text + std::strlen(text) : text;
+}
+
+TextOffsets offsets_of(const double* offsets, unsigned offset_count, const int* positions,
+                       unsigned position_count)
+{
+    TextOffsets o;
+    o.values = offsets;
+    o.value_count = offset_count;
+    o.positions = positions;
+    o.position_count = position_count;
+    return o;
+}
+
+}  // namespace
+
+void CanvasImpl::text(const char* text)
+{
+    canvas_text(*this, doc_, doc_.fonts(), text, text_end_of(text), nullptr, nullptr);
+}
+
+void CanvasImpl::text(const char* begin, const char* end)
+{
+    canvas_text(*this, doc_, doc_.fonts(), begin, end, nullptr, nullptr);
+}
+
+void CanvasImpl::text(const char* text, const double* offsets, unsigned offset_count,
+                      const int* positions, unsigned position_count)
+{
+    const TextOffsets o = offsets_of(offsets, offset_count, positions, position_count);
+    canvas_text(*this, doc_, doc_.fonts(), text, text_end_of(text), &o, nullptr);
+}
+
+void CanvasImpl::text(const char* begin, const char* end, const double* offsets,
+                      unsigned offset_count, const int* positions, unsigned position_count)
+{
+    const TextOffsets o = offsets_of(offsets, offset_count, positions, position_count);
+    canvas_text(*this, doc_, doc_.fonts(), begin, end, &o, nullptr);
+}
+
+void CanvasImpl::text(double x, double y, const char* text)
+{
+    const double at[2] = {x, y};
+    canvas_text(*this, doc_, doc_.fonts(), text, text_end_of(text), nullptr, at);
+}
+
+void CanvasImpl::text(double x, double y, const char* begin, const char* end)
+{
+    const double at[2] = {x, y};
+    canvas_text(*this, doc_, doc_.fonts(), begin, end, nullptr, at);
+}
+
+void CanvasImpl::text(double x, double y, const char* text, const double* offsets,
+                      unsigned offset_count, const int* positions, unsigned position_count)
+{
+    const double at[2] = {x, y};
+    const TextOffsets o = offsets_of(offsets, offset_count, positions, position_count);
+    canvas_text(*this, doc_, doc_.fonts(), text, text_end_of(text), &o, at);
+}
+
+void CanvasImpl::text(double x, double y, const char* begin, const char* end, const double* offsets,
+                      unsigned offset_count, const int* positions, unsigned position_count)
+{
+    const double at[2] = {x, y};
+    const TextOffsets o = offsets_of(offsets, offset_count, positions, position_count);
+    canvas_text(*this, doc_, doc_.fonts(), begin, end, &o, at);
+}
+
+void CanvasImpl::text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count)
+{
+    canvas_text_glyphs(*this, doc_, doc_.fonts(), x, y, glyphs, count, nullptr);
+}
+
+void CanvasImpl::text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count,
+                             const double* offsets, unsigned offset_count, const int* positions,
+                             unsigned position_count)
+{
+    const TextOffsets o = offsets_of(offsets, offset_count, positions, position_count);
+    canvas_text_glyphs(*this, doc_, doc_.fonts(), x, y, glyphs, count, &o);
 }
 
 void CanvasImpl::color_space(const char* selector, int handle)

@@ -70,6 +70,32 @@ public:
                  double c4) override;
     void shading_apply(int pattern) override;
 
+    // Text (canvas_text.h).
+    void text_font(IFont* font) override;
+    void text_character_spacing(double spacing) override;
+    void text_horizontal_scaling(double scaling) override;
+    void text_rise(double rise) override;
+    void text_rendering_mode(const char* mode) override;
+    void text_start(double x, double y) override;
+    void text_end() override;
+    void text(const char* text) override;
+    void text(const char* begin, const char* end) override;
+    void text(const char* text, const double* offsets, unsigned offset_count, const int* positions,
+              unsigned position_count) override;
+    void text(const char* begin, const char* end, const double* offsets, unsigned offset_count,
+              const int* positions, unsigned position_count) override;
+    void text(double x, double y, const char* text) override;
+    void text(double x, double y, const char* begin, const char* end) override;
+    void text(double x, double y, const char* text, const double* offsets, unsigned offset_count,
+              const int* positions, unsigned position_count) override;
+    void text(double x, double y, const char* begin, const char* end, const double* offsets,
+              unsigned offset_count, const int* positions, unsigned position_count) override;
+    void text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count) override;
+    void text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count,
+                     const double* offsets, unsigned offset_count, const int* positions,
+                     unsigned position_count) override;
+    void text_translate_line(double tx, double ty) override;
+
     // For the parts that draw images, text, colors and patterns.
     ContentStream& content_stream() { return *stream_; }
     ObjFmtBasic& formatter() { return *fmt_; }

@@ -35,13 +35,18 @@ FontRegistration& select_font(CanvasImpl& canvas, IFontAdapter& handle)
     return r;
 }
 
-// The font parameter of the current state; the document's default font is
-// selected when there is none.
-FontRegistration& current_font(CanvasImpl& canvas, DocumentFonts& fonts)
+// The font parameter of the current state, or when there is none the
+// document's default font, which the caller selects with select_font once
+// nothing can fail any more: a failed call leaves no font referenced that
+// shows nothing.
+FontRegistration& current_font(CanvasImpl& canvas, DocumentFonts& fonts, IFontAdapter*& to_select)
 {
+    to_select = nullptr;
     const IGStateFont* f = canvas.graphics_states().current().pack().font;
-    if (!f)
-        return select_font(canvas, fonts.default_font());
+    if (!f) {
+        to_select = &fonts.default_font();
+        return to_select->registration();
+    }
     const FontRegistration* r = dynamic_cast<const FontRegistration*>(f);
     if (!r)
         throw exception_internal_error(msg_internal_error());
@@ -184,8 +189,8 @@ void end_text(CanvasImpl& canvas, const double* at)
 }
 
 void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts,
-                         FontRegistration& r, const char* begin, const char* end,
-                         const TextOffsets* offsets, const double* at)
+                         FontRegistration& r, IFontAdapter* to_select, const char* begin,
+                         const char* end, const TextOffsets* offsets, const double* at)
 {
     TextScratch& s = fonts.scratch();
     if (offsets && offsets->value_count != offsets->position_count)
@@ -204,8 +209,8 @@ void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& f
     }
     const adjustment_list& all = s.caller;
     caller_offsets(offsets, s.bytes.size(), s.caller);
-    if (at)
-        canvas.formatter().check_operator(op_BT);
+    if (to_select)
+        select_font(canvas, *to_select);
     begin_text(canvas, doc, at);
     std::size_t next = 0;
     for (const TextScratch::run_entry& run : s.runs) {
@@ -353,15 +358,18 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     }
     if (!begin || begin == end)
         return;
-    FontRegistration& r = current_font(canvas, fonts);
+    // The operators must be allowed here before anything is selected or
+    // recorded (Tj and TJ are allowed where each other is).
+    ObjFmtBasic& fmt = canvas.formatter();
+    fmt.check_operator(at ? op_BT : op_Tj);
+    IFontAdapter* to_select;
+    FontRegistration& r = current_font(canvas, fonts, to_select);
     if (r.font().is_multi_encoding()) {
-        text_multi_encoding(canvas, doc, fonts, r, begin, end, offsets, at);
+        text_multi_encoding(canvas, doc, fonts, r, to_select, begin, end, offsets, at);
         return;
     }
     FontDictionary& dict = *r.dictionary();
-    canvas.resources().add_font(dict.id(), dict);
     TextScratch& s = fonts.scratch();
-    ObjFmtBasic& fmt = canvas.formatter();
     adjustment_list& caller = s.caller;
     if (!dict.composite()) {
         // The bytes to show: the caller's, or converted from the text
@@ -380,8 +388,9 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
             n = s.bytes.size();
         }
         caller_offsets(offsets, n, caller);
-        if (at)
-            fmt.check_operator(op_BT);
+        if (to_select)
+            select_font(canvas, *to_select);
+        canvas.resources().add_font(dict.id(), dict);
         canvas.commit();
         begin_text(canvas, doc, at);
         show_simple(canvas, doc, s, r, bytes, n, caller);
@@ -401,10 +410,11 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
             s.codepoints.push_back(static_cast<unsigned char>(*p));
     }
     caller_offsets(offsets, s.codepoints.size(), caller);
-    if (at)
-        fmt.check_operator(op_BT);
     s.glyphs.resize(s.codepoints.size());
     dict.glyphs_for_codepoints(s.codepoints.data(), s.codepoints.size(), s.glyphs.data());
+    if (to_select)
+        select_font(canvas, *to_select);
+    canvas.resources().add_font(dict.id(), dict);
     canvas.commit();
     begin_text(canvas, doc, at);
     show_glyphs(canvas, doc, s, r, s.glyphs.data(), s.glyphs.size(), caller);
@@ -421,13 +431,16 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
         return;
     if (!glyphs)
         throw exception_invalid_value(msg_null_pointer());
-    FontRegistration& r = current_font(canvas, fonts);
+    canvas.formatter().check_operator(op_BT);
+    IFontAdapter* to_select;
+    FontRegistration& r = current_font(canvas, fonts, to_select);
     FontDictionary* dict = r.dictionary();
     if (!dict || !dict->composite() || dict->encoding_id() != k_encoding_identity)
         throw exception_invalid_operation(msg_invalid_operation());
     TextScratch& s = fonts.scratch();
     caller_offsets(offsets, count, s.caller);
-    canvas.formatter().check_operator(op_BT);
+    if (to_select)
+        select_font(canvas, *to_select);
     canvas.resources().add_font(dict->id(), *dict);
     canvas.commit();
     dict->record_glyphs(glyphs, count);

@@ -17,6 +17,7 @@ namespace pdf {
 
 class CanvasImpl;
 class ContentStream;
+class DocumentFonts;
 class IResourceCtx;
 class ObjFmt;
 class ResourceManagement;
@@ -63,6 +64,9 @@ public:
     // The number of color components of a color space handle that is not a
     // device or pattern space.
     virtual int color_space_components(int handle) = 0;
+    // The document's fonts: handles, the default font and the font registry.
+    // Services without fonts (test doubles) raise err_internal_error.
+    virtual DocumentFonts& fonts();
 
 protected:
     ~IDocServices() = default;

@@ -8,9 +8,13 @@
 #include "pdf/canvas_impl.h"
 #include "pdf/color_resources.h"
 #include "pdf/content_stream.h"
+#include "pdf/document_fonts.h"
 #include "pdf/resource_management.h"
 #include "pdf/tiling_pattern_impl.h"
 #include "resources/color_space_man_impl.h"
+#include "resources/type_man_impl.h"
+
+#include <boost/make_shared.hpp>
 
 #include <cstdio>
 
@@ -41,6 +45,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     catalog_.reset(new PDFCatalog(*this));
     resources_.reset(new ResourceManagement(*this));
     install_color_resources(*this);
+    resource_ctx_.set_type_man(boost::make_shared<resources::TypeManImpl>());
+    fonts_.reset(new DocumentFonts(*this));
 
     version_ = profile.get_int("doc.version");
     if (version_ < 2 || version_ > 6)
@@ -109,6 +115,15 @@ ICanvas& DocWriterImpl::canvas_create()
     if (finalized_)
         throw exception_invalid_operation();
     return create_free_canvas(*this);
+}
+
+IFont* DocWriterImpl::font_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (!spec)
+        throw exception_invalid_value(msg_null_pointer());
+    return &fonts_->font_load(spec);
 }
 
 int DocWriterImpl::color_space_load(const char* spec)
@@ -212,7 +227,9 @@ void DocWriterImpl::finalize_doc()
         // Destinations are checked and written first, once the document has
         // them.
         catalog_->output();
-        // Then the encryption dictionary and the fonts.
+        // Then the encryption dictionary and the fonts: the resource
+        // dictionaries written with the pages have named every font used.
+        fonts_->output_fonts();
         info_.write_info(context_->config());
         xref_.write(fmt_->basic());
         info_.write_trailer(*fmt_, xref_, *catalog_, nullptr, [this] { return file_identifier(); });

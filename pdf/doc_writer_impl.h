@@ -46,6 +46,7 @@ public:
     int shading_pattern_load(const char* spec, int color_space, const int* functions,
                              unsigned count) override;
     int tiling_pattern_load(const char* spec, ICanvas* canvas) override;
+    IFont* font_load(const char* spec) override;
 
     // IDocServices
     int next_object_number() override;
@@ -64,6 +65,7 @@ public:
     ResourceManagement& resource_management() override { return *resources_; }
     IResourceCtx& resource_ctx() override { return resource_ctx_; }
     int color_space_components(int handle) override;
+    DocumentFonts& fonts() override { return *fonts_; }
 
     bool compressed() const { return compressed_; }
     const XRefTable& xref() const { return xref_; }
@@ -92,6 +94,9 @@ private:
     // Resource objects, free canvases and their content streams.
     std::unique_ptr<ResourceManagement> resources_;
     ResourceCtxImpl resource_ctx_;
+    // Refers to the fonts of the type manager in resource_ctx_, so it goes
+    // first.
+    std::unique_ptr<DocumentFonts> fonts_;
     std::unique_ptr<PageObject> current_page_;
     bool finalized_ = false;
 };

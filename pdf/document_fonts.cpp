@@ -15,6 +15,11 @@ const int k_encoding_builtin = 36;
 
 }  // namespace
 
+DocumentFonts& IDocServices::fonts()
+{
+    throw exception_internal_error(msg_internal_error());
+}
+
 DocumentFonts::DocumentFonts(IDocServices& doc) : doc_(doc), registry_(doc) {}
 
 DocumentFonts::~DocumentFonts() = default;

@@ -127,8 +127,11 @@ void FontRegistry::output_fonts(const ResourceList::font_map& used)
     std::map<descriptor_key, std::shared_ptr<FontDescriptor>> descriptors;
     for (const auto& entry : used) {
         FontDictionary* dict = dictionary(entry.first);
-        if (!dict)
-            throw exception_internal_error(msg_internal_error());
+        if (dict != entry.second) {
+            // An object the registry did not make: written as it is.
+            entry.second->output();
+            continue;
+        }
         const resources::ITypeface& face = dict->typeface();
         if (face.typeface_type() != resources::typeface_standard) {
             std::shared_ptr<FontDescriptor>& d =

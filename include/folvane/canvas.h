@@ -23,7 +23,10 @@
 #ifndef FOLVANE_CANVAS_H
 #define FOLVANE_CANVAS_H
 
+#include <folvane/font.h>
 #include <folvane/refcounted.h>
+
+#include <cstdint>
 
 namespace kest {
 
@@ -102,6 +105,64 @@ public:
     // for another selector, err_invalid_operation naming the feature in an
     // older document.
     virtual void alpha(const char* selector, double value) = 0;
+
+    // Text. Text is shown between text_start and text_end (a text object),
+    // or as a text object of its own by the forms that take a position.
+    // Text arguments are bytes in the text encoding in effect (text.encoding;
+    // UTF-8 in the Java binding; empty: each font's own encoding; always
+    // UTF-8 for standard fonts loaded with enc=utf-8), nul-terminated or
+    // the range [begin, end). Kerning is applied when text.kerning is on.
+    // Operators out of place (text outside a text object, text_start inside
+    // one) throw err_invalid_operation "Invalid operation.".
+
+    // Selects a font of this document (IDocument::font_load) for the text
+    // that follows; it is part of the graphics state, saved and restored
+    // with it. Text shown before any selection uses fonts.default. Throws
+    // err_invalid_value "Null pointer." for null and "Invalid argument." for
+    // a font of no document.
+    virtual void text_font(IFont* font) = 0;
+    // Text state (PDF "Tc", "Tz", "Ts"), written at once: extra space after
+    // each character, horizontal scaling in per cent, rise of the baseline.
+    virtual void text_character_spacing(double spacing) = 0;
+    virtual void text_horizontal_scaling(double scaling) = 0;
+    virtual void text_rise(double rise) = 0;
+    // The letters f (fill), s (stroke), c (clip) and i (invisible), any
+    // case, in the combinations f, s, fs, i, fc, sc, fsc, c (PDF "Tr").
+    // Throws err_invalid_value "Invalid argument." for anything else.
+    virtual void text_rendering_mode(const char* mode) = 0;
+    // Begins a text object with its first line at (x, y); ends it.
+    virtual void text_start(double x, double y) = 0;
+    virtual void text_end() = 0;
+    // Shows text at the current position. An empty text writes nothing.
+    // With offsets: count values in thousandths of the font size moved
+    // back (a positive value moves the next character left) before the
+    // character at the matching position (0: before the first). Throws
+    // err_invalid_value "Invalid argument." when the counts differ or the
+    // positions decrease or pass the text's length, err_invalid_input "ICU
+    // failed with code %1%: %2%." when the text cannot be converted.
+    virtual void text(const char* text) = 0;
+    virtual void text(const char* begin, const char* end) = 0;
+    virtual void text(const char* text, const double* offsets, unsigned offset_count,
+                      const int* positions, unsigned position_count) = 0;
+    virtual void text(const char* begin, const char* end, const double* offsets,
+                      unsigned offset_count, const int* positions, unsigned position_count) = 0;
+    // The same as a text object of its own at (x, y).
+    virtual void text(double x, double y, const char* text) = 0;
+    virtual void text(double x, double y, const char* begin, const char* end) = 0;
+    virtual void text(double x, double y, const char* text, const double* offsets,
+                      unsigned offset_count, const int* positions, unsigned position_count) = 0;
+    virtual void text(double x, double y, const char* begin, const char* end, const double* offsets,
+                      unsigned offset_count, const int* positions, unsigned position_count) = 0;
+    // Glyph indices of a font loaded from a font file (a composite font), in
+    // a text object of their own at (x, y). Throws err_invalid_operation
+    // "Invalid operation." for other fonts.
+    virtual void text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count) = 0;
+    virtual void text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count,
+                             const double* offsets, unsigned offset_count, const int* positions,
+                             unsigned position_count) = 0;
+    // Moves to the start of the next line, (tx, ty) from the start of the
+    // current one; ty grows downwards in a top-down document.
+    virtual void text_translate_line(double tx, double ty) = 0;
 
     virtual ~ICanvas() = default;
 

@@ -6,6 +6,7 @@
 #define FOLVANE_DOCUMENT_H
 
 #include <folvane/canvas.h>
+#include <folvane/font.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
@@ -103,6 +104,19 @@ public:
     // and "Invalid shading pattern specification." caused by what was
     // wrong.
     virtual int tiling_pattern_load(const char* spec, ICanvas* canvas) = 0;
+
+    // The font of a specification such as "standard;name=Helvetica;size=12"
+    // or "file=/path/font.ttf;size=10;enc=utf-8" (keys name, size, file,
+    // enc; keywords standard, bold, italic). The same specification gives
+    // the same font. Owned by the document, valid until it is destroyed.
+    // Throws err_invalid_value "Error while parsing font spec string." (with
+    // the parser's error as cause) and the other font loading errors:
+    // "Font size is not specified.", "Cannot find typeface '%1%'.", "Font
+    // file not found.", "Unrecognized encoding '%1%'.", and
+    // err_invalid_operation "Composite fonts supported since PDF 1.3." for
+    // a font file in a code page other than windows-1252 in a PDF 1.2
+    // document.
+    virtual IFont* font_load(const char* spec) = 0;
 };
 
 typedef boost::intrusive_ptr<IDocument> document_ptr;

@@ -7,6 +7,7 @@
 #include <folvane/canvas.h>
 #include <folvane/document.h>
 #include <folvane/exception.h>
+#include <folvane/font.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
