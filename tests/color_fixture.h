@@ -6,7 +6,6 @@
 
 #include "canvas_fixture.h"
 
-#include "pdf/color_resources.h"
 #include "pdf/resource_ctx.h"
 #include "pdf/resource_management.h"
 #include "resources/color_space_man_impl.h"
@@ -19,14 +18,10 @@ namespace colorfixture {
 
 using canvasfixture::doc_options;
 
-// A document in memory whose color space manager the test can reach.
+// A document in memory whose color space manager and resource registry the
+// test can reach.
 struct ColorDoc : canvasfixture::MemoryDoc {
-    explicit ColorDoc(doc_options o = doc_options()) : canvasfixture::MemoryDoc(o)
-    {
-        kest::pdf::IResourceCtx& ctx = impl().resource_ctx();
-        if (!ctx.color_space_man())
-            kest::pdf::install_color_resources(impl());
-    }
+    explicit ColorDoc(doc_options o = doc_options()) : canvasfixture::MemoryDoc(o) {}
     kest::resources::IColorSpaceMan& man() { return *impl().resource_ctx().color_space_man(); }
     kest::pdf::ResourceManagement& rm() { return impl().resource_management(); }
     // Writes the object of a color space handle now; returns its number.
