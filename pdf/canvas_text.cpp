@@ -135,18 +135,13 @@ void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list
     fmt.write_operator(op_TJ);
 }
 
-bool kerning_on(IDocServices& doc)
-{
-    return doc.exec_context().config().get_int("text.kerning") != 0;
-}
-
 // Shows bytes in a simple font's own codes, recording them.
-void show_simple(CanvasImpl& canvas, IDocServices& doc, TextScratch& s, FontRegistration& r,
+void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
                  const unsigned char* bytes, std::size_t n, const adjustment_list& caller)
 {
     r.dictionary()->record_bytes(bytes, n);
     s.kerning.clear();
-    if (kerning_on(doc)) {
+    if (fonts.kerning()) {
         resources::IFontEx& font = r.font();
         const double factor = -1000.0 / font.size();
         for (std::size_t i = 1; i < n; ++i) {
@@ -159,11 +154,11 @@ void show_simple(CanvasImpl& canvas, IDocServices& doc, TextScratch& s, FontRegi
     show(canvas.formatter(), bytes, n, s.adjustments, write_bytes);
 }
 
-void show_glyphs(CanvasImpl& canvas, IDocServices& doc, TextScratch& s, FontRegistration& r,
+void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
                  const std::uint16_t* glyphs, std::size_t n, const adjustment_list& caller)
 {
     s.kerning.clear();
-    if (kerning_on(doc)) {
+    if (fonts.kerning()) {
         resources::IFontEx& font = r.font();
         const double factor = -1000.0 / font.size();
         for (std::size_t i = 1; i < n; ++i) {
@@ -224,7 +219,7 @@ void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& f
             s.run_offsets.emplace_back(all[next].first - run.start, all[next].second);
             ++next;
         }
-        show_simple(canvas, doc, s, rr, s.bytes.data() + run.start, run.length, s.run_offsets);
+        show_simple(canvas, fonts, s, rr, s.bytes.data() + run.start, run.length, s.run_offsets);
     }
     canvas.graphics_states().current().set_font(&r);
     end_text(canvas, at);
@@ -393,7 +388,7 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
         canvas.resources().add_font(dict.id(), dict);
         canvas.commit();
         begin_text(canvas, doc, at);
-        show_simple(canvas, doc, s, r, bytes, n, caller);
+        show_simple(canvas, fonts, s, r, bytes, n, caller);
         end_text(canvas, at);
         return;
     }
@@ -417,7 +412,7 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     canvas.resources().add_font(dict.id(), dict);
     canvas.commit();
     begin_text(canvas, doc, at);
-    show_glyphs(canvas, doc, s, r, s.glyphs.data(), s.glyphs.size(), caller);
+    show_glyphs(canvas, fonts, s, r, s.glyphs.data(), s.glyphs.size(), caller);
     end_text(canvas, at);
 }
 
@@ -446,7 +441,7 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
     dict->record_glyphs(glyphs, count);
     const double at[2] = {x, y};
     begin_text(canvas, doc, at);
-    show_glyphs(canvas, doc, s, r, glyphs, count, s.caller);
+    show_glyphs(canvas, fonts, s, r, glyphs, count, s.caller);
     end_text(canvas, at);
 }
 

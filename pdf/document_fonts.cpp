@@ -26,6 +26,12 @@ DocumentFonts::~DocumentFonts() = default;
 
 void DocumentFonts::refresh_text_encoding()
 {
+    // The document's profile is its own copy and never changes; only the
+    // process-wide override can, so the profile is read once.
+    const char* override_name = kstd::text_encoding_override();
+    if (text_encoding_known_ && override_name == last_override_)
+        return;
+    last_override_ = override_name;
     const char* name = kstd::text_encoding(doc_.exec_context().config());
     if (text_encoding_known_ && text_encoding_ == name)
         return;
@@ -83,6 +89,13 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
     IFontAdapter& result = *handle;
     handles_.emplace(&r, std::move(handle));
     return result;
+}
+
+bool DocumentFonts::kerning()
+{
+    if (kerning_ < 0)
+        kerning_ = doc_.exec_context().config().get_int("text.kerning") != 0;
+    return kerning_ != 0;
 }
 
 IFontAdapter& DocumentFonts::default_font()

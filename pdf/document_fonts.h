@@ -62,6 +62,8 @@ public:
     // A converter for the text encoding in effect, or null when there is
     // none.
     kstd::Converter* text_converter();
+    // text.kerning of the document's profile.
+    bool kerning();
     TextScratch& scratch() { return scratch_; }
 
 private:
@@ -74,6 +76,8 @@ private:
     std::string text_encoding_;
     std::string canonical_;
     bool text_encoding_known_ = false;
+    const char* last_override_ = nullptr;
+    int kerning_ = -1;
     std::unique_ptr<kstd::LazyConverter> text_converter_;
     TextScratch scratch_;
 };

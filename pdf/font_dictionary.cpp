@@ -23,8 +23,13 @@ class SimpleFontHandlerBase : public IUsedCharsHandler {
 public:
     void record_bytes(const std::uint8_t* bytes, std::size_t n) override
     {
+        // Local words: stores through words_ could alias the text's bytes,
+        // which would reload them for every byte.
+        std::uint64_t w[4] = {words_[0], words_[1], words_[2], words_[3]};
         for (std::size_t i = 0; i < n; ++i)
-            used_.set(bytes[i]);
+            w[bytes[i] >> 6] |= std::uint64_t(1) << (bytes[i] & 63);
+        for (int k = 0; k < 4; ++k)
+            words_[k] = w[k];
     }
     void glyphs_for_codepoints(const std::uint32_t*, std::size_t, std::uint16_t*) override
     {
@@ -44,12 +49,13 @@ protected:
     // The lowest and highest code shown.
     std::pair<int, int> used_range() const
     {
-        if (used_.none())
+        if (!(words_[0] | words_[1] | words_[2] | words_[3]))
             throw exception_operation_failed(msg_font_unused());
+        auto used = [this](int c) { return (words_[c >> 6] >> (c & 63)) & 1; };
         int first = 0, last = 255;
-        while (!used_.test(first))
+        while (!used(first))
             ++first;
-        while (!used_.test(last))
+        while (!used(last))
             --last;
         return std::make_pair(first, last);
     }
@@ -88,7 +94,8 @@ protected:
     }
 
 private:
-    std::bitset<256> used_;
+    // One bit per byte code.
+    std::uint64_t words_[4] = {0, 0, 0, 0};
 };
 
 // A standard 14 font: Type1, never embedded, no descriptor.

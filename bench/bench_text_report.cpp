@@ -1,0 +1,145 @@
+// A text report: pages of lines of Helvetica, the commonest document there
+// is. Reports seconds, output size and peak memory growth, and in the same
+// run the time zlib alone takes to compress the same content at the
+// library's level: text output should cost little beyond compression.
+//
+//   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text.pdf]
+#include <folvane/folvane.h>
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int k_lines = 60;
+const double k_page_width = 595.3, k_page_height = 841.9;
+
+double seconds_since(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+long peak_rss_kb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+void reset_peak_rss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// About 90 characters of report text, different on every line.
+std::string line_text(int page, int line)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "%05d-%02d  Account statement line with amount %10.2f EUR, reference "
+                  "AB%07d, status ok",
+                  page, line, (page * 61 + line) * 1.37, page * 100 + line);
+    return buf;
+}
+
+struct result {
+    double seconds;
+    long peak_growth_kb;
+    long long bytes;
+};
+
+result run(int pages, const char* path)
+{
+    // The text is made before the clock starts: formatting it is not the
+    // library's work.
+    std::vector<std::string> lines;
+    for (int p = 0; p < pages; ++p)
+        for (int l = 0; l < k_lines; ++l)
+            lines.push_back(line_text(p, l));
+    kest::profile_ptr profile = kest::create_profile();
+    profile->set("info.creation_date", "0");
+    reset_peak_rss();
+    const long base = peak_rss_kb();
+    auto t0 = std::chrono::steady_clock::now();
+    kest::document_ptr doc = kest::create_file(path, profile.get());
+    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10");
+    for (int p = 0; p < pages; ++p) {
+        doc->page_start(k_page_width, k_page_height);
+        kest::ICanvas& c = doc->page().canvas();
+        c.text_font(font);
+        c.text_start(50, 800);
+        for (int l = 0; l < k_lines; ++l) {
+            if (l)
+                c.text_translate_line(0, -12.5);
+            c.text(lines[static_cast<std::size_t>(p * k_lines + l)].c_str());
+        }
+        c.text_end();
+        doc->page_end();
+    }
+    doc->finalize_doc();
+    const double seconds = seconds_since(t0);
+    const long peak = peak_rss_kb();
+    doc.reset();
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return result{seconds, peak - base, static_cast<long long>(f.tellg())};
+}
+
+// The content of one page as the library writes it, uncompressed.
+std::string page_content(int p)
+{
+    std::string s = "/fn1 10 Tf BT 50 800 Td ";
+    for (int l = 0; l < k_lines; ++l) {
+        if (l)
+            s += "0 -12.5 Td ";
+        s += "(" + line_text(p, l) + ") Tj ";
+    }
+    return s + "ET ";
+}
+
+double zlib_seconds(int pages)
+{
+    std::vector<std::string> contents;
+    for (int p = 0; p < pages; ++p)
+        contents.push_back(page_content(p));
+    std::vector<unsigned char> out;
+    auto t0 = std::chrono::steady_clock::now();
+    for (const std::string& s : contents) {
+        uLongf n = compressBound(static_cast<uLong>(s.size()));
+        out.resize(n);
+        compress2(out.data(), &n, reinterpret_cast<const Bytef*>(s.data()),
+                  static_cast<uLong>(s.size()), Z_DEFAULT_COMPRESSION);
+    }
+    return seconds_since(t0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const char* path = argc > 2 ? argv[2] : "/tmp/folvane-bench-text.pdf";
+    try {
+        run(pages / 10 + 1, path);  // warm-up
+        std::printf("%8s %10s %10s %12s %14s %10s\n", "pages", "seconds", "zlib s", "output MB",
+                    "peak growth KB", "ratio");
+        for (int n : {pages / 4, pages}) {
+            result r = run(n, path);
+            const double z = zlib_seconds(n);
+            std::printf("%8d %10.3f %10.3f %12.2f %14ld %10.2f\n", n, r.seconds, z,
+                        r.bytes / 1048576.0, r.peak_growth_kb, r.seconds / z);
+        }
+    } catch (const kest::exception& e) {
+        std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());
+        return 1;
+    }
+    return 0;
+}
