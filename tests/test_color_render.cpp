@@ -519,3 +519,25 @@ TEST(ColorDocument, TopDownVariantsPerPatternAndHeight)
     EXPECT_TRUE(near_rgb(r.pixel(2, 75), 255, 0, 0, 20));
     EXPECT_TRUE(near_rgb(r.pixel(97, 75), 0, 0, 255, 20));
 }
+
+TEST(ColorCanvas, EachUncoloredPatternSpaceIsNew)
+{
+    ColorDoc d;
+    ICanvas& cell = d.doc->canvas_create();
+    fill_page(cell, 1, 1);
+    int p = d.doc->tiling_pattern_load("step=2,2", &cell);
+    ICanvas& c = d.start();
+    c.color_space_pattern_uncolored("f", 4);
+    c.pattern("f", p, 0.25);
+    fill_page(c, 1, 1);
+    c.color_space_pattern_uncolored("f", 4);
+    c.pattern("f", p, 0.75);
+    fill_page(c, 1, 1);
+    d.doc->page_end();
+    std::string pdf = d.finish();
+    // Handles 4 + 8 + (n << 9): a new registration on every call.
+    EXPECT_EQ("/cs524 cs 0.25 /pt1 scn 0 0 1 1 re f /cs1036 cs 0.75 /pt1 scn 0 0 1 1 re f ",
+              canvasfixture::page_content(pdf));
+    EXPECT_EQ(2u, canvasfixture::count_of(pdf, "[/Pattern/DeviceGray]"));
+    EXPECT_EQ("", testsupport::qpdf_problems(canvasfixture::save_pdf("two.pdf", pdf)));
+}
