@@ -541,3 +541,46 @@ TEST(ColorCanvas, EachUncoloredPatternSpaceIsNew)
     EXPECT_EQ(2u, canvasfixture::count_of(pdf, "[/Pattern/DeviceGray]"));
     EXPECT_EQ("", testsupport::qpdf_problems(canvasfixture::save_pdf("two.pdf", pdf)));
 }
+
+TEST(ColorDocument, TopDownVariantOfACellWrittenBefore)
+{
+    doc_options o;
+    o.topdown = true;
+    ColorDoc d(o);
+    ICanvas& inner = d.doc->canvas_create();
+    inner.color_space("f", 1);
+    inner.color("f", 1, 0, 0);
+    inner.rectangle(0, 0, 4, 4);
+    inner.path_paint("f");
+    int b = d.doc->tiling_pattern_load("step=10,10", &inner);
+    // A's cell paints with B, so writing A's variant writes B itself.
+    ICanvas& outer = d.doc->canvas_create();
+    outer.color_space_pattern("f");
+    outer.pattern("f", b);
+    outer.rectangle(0, 0, 20, 20);
+    outer.path_paint("f");
+    int a = d.doc->tiling_pattern_load("step=40,40", &outer);
+    ICanvas& c1 = d.start(100, 100);
+    c1.color_space_pattern("f");
+    c1.pattern("f", a);
+    fill_page(c1, 100, 100);
+    d.doc->page_end();
+    // B's variant is made after B was written: its cell comes from the
+    // plain copy.
+    ICanvas& c2 = d.start(100, 100);
+    c2.color_space_pattern("f");
+    c2.pattern("f", b);
+    fill_page(c2, 100, 100);
+    d.doc->page_end();
+    std::string path = checked(d, "topdown2.pdf");
+    testsupport::raster r2 = testsupport::render_page(path, 2);
+    EXPECT_TRUE(near_rgb(r2.pixel(2, 2), 255, 0, 0, 8));
+    EXPECT_TRUE(near_rgb(r2.pixel(12, 2), 255, 0, 0, 8));
+    EXPECT_TRUE(near_rgb(r2.pixel(7, 7), 255, 255, 255, 2));
+    testsupport::raster r1 = testsupport::render_page(path, 1);
+    EXPECT_TRUE(near_rgb(r1.pixel(2, 2), 255, 0, 0, 8));
+    EXPECT_TRUE(near_rgb(r1.pixel(42, 12), 255, 0, 0, 8));
+    EXPECT_TRUE(near_rgb(r1.pixel(50, 30), 255, 255, 255, 2));
+    // Three pattern objects: A's variant, B itself for A's cell, B's variant.
+    EXPECT_EQ(3u, canvasfixture::count_of(testsupport::read_file(path), "/PatternType 1"));
+}
