@@ -360,12 +360,14 @@ void standard_fonts(kest::IDocument& doc, kest::ICanvas& c)
     c.text_font(doc.font_load("standard;name=ZapfDingbats;size=14"));
     c.text(50, y, "\x33\x34\x48\x4e\x6c\x6e\x75\xa4\xac");
     y -= 40;
-    // A standard font over UTF-8 text spreads it over code pages.
+    // A standard font over UTF-8 text spreads it over code pages. The Latin
+    // standard fonts have no Greek or Cyrillic glyphs: those scripts need an
+    // embedded font (next page).
     c.text_font(doc.font_load("standard;name=Times-Roman;size=14;enc=utf-8"));
     c.text(50, y,
            "Stra\xc3\x9f"
            "e, \xc5\x81\xc3\xb3"
-           "d\xc5\xba, \xc5\xa0iauliai, \xce\x91\xce\xb8\xce\xae\xce\xbd\xce\xb1");
+           "d\xc5\xba, \xc5\xa0iauliai, \xc3\x98resund, Mal\xc3\xa1 Fatra");
 }
 
 // A paragraph in several scripts, a kerned and an unkerned line, rendering
