@@ -32,3 +32,17 @@ assert counts == [3, 4], counts
 assert re.search(r'/Count 7', root[0])
 print("external build: root kids have Count", counts)
 PY
+
+# The README's minimal program, as a user would copy it.
+python3 - "$src_dir/README.md" "$work/hello.cpp" <<'PY'
+import sys
+text = open(sys.argv[1]).read()
+start = text.index("```cpp") + len("```cpp")
+open(sys.argv[2], "w").write(text[start:text.index("```", start)])
+PY
+c++ -std=c++17 -Wall -Wextra $extra_flags -o "$work/hello" "$work/hello.cpp" \
+  -I"$src_dir/include" -L"$lib_dir" -lfolvane -Wl,-rpath,"$lib_dir"
+(cd "$work" && ./hello)
+qpdf --check "$work/hello.pdf" > /dev/null
+pdftotext "$work/hello.pdf" - | grep -q "Hello, PDF" || { echo "README program: text not found"; exit 1; }
+echo "README program: builds, writes a valid PDF, text extracts"
