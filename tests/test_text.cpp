@@ -175,7 +175,7 @@ std::vector<pdffonts_row> pdffonts(const std::string& path)
 // ---------------------------------------------------------------------------
 // Content operators.
 
-TEST(TextContent, OperatorsOfThePartsExamples)
+TEST(TextContent, OperatorsForEachTextCall)
 {
     struct content_case {
         const char* what;
