@@ -1,13 +1,13 @@
 #include "pdf/document_info.h"
 
 #include "foundation/md5.h"
+#include "foundation/memory_stream_output.h"
 #include "foundation/profile_internal.h"
 #include "pdf/xref_table.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 namespace kest {
 namespace pdf {
@@ -18,18 +18,6 @@ const char k_web_address[] = "https://www.folvane.com";
 
 const std::uint8_t k_static_file_id[16] = {0xc0, 0x8b, 0x63, 0xf2, 0xf5, 0x33, 0x27, 0x30,
                                            0xfe, 0xf6, 0xd2, 0x9d, 0xc2, 0x2e, 0x85, 0x3a};
-
-class ByteCollector : public kstd::ISeqStreamOutput {
-public:
-    void write(const void* data, std::uint32_t n) override
-    {
-        const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + n);
-    }
-    std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
-    void flush() override {}
-    std::vector<std::uint8_t> bytes;
-};
 
 std::string producer_text(bool static_producer)
 {
@@ -62,12 +50,12 @@ file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint3
         std::memcpy(id.data(), k_static_file_id, 16);
         return id;
     }
-    ByteCollector bytes;
+    kstd::MemoryStreamOutput bytes;
     ObjFmtBasic tokens(bytes);
     tokens.integer(static_cast<std::int32_t>(offset));
     tokens.name(pdf_date_now().c_str());
     tokens.unsigned_int(counter);
-    kstd::MD5::digest(bytes.bytes.data(), bytes.bytes.size(), id.data());
+    kstd::MD5::digest(bytes.data(), bytes.size(), id.data());
     return id;
 }
 
