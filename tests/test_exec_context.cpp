@@ -9,6 +9,8 @@
 #include <folvane/exception.h>
 #include <folvane/profile.h>
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -19,16 +21,7 @@ using namespace kest;
 
 namespace {
 
-template <class F>
-std::string failure(F f)
-{
-    try {
-        f();
-    } catch (const kest::exception& e) {
-        return describe_exception(e);
-    }
-    return "";
-}
+using testsupport::failure;
 
 struct captured {
     int id;

@@ -4,6 +4,8 @@
 
 #include <folvane/exception.h>
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,16 +24,7 @@ constexpr kstd::symbol k_options[] = {{"a", opt_a}, {"b", opt_b}};
 constexpr kstd::symbol k_keywords[] = {{"k", kw_k}, {"kk", kw_kk}};
 constexpr OptionGrammar k_grammar(k_options, k_keywords);
 
-template <class F>
-std::string failure(F f)
-{
-    try {
-        f();
-    } catch (const kest::exception& e) {
-        return describe_exception(e);
-    }
-    return "";
-}
+using testsupport::failure;
 
 parse_info_ptr parse(const char* text)
 {

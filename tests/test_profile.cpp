@@ -18,17 +18,7 @@ using namespace kest;
 
 namespace {
 
-// describe_exception of what f throws, or "" when it returns.
-template <class F>
-std::string failure(F f)
-{
-    try {
-        f();
-    } catch (const kest::exception& e) {
-        return describe_exception(e);
-    }
-    return "";
-}
+using testsupport::failure;
 
 std::string get(const profile_ptr& p, const char* key)
 {

@@ -32,16 +32,7 @@ using testsupport::write_file;
 
 namespace {
 
-template <class F>
-std::string failure(F f)
-{
-    try {
-        f();
-    } catch (const kest::exception& e) {
-        return describe_exception(e);
-    }
-    return "";
-}
+using testsupport::failure;
 
 // The first line of a failure: "CC-IIIII text".
 template <class F>

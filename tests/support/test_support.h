@@ -73,3 +73,21 @@ public:
 };
 
 }  // namespace testsupport
+
+#include <folvane/exception.h>
+
+namespace testsupport {
+
+// describe_exception of what f throws, or "" when it returns.
+template <class F>
+std::string failure(F f)
+{
+    try {
+        f();
+    } catch (const kest::exception& e) {
+        return kest::describe_exception(e);
+    }
+    return "";
+}
+
+}  // namespace testsupport
