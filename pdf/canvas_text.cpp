@@ -97,10 +97,14 @@ void merge(const adjustment_list& kerning, const adjustment_list& caller, adjust
     out.insert(out.end(), caller.begin() + static_cast<std::ptrdiff_t>(j), caller.end());
 }
 
-void write_bytes(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n)
-{
-    fmt.literal_string(p, n);
-}
+// Writes a simple font's codes and marks them as shown, in one pass.
+struct write_bytes {
+    std::uint8_t* marks;
+    void operator()(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n) const
+    {
+        fmt.literal_string(p, n, marks);
+    }
+};
 void write_glyphs(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n)
 {
     fmt.hex_utf16(p, n);
@@ -135,11 +139,12 @@ void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list
     fmt.write_operator(op_TJ);
 }
 
-// Shows bytes in a simple font's own codes, recording them.
+// Shows bytes in a simple font's own codes, recording them as they are
+// written (every byte is in one of the pieces shown).
 void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
                  const unsigned char* bytes, std::size_t n, const adjustment_list& caller)
 {
-    r.dictionary()->record_bytes(bytes, n);
+    std::uint8_t* marks = r.dictionary()->byte_marks();
     s.kerning.clear();
     if (fonts.kerning()) {
         resources::IFontEx& font = r.font();
@@ -151,7 +156,7 @@ void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
         }
     }
     merge(s.kerning, caller, s.adjustments);
-    show(canvas.formatter(), bytes, n, s.adjustments, write_bytes);
+    show(canvas.formatter(), bytes, n, s.adjustments, write_bytes{marks});
 }
 
 void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,

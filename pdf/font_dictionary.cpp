@@ -18,19 +18,12 @@ namespace {
 
 const int k_encoding_winansi = 2;
 
-// Simple fonts: one bit per byte code shown.
+// Simple fonts: one mark per byte code shown.
 class SimpleFontHandlerBase : public IUsedCharsHandler {
 public:
-    void record_bytes(const std::uint8_t* bytes, std::size_t n) override
-    {
-        // Local words: stores through words_ could alias the text's bytes,
-        // which would reload them for every byte.
-        std::uint64_t w[4] = {words_[0], words_[1], words_[2], words_[3]};
-        for (std::size_t i = 0; i < n; ++i)
-            w[bytes[i] >> 6] |= std::uint64_t(1) << (bytes[i] & 63);
-        for (int k = 0; k < 4; ++k)
-            words_[k] = w[k];
-    }
+    // A byte per code rather than a bit: the text output marks codes while
+    // it escapes them, one store per byte with no read-modify-write chain.
+    std::uint8_t* byte_marks() override { return used_; }
     void glyphs_for_codepoints(const std::uint32_t*, std::size_t, std::uint16_t*) override
     {
         throw exception_internal_error(msg_internal_error());
@@ -49,13 +42,12 @@ protected:
     // The lowest and highest code shown.
     std::pair<int, int> used_range() const
     {
-        if (!(words_[0] | words_[1] | words_[2] | words_[3]))
-            throw exception_operation_failed(msg_font_unused());
-        auto used = [this](int c) { return (words_[c >> 6] >> (c & 63)) & 1; };
         int first = 0, last = 255;
-        while (!used(first))
+        while (first < 256 && !used_[first])
             ++first;
-        while (!used(last))
+        if (first == 256)
+            throw exception_operation_failed(msg_font_unused());
+        while (!used_[last])
             --last;
         return std::make_pair(first, last);
     }
@@ -94,8 +86,8 @@ protected:
     }
 
 private:
-    // One bit per byte code.
-    std::uint64_t words_[4] = {0, 0, 0, 0};
+    // 1 for each byte code shown.
+    std::uint8_t used_[256] = {};
 };
 
 // A standard 14 font: Type1, never embedded, no descriptor.
@@ -169,10 +161,7 @@ class UsedCodepoints : public IUsedCharsHandler {
 public:
     explicit UsedCodepoints(const resources::ITypeface& face) : used_(&face) {}
 
-    void record_bytes(const std::uint8_t*, std::size_t) override
-    {
-        throw exception_internal_error(msg_internal_error());
-    }
+    std::uint8_t* byte_marks() override { throw exception_internal_error(msg_internal_error()); }
     void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n,
                                std::uint16_t* out) override
     {

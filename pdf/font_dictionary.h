@@ -27,8 +27,9 @@ class FontRegistry;
 // written: one class per kind of font object.
 class IUsedCharsHandler {
 public:
-    // Simple fonts: the byte codes shown.
-    virtual void record_bytes(const std::uint8_t* bytes, std::size_t n) = 0;
+    // Simple fonts: one mark per byte code, set to 1 by the text output for
+    // every code it shows (256 entries, owned by the handler).
+    virtual std::uint8_t* byte_marks() = 0;
     // Composite fonts: the glyphs of n code points into out, recorded.
     virtual void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n,
                                        std::uint16_t* out) = 0;
@@ -59,11 +60,8 @@ public:
     FontRegistry& registry() { return registry_; }
 
     // Forwarded to the handler. A simple font raises err_internal_error for
-    // the glyph operations, a composite font for record_bytes.
-    void record_bytes(const std::uint8_t* bytes, std::size_t n)
-    {
-        handler_->record_bytes(bytes, n);
-    }
+    // the glyph operations, a composite font for byte_marks.
+    std::uint8_t* byte_marks() { return handler_->byte_marks(); }
     void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n, std::uint16_t* out)
     {
         handler_->glyphs_for_codepoints(codepoints, n, out);

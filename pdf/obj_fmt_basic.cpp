@@ -60,9 +60,55 @@ char* format_decimal(std::uint64_t v, char* end)
     return p;
 }
 
-// Writes its bytes with the literal-string escapes of the PDF Reference
-// (3.2.3): the characters that would end or confuse a string, and the
-// control characters that have short escapes.
+// The escape letter of each byte in a literal string (PDF Reference 3.2.3):
+// the characters that would end or confuse a string, and the control
+// characters that have short escapes; 0 for a byte written as itself.
+struct LiteralEscapes {
+    char letter[256] = {};
+    constexpr LiteralEscapes()
+    {
+        letter[static_cast<unsigned char>('\b')] = 'b';
+        letter[static_cast<unsigned char>('\t')] = 't';
+        letter[static_cast<unsigned char>('\n')] = 'n';
+        letter[static_cast<unsigned char>('\f')] = 'f';
+        letter[static_cast<unsigned char>('\r')] = 'r';
+        letter[static_cast<unsigned char>('(')] = '(';
+        letter[static_cast<unsigned char>(')')] = ')';
+        letter[static_cast<unsigned char>('\\')] = '\\';
+    }
+};
+constexpr LiteralEscapes k_literal_escapes;
+
+// Input bytes escaped per reservation in the head stage: at most two output
+// bytes each, plus the parentheses, well within the stage's capacity.
+const std::size_t k_literal_piece = 4096;
+// The same through a local buffer, for a formatter over a plain stream.
+const std::size_t k_literal_local_piece = 128;
+
+// Escapes n bytes to out (room for 2 n bytes) and returns the end; with
+// marks, also sets marks[b] for every byte b, in the same pass.
+template <bool Mark>
+KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char* out,
+                                     std::uint8_t* marks)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t c = p[i];
+        if (Mark)
+            marks[c] = 1;
+        const char e = k_literal_escapes.letter[c];
+        if (e) {
+            out[0] = '\\';
+            out[1] = e;
+            out += 2;
+        } else {
+            *out++ = static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Writes its bytes with the literal-string escapes: the sink of text
+// strings, whose bytes may come converted or encrypted in pieces.
 class LiteralEscaper : public kstd::ISeqStreamOutput {
 public:
     explicit LiteralEscaper(kstd::ISeqStreamOutput& target) : target_(target) {}
@@ -70,51 +116,14 @@ public:
     void write(const void* data, std::uint32_t n) override
     {
         const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-        char buf[256];
-        std::size_t len = 0;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (len + 2 > sizeof buf) {
-                target_.write(buf, static_cast<std::uint32_t>(len));
-                len = 0;
-            }
-            char esc = 0;
-            switch (p[i]) {
-                case '\b':
-                    esc = 'b';
-                    break;
-                case '\t':
-                    esc = 't';
-                    break;
-                case '\n':
-                    esc = 'n';
-                    break;
-                case '\f':
-                    esc = 'f';
-                    break;
-                case '\r':
-                    esc = 'r';
-                    break;
-                case '(':
-                    esc = '(';
-                    break;
-                case ')':
-                    esc = ')';
-                    break;
-                case '\\':
-                    esc = '\\';
-                    break;
-                default:
-                    break;
-            }
-            if (esc) {
-                buf[len++] = '\\';
-                buf[len++] = esc;
-            } else {
-                buf[len++] = static_cast<char>(p[i]);
-            }
+        char buf[2 * k_literal_local_piece];
+        for (std::uint32_t left = n; left;) {
+            const std::size_t piece = left < k_literal_local_piece ? left : k_literal_local_piece;
+            char* end = escape_literal<false>(p, piece, buf, nullptr);
+            target_.write(buf, static_cast<std::uint32_t>(end - buf));
+            p += piece;
+            left -= static_cast<std::uint32_t>(piece);
         }
-        if (len)
-            target_.write(buf, static_cast<std::uint32_t>(len));
         count_ += n;
     }
     std::uint32_t tell() const override { return count_; }
@@ -264,10 +273,40 @@ void ObjFmtBasic::raw(const char* text)
 
 void ObjFmtBasic::literal_string(const void* data, std::size_t n)
 {
-    put('(');
-    LiteralEscaper esc(*base_);
-    esc.write(data, static_cast<std::uint32_t>(n));
-    put(')');
+    literal_string(data, n, nullptr);
+}
+
+void ObjFmtBasic::literal_string(const void* data, std::size_t n, std::uint8_t* marks)
+{
+    // One pass over the bytes: escaped (and marked) straight into the head
+    // stage's buffer when there is one, else into a small local buffer.
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+    const std::size_t piece_limit = direct_ ? k_literal_piece : k_literal_local_piece;
+    char local[2 * k_literal_local_piece + 2];
+    bool first = true;
+    for (;;) {
+        const std::size_t piece = n < piece_limit ? n : piece_limit;
+        const bool last = piece == n;
+        const std::uint32_t room = static_cast<std::uint32_t>(2 * piece + 2);
+        char* const out = direct_ ? direct_->reserve(room) : local;
+        char* q = out;
+        if (first)
+            *q++ = '(';
+        q = marks ? escape_literal<true>(p, piece, q, marks)
+                  : escape_literal<false>(p, piece, q, nullptr);
+        if (last)
+            *q++ = ')';
+        const std::uint32_t len = static_cast<std::uint32_t>(q - out);
+        if (direct_)
+            direct_->commit(len);
+        else
+            base_->write(out, len);
+        if (last)
+            return;
+        p += piece;
+        n -= piece;
+        first = false;
+    }
 }
 
 void ObjFmtBasic::text_string(const char* text, std::size_t n, bool convert)

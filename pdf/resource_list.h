@@ -24,7 +24,9 @@ public:
     void add_color_space(int handle) { color_spaces_.insert(handle); }
     void add_ext_gstate(int id) { ext_gstates_.insert(id); }
     // A font dictionary (not owned; the font registry keeps it) under its id.
-    void add_font(int id, IIndirectObject& dictionary) { fonts_.emplace(id, &dictionary); }
+    // try_emplace: a font already present (every text call adds its font)
+    // costs a lookup, not a node allocated and freed.
+    void add_font(int id, IIndirectObject& dictionary) { fonts_.try_emplace(id, &dictionary); }
     void add_shading(int handle) { shadings_.insert(handle); }
 
     // In ascending order.

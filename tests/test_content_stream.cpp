@@ -198,3 +198,54 @@ TEST(ContentStream, BatchingStagePassesBytesOnInOrder)
     EXPECT_LT(target.writes, 20);
     EXPECT_EQ("01-10001 Invalid operation.\n", failure_of([&] { stage.write("x", 1); }));
 }
+
+TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
+{
+    // Strings formatted straight into the stage's buffer are escaped piece
+    // by piece; escapes on both sides of a piece boundary, strings longer
+    // than the stage itself, and the stage's buffer nearly full before a
+    // string must give the same bytes as the plain writer, and mark exactly
+    // the bytes shown.
+    struct Sink : kest::kstd::ISeqStreamOutput {
+        void write(const void* p, std::uint32_t n) override
+        {
+            bytes.append(static_cast<const char*>(p), n);
+        }
+        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+        void flush() override {}
+        std::string bytes;
+    };
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += static_cast<char>('a' + i % 26);
+    for (std::size_t at : {0u, 4095u, 4096u, 8191u, 8192u, 16383u, 39999u})
+        text[at] = at % 2 ? '(' : '\\';
+    text[100] = '\r';
+    text[101] = '\xe9';
+    for (std::size_t lead : {0u, 1u, 16000u}) {
+        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(4096),
+                              std::size_t(4097), text.size()}) {
+            Sink plain_out;
+            kest::pdf::ObjFmtBasic plain(plain_out);
+            Sink staged_out;
+            kest::pdf::ChunkStage stage;
+            stage.set_target(&staged_out);
+            kest::pdf::ObjFmtBasic staged(stage);
+            const std::string filler(lead, 'x');
+            plain.raw(filler.data(), filler.size());
+            staged.raw(filler.data(), filler.size());
+            std::uint8_t marks[256] = {};
+            plain.literal_string(text.data(), n);
+            staged.literal_string(text.data(), n, marks);
+            stage.close();
+            EXPECT_EQ(plain_out.bytes, staged_out.bytes) << "lead " << lead << ", length " << n;
+            std::uint8_t expected[256] = {};
+            for (std::size_t i = 0; i < n; ++i)
+                expected[static_cast<unsigned char>(text[i])] = 1;
+            EXPECT_EQ(0, std::memcmp(expected, marks, 256)) << "length " << n;
+        }
+    }
+    Sink out;
+    kest::pdf::ObjFmtBasic(out).literal_string("\\(x)\n", 5);
+    EXPECT_EQ("(\\\\\\(x\\)\\n)", out.bytes);
+}
