@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build demo test asan format clean
+.PHONY: all deps build demo test asan fuzz format clean
 
 all: build
 
@@ -26,6 +26,12 @@ test: build
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# libFuzzer targets for the parsers of outside data, built with clang in
+# build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
 
 format:
 	bash tools/format.sh

@@ -46,8 +46,8 @@ namespace {
 
 // The system's text for an error number; strerror_r has two flavours and
 // the overloads pick whichever this C library provides.
-inline const char* pick_strerror(int, const char* buf) { return buf; }
-inline const char* pick_strerror(const char* msg, const char*) { return msg; }
+[[maybe_unused]] inline const char* pick_strerror(int, const char* buf) { return buf; }
+[[maybe_unused]] inline const char* pick_strerror(const char* msg, const char*) { return msg; }
 
 std::string system_error_text(std::uint32_t err)
 {
