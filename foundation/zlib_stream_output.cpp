@@ -13,16 +13,49 @@ const std::uint32_t k_piece_size = 0x4000;
 
 }  // namespace
 
-ZLibStreamOutput::ZLibStreamOutput(ISeqStreamOutput& target, int level)
-    : target_(target), count_(0), closed_(false)
+DeflatePool::~DeflatePool()
 {
-    std::memset(&zs_, 0, sizeof zs_);
-    zs_.zalloc = Z_NULL;
-    zs_.zfree = Z_NULL;
-    zs_.opaque = Z_NULL;
+    for (auto& k : kept_)
+        deflateEnd(k.second.get());
+}
+
+std::unique_ptr<z_stream> DeflatePool::take(int level)
+{
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->first == level) {
+            std::unique_ptr<z_stream> zs = std::move(it->second);
+            kept_.erase(it);
+            return zs;
+        }
+    }
+    return std::unique_ptr<z_stream>();
+}
+
+void DeflatePool::give(int level, std::unique_ptr<z_stream> zs)
+{
+    if (kept_.size() < k_capacity) {
+        kept_.emplace_back(level, std::move(zs));
+        return;
+    }
+    deflateEnd(zs.get());
+}
+
+ZLibStreamOutput::ZLibStreamOutput(ISeqStreamOutput& target, int level,
+                                   std::shared_ptr<DeflatePool> pool)
+    : target_(target), count_(0), level_(level), pool_(std::move(pool)), closed_(false)
+{
+    if (pool_)
+        zs_ = pool_->take(level);
+    if (zs_)
+        return;
+    zs_.reset(new z_stream);
+    std::memset(zs_.get(), 0, sizeof(z_stream));
+    zs_->zalloc = Z_NULL;
+    zs_->zfree = Z_NULL;
+    zs_->opaque = Z_NULL;
     // The macro passes ZLIB_VERSION and sizeof(z_stream), so zlib itself
     // refuses a library that does not match these headers.
-    if (deflateInit(&zs_, level) != Z_OK)
+    if (deflateInit(zs_.get(), level) != Z_OK)
         throw exception_io_error(msg_zlib_init_failed());
 }
 
@@ -41,17 +74,17 @@ int ZLibStreamOutput::deflate_loop(int flush_mode)
     std::uint8_t piece[k_piece_size];
     int ret;
     do {
-        zs_.next_out = piece;
-        zs_.avail_out = k_piece_size;
-        ret = deflate(&zs_, flush_mode);
+        zs_->next_out = piece;
+        zs_->avail_out = k_piece_size;
+        ret = deflate(zs_.get(), flush_mode);
         // Z_BUF_ERROR only says that no progress was possible, as for a sync
         // flush right after another; zlib documents it as not fatal.
         if (ret < 0 && ret != Z_BUF_ERROR)
             throw exception_io_error(msg_zlib_deflate_failed());
-        std::uint32_t produced = k_piece_size - zs_.avail_out;
+        std::uint32_t produced = k_piece_size - zs_->avail_out;
         if (produced > 0)
             target_.write(piece, produced);
-    } while (zs_.avail_out == 0);
+    } while (zs_->avail_out == 0);
     return ret;
 }
 
@@ -65,13 +98,13 @@ void ZLibStreamOutput::write(const void* data, std::uint32_t n)
     if (n > UINT32_MAX - count_)
         throw exception_io_error(msg_cannot_write_file());
     count_ += n;
-    zs_.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-    zs_.avail_in = n;
+    zs_->next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    zs_->avail_in = n;
     deflate_loop(Z_NO_FLUSH);
     // deflate has taken all input when it left output space unused; the
     // input is the caller's and must not be looked at after this call.
-    zs_.next_in = Z_NULL;
-    zs_.avail_in = 0;
+    zs_->next_in = Z_NULL;
+    zs_->avail_in = 0;
 }
 
 void ZLibStreamOutput::flush()
@@ -80,7 +113,7 @@ void ZLibStreamOutput::flush()
         throw exception_invalid_operation(msg_invalid_operation());
     // A sync flush before any input would write a zlib header that close()
     // never finishes.
-    if (zs_.total_in > 0)
+    if (zs_->total_in > 0)
         deflate_loop(Z_SYNC_FLUSH);
     target_.flush();
 }
@@ -92,13 +125,17 @@ void ZLibStreamOutput::close()
     closed_ = true;
     int finished = Z_STREAM_END;
     try {
-        if (zs_.total_in > 0)
+        if (zs_->total_in > 0)
             finished = deflate_loop(Z_FINISH);
     } catch (...) {
-        deflateEnd(&zs_);
+        deflateEnd(zs_.get());
         throw;
     }
-    int ended = deflateEnd(&zs_);
+    if (finished == Z_STREAM_END && pool_ && deflateReset(zs_.get()) == Z_OK) {
+        pool_->give(level_, std::move(zs_));
+        return;
+    }
+    int ended = deflateEnd(zs_.get());
     if (finished != Z_STREAM_END)
         throw exception_io_error(msg_zlib_deflate_failed());
     if (ended != Z_OK)

@@ -5,18 +5,49 @@
 #include "foundation/stream_interfaces.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace kest {
 namespace kstd {
 
+// Deflate states of finished streams, reset and kept for the next stream of
+// the same level. A deflate state is some 256 KiB that deflateInit allocates
+// and clears; a document compresses one stream per page, and taking the
+// memory anew for each costs allocation and page faults on top of the
+// compression. A reset state compresses exactly as a new one (zlib's
+// deflateReset). At most k_capacity states are kept.
+class DeflatePool {
+public:
+    enum { k_capacity = 4 };
+
+    DeflatePool() = default;
+    DeflatePool(const DeflatePool&) = delete;
+    DeflatePool& operator=(const DeflatePool&) = delete;
+    // Ends the kept states.
+    ~DeflatePool();
+
+    // A kept state of the level, or null.
+    std::unique_ptr<z_stream> take(int level);
+    // Keeps a state reset by the caller; ends it when the pool is full.
+    void give(int level, std::unique_ptr<z_stream> zs);
+
+private:
+    std::vector<std::pair<int, std::unique_ptr<z_stream>>> kept_;
+};
+
 class ZLibStreamOutput : public ISeqStreamOutputControl {
 public:
     // Compresses into target, which the stream does not own and which must
-    // outlive it. level is zlib's: -1 default, 0 to 9. Raises err_io_error
-    // "Initialization of zlib's deflate failed." for a level zlib refuses or a
-    // zlib whose version does not match the one compiled against.
-    ZLibStreamOutput(ISeqStreamOutput& target, int level);
+    // outlive it. level is zlib's: -1 default, 0 to 9. With a pool, the
+    // deflate state is taken from it when it keeps one and handed back to it
+    // at a successful close. Raises err_io_error "Initialization of zlib's
+    // deflate failed." for a level zlib refuses or a zlib whose version does
+    // not match the one compiled against.
+    ZLibStreamOutput(ISeqStreamOutput& target, int level,
+                     std::shared_ptr<DeflatePool> pool = std::shared_ptr<DeflatePool>());
     // Closes the stream when close() did not, ignoring any failure.
     ~ZLibStreamOutput() override;
 
@@ -44,7 +75,11 @@ private:
 
     ISeqStreamOutput& target_;
     std::uint32_t count_;
-    z_stream zs_;
+    int level_;
+    // On the heap: zlib's state points back at its z_stream, which must not
+    // move while a pool keeps it.
+    std::unique_ptr<z_stream> zs_;
+    std::shared_ptr<DeflatePool> pool_;
     bool closed_;
 };
 

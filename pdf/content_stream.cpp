@@ -13,7 +13,8 @@ ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
     // the list sits at the head of the chain: PDF decodes in list order.
     for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
         if (*it == filter_flate) {
-            compressors_.emplace_back(new kstd::ZLibStreamOutput(*sink, Z_DEFAULT_COMPRESSION));
+            compressors_.emplace_back(
+                new kstd::ZLibStreamOutput(*sink, Z_DEFAULT_COMPRESSION, doc.deflate_pool()));
             sink = compressors_.back().get();
         } else if (*it != filter_dct) {
             throw exception_internal_error();

@@ -13,6 +13,9 @@
 
 namespace kest {
 class IExecContext;
+namespace kstd {
+class DeflatePool;
+}
 namespace pdf {
 
 class CanvasImpl;
@@ -67,6 +70,12 @@ public:
     // The document's fonts: handles, the default font and the font registry.
     // Services without fonts (test doubles) raise err_internal_error.
     virtual DocumentFonts& fonts();
+    // The deflate states that the document's compressed streams pass on to
+    // each other; none (each stream starts its own) by default.
+    virtual std::shared_ptr<kstd::DeflatePool> deflate_pool()
+    {
+        return std::shared_ptr<kstd::DeflatePool>();
+    }
 
 protected:
     ~IDocServices() = default;

@@ -5,6 +5,7 @@
 #include "foundation/trace_settings.h"
 #include "foundation/unicode_converter_stream.h"
 #include "foundation/warnings.h"
+#include "foundation/zlib_stream_output.h"
 #include "pdf/canvas_impl.h"
 #include "pdf/color_resources.h"
 #include "pdf/content_stream.h"
@@ -31,7 +32,7 @@ const char k_binary_marker[] = "\xD8\xE5\xE5\xD8";
 
 DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output,
                              IProfile* given)
-    : output_(output), info_(*this)
+    : output_(output), deflate_pool_(std::make_shared<kstd::DeflatePool>()), info_(*this)
 {
     profile_ptr holder = given ? profile_ptr(given) : create_profile();
     IProfileInternal& profile = internal(*holder);

@@ -66,6 +66,7 @@ public:
     IResourceCtx& resource_ctx() override { return resource_ctx_; }
     int color_space_components(int handle) override;
     DocumentFonts& fonts() override { return *fonts_; }
+    std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
 
     bool compressed() const { return compressed_; }
     const XRefTable& xref() const { return xref_; }
@@ -78,6 +79,8 @@ private:
     file_id file_identifier();
 
     boost::shared_ptr<kstd::ISeqStreamOutputControl> output_;
+    // Shared with every compressor, so that it outlives them all.
+    std::shared_ptr<kstd::DeflatePool> deflate_pool_;
     std::unique_ptr<kstd::UnicodeConverterStream> text_converter_;
     int object_counter_ = 0;
     std::unique_ptr<ObjFmt> fmt_;

@@ -16,7 +16,9 @@
 #include <boost/make_shared.hpp>
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -700,6 +702,51 @@ TEST(ZLibStreamOutput, InflatesBackAndCountsBothSides)
             EXPECT_LE(w, 16384u);
         }
     }
+}
+
+TEST(ZLibStreamOutput, PooledStatesCompressAsNewOnes)
+{
+    // A state handed back to the pool is reset: the next stream of the same
+    // level must give the bytes of a stream with a state of its own, also
+    // after a stream that stopped midway, one that wrote nothing, and one of
+    // another level in between.
+    auto compress = [](const std::string& data, int level,
+                       const std::shared_ptr<DeflatePool>& pool) {
+        RecordingOut target;
+        ZLibStreamOutput z(target, level, pool);
+        for (std::size_t at = 0; at < data.size(); at += 5000)
+            z.write(data.data() + at,
+                    static_cast<std::uint32_t>(std::min<std::size_t>(5000, data.size() - at)));
+        z.close();
+        return target.bytes;
+    };
+    const std::string texts[] = {pattern(70000, 1), std::string(30000, 'a') + pattern(3000, 2),
+                                 "", pattern(100, 3), pattern(90000, 4)};
+    auto pool = std::make_shared<DeflatePool>();
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& t : texts) {
+            for (int level : {-1, 1}) {
+                const std::string pooled = compress(t, level, pool);
+                EXPECT_EQ(compress(t, level, nullptr), pooled) << t.size() << " bytes";
+                EXPECT_EQ(t, t.empty() ? std::string() : inflate_all(pooled));
+            }
+        }
+        // A stream destroyed without close still finishes, and hands back.
+        RecordingOut target;
+        ZLibStreamOutput(target, -1, pool).write("x", 1);
+        EXPECT_EQ("x", inflate_all(target.bytes));
+    }
+    // More streams open at once than the pool keeps.
+    std::vector<std::unique_ptr<RecordingOut>> targets;
+    std::vector<std::unique_ptr<ZLibStreamOutput>> open;
+    for (int i = 0; i < 2 * DeflatePool::k_capacity + 1; ++i) {
+        targets.emplace_back(new RecordingOut);
+        open.emplace_back(new ZLibStreamOutput(*targets.back(), -1, pool));
+        open.back()->write(texts[3].data(), 100);
+    }
+    open.clear();
+    for (const auto& t : targets)
+        EXPECT_EQ(texts[3], inflate_all(t->bytes));
 }
 
 TEST(ZLibStreamOutput, Failures)
