@@ -32,19 +32,20 @@ void PageObject::end_page()
     if (!canvas_->content_stream().is_empty()) {
         canvas_->output();
         contents_ = object_ref(canvas_->object_number(), canvas_->generation_number());
-        content_resources_ = canvas_->resource_list();
+        if (const std::shared_ptr<ResourceList>& list = canvas_->resource_list())
+            content_resources_ = PackedResourceList(*list);
     }
     canvas_.reset();
 }
 
 bool PageObject::on_before_output()
 {
-    if (has_contents()) {
-        boost::optional<object_ref> r =
-            write_resource_dictionary(doc(), content_resources_, doc().topdown() ? height_ : 0);
+    if (has_contents() && !content_resources_.empty()) {
+        boost::optional<object_ref> r = write_resource_dictionary(
+            doc(), content_resources_.unpack(), doc().topdown() ? height_ : 0);
         if (r)
             resources_ = *r;
-        content_resources_.reset();
+        content_resources_ = PackedResourceList();
     }
     return true;
 }

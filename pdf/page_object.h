@@ -28,8 +28,8 @@ public:
     double width() const { return width_; }
     double height() const { return height_; }
 
-    // Writes the canvas's content stream when something was drawn, takes
-    // over its resource list, and destroys the canvas.
+    // Writes the canvas's content stream when something was drawn, keeps
+    // its resource list packed, and destroys the canvas.
     void end_page();
     bool has_contents() const { return contents_.first != -1; }
 
@@ -43,7 +43,7 @@ private:
     double height_;
     std::unique_ptr<CanvasImpl> canvas_;
     object_ref contents_{-1, 0};
-    std::shared_ptr<ResourceList> content_resources_;
+    PackedResourceList content_resources_;
     object_ref resources_{-1, 0};
 };
 

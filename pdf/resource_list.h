@@ -4,7 +4,9 @@
 #ifndef FOLVANE_PDF_RESOURCE_LIST_H
 #define FOLVANE_PDF_RESOURCE_LIST_H
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace kest {
@@ -50,6 +52,31 @@ private:
     handle_set ext_gstates_;
     font_map fonts_;
     handle_set shadings_;
+};
+
+// A resource list packed into one array, for a page that waits for
+// finalize with its resources still to be written: one entry of 16 bytes
+// per resource instead of six trees and their nodes (some 400 bytes for a
+// page with one font), so that holding the ended pages costs little.
+class PackedResourceList {
+public:
+    PackedResourceList() = default;
+    explicit PackedResourceList(const ResourceList& list);
+
+    bool empty() const { return count_ == 0; }
+    // The list again, equal to the one packed.
+    std::shared_ptr<ResourceList> unpack() const;
+
+private:
+    enum kind : std::uint8_t { pattern, image, color_space, ext_gstate, font, shading };
+    struct entry {
+        kind what;
+        int handle;
+        IIndirectObject* font;  // the dictionary of a font, else null
+    };
+
+    std::unique_ptr<entry[]> entries_;
+    std::uint32_t count_ = 0;
 };
 
 }  // namespace pdf
