@@ -85,11 +85,23 @@ const std::size_t k_literal_piece = 4096;
 // The same through a local buffer, for a formatter over a plain stream.
 const std::size_t k_literal_local_piece = 128;
 
-// Escapes n bytes to out (room for 2 n bytes) and returns the end; with
-// marks, also sets marks[b] for every byte b, in the same pass.
+// Whether one of the eight bytes of w may need an escape: a byte below
+// 0x0E (which takes in \b \t \n \f \r), "(", ")" or a backslash. The
+// word tests are exact about whether such a byte exists; a block that has
+// one takes the table byte by byte.
+inline bool may_need_escape(std::uint64_t w)
+{
+    const std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t highs = 0x8080808080808080ull;
+    auto has_zero = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below = (w - ones * 0x0E) & ~w & highs;
+    // "(" and ")" differ only in the lowest bit.
+    return (below | has_zero((w | ones) ^ (ones * 0x29)) | has_zero(w ^ (ones * 0x5C))) != 0;
+}
+
 template <bool Mark>
-KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char* out,
-                                     std::uint8_t* marks)
+KEST_HOT_INLINE char* escape_bytes(const std::uint8_t* p, std::size_t n, char* out,
+                                   std::uint8_t* marks)
 {
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t c = p[i];
@@ -105,6 +117,40 @@ KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char*
         }
     }
     return out;
+}
+
+// Escapes n bytes to out (room for 2 n bytes) and returns the end; with
+// marks, also sets marks[b] for every byte b, in the same pass. Text
+// rarely needs an escape: eight bytes are tested and copied at a time.
+template <bool Mark>
+KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char* out,
+                                     std::uint8_t* marks)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (Mark) {
+            // A load and a store per byte, written out: the loop would be
+            // kept and would cost as much again.
+            const std::uint8_t* b = p + i;
+            marks[b[0]] = 1;
+            marks[b[1]] = 1;
+            marks[b[2]] = 1;
+            marks[b[3]] = 1;
+            marks[b[4]] = 1;
+            marks[b[5]] = 1;
+            marks[b[6]] = 1;
+            marks[b[7]] = 1;
+        }
+        if (may_need_escape(w)) {
+            out = escape_bytes<false>(p + i, 8, out, nullptr);
+        } else {
+            std::memcpy(out, &w, 8);
+            out += 8;
+        }
+    }
+    return escape_bytes<Mark>(p + i, n - i, out, marks);
 }
 
 // Writes its bytes with the literal-string escapes: the sink of text

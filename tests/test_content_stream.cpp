@@ -222,8 +222,50 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
         text[at] = at % 2 ? '(' : '\\';
     text[100] = '\r';
     text[101] = '\xe9';
+    for (int b = 0; b < 256; ++b)
+        text[1000 + static_cast<std::size_t>(b)] = static_cast<char>(b);
+    // The escapes of the PDF Reference (3.2.3), byte by byte.
+    auto reference = [](const std::string& t, std::size_t n) {
+        std::string r = "(";
+        for (std::size_t i = 0; i < n; ++i) {
+            const char* esc = nullptr;
+            switch (t[i]) {
+                case '\b':
+                    esc = "\\b";
+                    break;
+                case '\t':
+                    esc = "\\t";
+                    break;
+                case '\n':
+                    esc = "\\n";
+                    break;
+                case '\f':
+                    esc = "\\f";
+                    break;
+                case '\r':
+                    esc = "\\r";
+                    break;
+                case '(':
+                    esc = "\\(";
+                    break;
+                case ')':
+                    esc = "\\)";
+                    break;
+                case '\\':
+                    esc = "\\\\";
+                    break;
+                default:
+                    break;
+            }
+            if (esc)
+                r += esc;
+            else
+                r += t[i];
+        }
+        return r + ")";
+    };
     for (std::size_t lead : {0u, 1u, 16000u}) {
-        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(4096),
+        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(13), std::size_t(4096),
                               std::size_t(4097), text.size()}) {
             Sink plain_out;
             kest::pdf::ObjFmtBasic plain(plain_out);
@@ -238,6 +280,7 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
             plain.literal_string(text.data(), n);
             staged.literal_string(text.data(), n, marks);
             stage.close();
+            EXPECT_EQ(filler + reference(text, n), plain_out.bytes) << "length " << n;
             EXPECT_EQ(plain_out.bytes, staged_out.bytes) << "lead " << lead << ", length " << n;
             std::uint8_t expected[256] = {};
             for (std::size_t i = 0; i < n; ++i)

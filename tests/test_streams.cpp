@@ -720,8 +720,8 @@ TEST(ZLibStreamOutput, PooledStatesCompressAsNewOnes)
         z.close();
         return target.bytes;
     };
-    const std::string texts[] = {pattern(70000, 1), std::string(30000, 'a') + pattern(3000, 2),
-                                 "", pattern(100, 3), pattern(90000, 4)};
+    const std::string texts[] = {pattern(70000, 1), std::string(30000, 'a') + pattern(3000, 2), "",
+                                 pattern(100, 3), pattern(90000, 4)};
     auto pool = std::make_shared<DeflatePool>();
     for (int round = 0; round < 2; ++round) {
         for (const std::string& t : texts) {
