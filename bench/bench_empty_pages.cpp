@@ -2,6 +2,8 @@
 // and peak memory, and how finalize scales with the page count.
 //
 //   bench_empty_pages [pages=100000] [output=/tmp/folvane-bench-empty.pdf]
+#include "bench_support.h"
+
 #include <folvane/folvane.h>
 
 #include <chrono>
@@ -13,27 +15,7 @@
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-// Peak resident set size of the process so far, in kilobytes.
-long peak_rss_kb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-void reset_peak_rss()
-{
-    // Writing 5 to clear_refs resets VmHWM to the current RSS (Linux).
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using namespace benchsupport;
 
 struct result {
     double pages_seconds;

@@ -4,6 +4,8 @@
 // library's level: text output should cost little beyond compression.
 //
 //   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text.pdf]
+#include "bench_support.h"
+
 #include <folvane/folvane.h>
 
 #include <zlib.h>
@@ -17,28 +19,10 @@
 
 namespace {
 
+using namespace benchsupport;
+
 const int k_lines = 60;
 const double k_page_width = 595.3, k_page_height = 841.9;
-
-double seconds_since(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-long peak_rss_kb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-void reset_peak_rss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // About 90 characters of report text, different on every line.
 std::string line_text(int page, int line)

@@ -4,6 +4,8 @@
 // memory growth.
 //
 //   bench_unicode_text [pages=200] [output=/tmp/folvane-bench-unicode.pdf]
+#include "bench_support.h"
+
 #include <folvane/folvane.h>
 
 #include <chrono>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using namespace benchsupport;
 
 const int k_lines = 50;
 const char k_font[] = "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=10;enc=utf-8";
@@ -26,26 +30,6 @@ const char* const k_phrases[] = {
     "Съешь же ещё этих мягких французских булок, да выпей чаю. ",
     "Příliš žluťoučký kůň úpěl ďábelské ódy. ",
 };
-
-double seconds_since(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-long peak_rss_kb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-void reset_peak_rss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::string line_text(int page, int line)
 {

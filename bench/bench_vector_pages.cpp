@@ -11,6 +11,8 @@
 //
 //   bench_vector_pages [pages=1000] [more pages for the memory check=5000]
 //                      [repetitions=3] [output=/tmp/folvane-bench-vector.pdf]
+#include "bench_support.h"
+
 #include <folvane/folvane.h>
 
 #include <zlib.h>
@@ -30,39 +32,11 @@
 
 namespace {
 
+using namespace benchsupport;
+
 const int k_shapes_per_page = 400;
 const double k_width = 595.3;
 const double k_height = 841.9;
-
-double seconds_since(std::chrono::steady_clock::time_point t)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
-// User and system CPU time of the process so far.
-double cpu_seconds()
-{
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
-
-// Peak resident set size of the process so far, in kilobytes.
-long peak_rss_kb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-void reset_peak_rss()
-{
-    // Writing 5 to clear_refs resets VmHWM to the current RSS (Linux).
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // A small deterministic generator, so every run draws the same shapes.
 class Shapes {
