@@ -1,6 +1,6 @@
 // Documents: create one on a file or on your own output stream, start and
 // end pages, and finalize. The document owns everything it hands out
-// (pages and canvases, and in later releases fonts and images); those die
+// (pages, canvases and fonts, and in later releases images); those die
 // with it. A document is used by one thread at a time.
 #ifndef FOLVANE_DOCUMENT_H
 #define FOLVANE_DOCUMENT_H
