@@ -77,13 +77,17 @@ result run(int pages, const char* path)
     return result{seconds, peak - base, static_cast<long long>(f.tellg())};
 }
 
-// The content of one page as the library writes it, uncompressed.
+// The content of one page as the library writes it, uncompressed, byte
+// for byte: the font is selected in the text object, by the first text
+// call, which commits it after BT and the first Td.
 std::string page_content(int p)
 {
-    std::string s = "/fn1 10 Tf BT 50 800 Td ";
+    std::string s = "BT 50 800 Td ";
     for (int l = 0; l < k_lines; ++l) {
         if (l)
             s += "0 -12.5 Td ";
+        else
+            s += "/fn1 10 Tf ";
         s += "(" + line_text(p, l) + ") Tj ";
     }
     return s + "ET ";
