@@ -47,10 +47,9 @@ FontRegistration& current_font(CanvasImpl& canvas, DocumentFonts& fonts, IFontAd
         to_select = &fonts.default_font();
         return to_select->registration();
     }
-    const FontRegistration* r = dynamic_cast<const FontRegistration*>(f);
-    if (!r)
-        throw exception_internal_error(msg_internal_error());
-    return const_cast<FontRegistration&>(*r);
+    // The state holds the font as const so that nothing changes it through
+    // the state; the registration itself is the caller's to use.
+    return const_cast<IGStateFont*>(f)->registration();
 }
 
 // The caller's offsets as (position, value) pairs in order; checked for
@@ -95,6 +94,16 @@ void merge(const adjustment_list& kerning, const adjustment_list& caller, adjust
     }
     out.insert(out.end(), kerning.begin() + static_cast<std::ptrdiff_t>(i), kerning.end());
     out.insert(out.end(), caller.begin() + static_cast<std::ptrdiff_t>(j), caller.end());
+}
+
+// The adjustments to show: without caller offsets the kerning as it is,
+// with no copy made (the common text call has neither).
+const adjustment_list& adjustments(TextScratch& s, const adjustment_list& caller)
+{
+    if (caller.empty())
+        return s.kerning;
+    merge(s.kerning, caller, s.adjustments);
+    return s.adjustments;
 }
 
 // Writes a simple font's codes and marks them as shown, in one pass.
@@ -155,8 +164,7 @@ void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
                 s.kerning.emplace_back(i, factor * k);
         }
     }
-    merge(s.kerning, caller, s.adjustments);
-    show(canvas.formatter(), bytes, n, s.adjustments, write_bytes{marks});
+    show(canvas.formatter(), bytes, n, adjustments(s, caller), write_bytes{marks});
 }
 
 void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
@@ -172,8 +180,7 @@ void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
                 s.kerning.emplace_back(i, factor * k);
         }
     }
-    merge(s.kerning, caller, s.adjustments);
-    show(canvas.formatter(), glyphs, n, s.adjustments, write_glyphs);
+    show(canvas.formatter(), glyphs, n, adjustments(s, caller), write_glyphs);
 }
 
 void begin_text(CanvasImpl& canvas, IDocServices& doc, const double* at)

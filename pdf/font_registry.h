@@ -47,6 +47,7 @@ public:
     // on first use.
     FontRegistration& registration_for_encoding(int id);
 
+    FontRegistration& registration() override { return *this; }
     int font_dictionary_id() const override { return dictionary_ ? dictionary_->id() : 0; }
     double font_size() const override { return font_.size(); }
 

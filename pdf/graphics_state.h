@@ -40,9 +40,15 @@ struct ColorValue {
 // are equal within tolerance of reference's.
 bool colors_equal(const ColorValue& value, const ColorValue& reference);
 
+class FontRegistration;
+
 // The font parameter as text sets it: a registered font at its size.
 class IGStateFont {
 public:
+    // The registration this font parameter is (text shows through it):
+    // a virtual call, where a cast would cost a search of the class
+    // hierarchy on every text call.
+    virtual FontRegistration& registration() = 0;
     // The id of the font dictionary that " Tf " names, or 0 for fonts that
     // select their dictionaries while text is shown (nothing is written).
     virtual int font_dictionary_id() const = 0;
