@@ -69,7 +69,9 @@ enum OpCategory : std::uint32_t {
 };
 
 struct content_op_entry {
-    const char* text;
+    // Padded with nuls to eight bytes, so that writers copy the text with
+    // one fixed-size move and then count only its length.
+    char text[8];
     std::uint8_t length;
     std::uint32_t category;
 };

@@ -497,7 +497,13 @@ void ObjFmtBasic::write_operator(ContentOp op)
     if (next < 0)
         throw exception_invalid_operation(msg_invalid_operation());
     const content_op_entry& e = content_op_table[op];
-    raw(e.text, e.length);
+    if (direct_) {
+        char* out = direct_->reserve(sizeof e.text);
+        std::memcpy(out, e.text, sizeof e.text);
+        direct_->commit(e.length);
+    } else {
+        base_->write(e.text, e.length);
+    }
     content_state_ = static_cast<ContentState>(next);
     used_categories_ |= e.category;
 }
@@ -521,7 +527,8 @@ void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::siz
         len += format_real(operands[i], buf + len);
     }
     const content_op_entry& e = content_op_table[op];
-    std::memcpy(buf + len, e.text, e.length);
+    // room leaves eight bytes after the largest operands.
+    std::memcpy(buf + len, e.text, sizeof e.text);
     len += e.length;
     if (direct_)
         direct_->commit(static_cast<std::uint32_t>(len));
