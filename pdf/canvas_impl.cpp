@@ -105,7 +105,7 @@ ResourceList& CanvasImpl::resources()
     return *resources_;
 }
 
-void CanvasImpl::commit()
+void CanvasImpl::commit_pending()
 {
     int id = gstates_.commit();
     if (id) {

@@ -102,7 +102,13 @@ public:
     GraphicsStateStack& graphics_states() { return gstates_; }
     // Writes the pending graphics state, and " gs " for a changed ExtGState
     // part.
-    void commit();
+    // Inline for the common case of nothing pending (every text call
+    // commits, and text rarely changes the state between calls).
+    void commit()
+    {
+        if (gstates_.has_pending_changes())
+            commit_pending();
+    }
     // The resource list, created on first use.
     ResourceList& resources();
     // The list as the page or pattern takes it over; null when nothing was
@@ -112,6 +118,7 @@ public:
     bool path_open() const { return path_open_; }
 
 private:
+    void commit_pending();
     void emit_curves(const double* c, int count);
 
     IDocServices& doc_;

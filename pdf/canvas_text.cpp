@@ -55,11 +55,20 @@ FontRegistration& current_font(CanvasImpl& canvas, DocumentFonts& fonts, IFontAd
 // The caller's offsets as (position, value) pairs in order; checked for
 // equal counts, and for positions that do not decrease and stay within
 // shown characters.
-void caller_offsets(const TextOffsets* offsets, std::size_t shown, adjustment_list& out)
+void caller_offsets_checked(const TextOffsets* offsets, std::size_t shown, adjustment_list& out);
+inline void caller_offsets(const TextOffsets* offsets, std::size_t shown, adjustment_list& out)
+{
+    // Most text calls have no offsets: no call for them.
+    if (!offsets) {
+        out.clear();
+        return;
+    }
+    caller_offsets_checked(offsets, shown, out);
+}
+
+void caller_offsets_checked(const TextOffsets* offsets, std::size_t shown, adjustment_list& out)
 {
     out.clear();
-    if (!offsets)
-        return;
     if (offsets->value_count != offsets->position_count)
         throw exception_invalid_value(msg_invalid_argument());
     if (offsets->value_count == 0)
