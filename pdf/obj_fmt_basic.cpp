@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <vector>
 
@@ -119,14 +122,60 @@ KEST_HOT_INLINE char* escape_bytes(const std::uint8_t* p, std::size_t n, char* o
     return out;
 }
 
+#if defined(__SSE2__)
+// may_need_escape for sixteen bytes: with the vector unit the test is
+// exact, and costs a third of two word tests.
+inline bool may_need_escape16(__m128i v)
+{
+    // A byte below 0x0E saturates to zero when 0x0D is subtracted.
+    const __m128i below = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(0x0D)),
+                                         _mm_setzero_si128());
+    const __m128i paren =
+        _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x29));
+    const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x5C));
+    return _mm_movemask_epi8(_mm_or_si128(below, _mm_or_si128(paren, backslash))) != 0;
+}
+#endif
+
 // Escapes n bytes to out (room for 2 n bytes) and returns the end; with
 // marks, also sets marks[b] for every byte b, in the same pass. Text
-// rarely needs an escape: eight bytes are tested and copied at a time.
+// rarely needs an escape: sixteen bytes (with SSE2) or eight are tested
+// and copied at a time.
 template <bool Mark>
 KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char* out,
                                      std::uint8_t* marks)
 {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (Mark) {
+            const std::uint8_t* b = p + i;
+            marks[b[0]] = 1;
+            marks[b[1]] = 1;
+            marks[b[2]] = 1;
+            marks[b[3]] = 1;
+            marks[b[4]] = 1;
+            marks[b[5]] = 1;
+            marks[b[6]] = 1;
+            marks[b[7]] = 1;
+            marks[b[8]] = 1;
+            marks[b[9]] = 1;
+            marks[b[10]] = 1;
+            marks[b[11]] = 1;
+            marks[b[12]] = 1;
+            marks[b[13]] = 1;
+            marks[b[14]] = 1;
+            marks[b[15]] = 1;
+        }
+        if (may_need_escape16(v)) {
+            out = escape_bytes<false>(p + i, 16, out, nullptr);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            out += 16;
+        }
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);

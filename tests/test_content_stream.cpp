@@ -292,3 +292,43 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
     kest::pdf::ObjFmtBasic(out).literal_string("\\(x)\n", 5);
     EXPECT_EQ("(\\\\\\(x\\)\\n)", out.bytes);
 }
+
+TEST(ContentStream, EachEscapeIsFoundAtEveryPlaceOfABlock)
+{
+    // The escaper tests several bytes at a time: a single byte to escape
+    // (or a near miss, which must stay as it is) at any place of a block,
+    // and in the short tail after the last block, is written right.
+    struct Sink : kest::kstd::ISeqStreamOutput {
+        void write(const void* p, std::uint32_t n) override
+        {
+            bytes.append(static_cast<const char*>(p), n);
+        }
+        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+        void flush() override {}
+        std::string bytes;
+    };
+    const struct {
+        char byte;
+        const char* written;
+    } cases[] = {{'\b', "\\b"}, {'\r', "\\r"}, {'(', "\\("},  {')', "\\)"},
+                 {'\\', "\\\\"}, {'\x0e', "\x0e"}, {'*', "*"}, {'\x8d', "\x8d"},
+                 {'\xa9', "\xa9"}, {'\xdc', "\xdc"}, {'\0', ""}};
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at < 37; ++at) {
+            std::string text(37, 'k');
+            text[at] = c.byte;
+            Sink staged_out;
+            kest::pdf::ChunkStage stage;
+            stage.set_target(&staged_out);
+            kest::pdf::ObjFmtBasic staged(stage);
+            std::uint8_t marks[256] = {};
+            staged.literal_string(text.data(), text.size(), marks);
+            stage.close();
+            const std::string written = c.byte ? c.written : std::string(1, '\0');
+            const std::string expected =
+                "(" + std::string(at, 'k') + written + std::string(36 - at, 'k') + ")";
+            EXPECT_EQ(expected, staged_out.bytes) << "byte " << int(c.byte) << " at " << at;
+            EXPECT_EQ(1, marks[static_cast<unsigned char>(c.byte)]);
+        }
+    }
+}
