@@ -60,6 +60,12 @@ KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
     // from the quotient by at most an ulp, which changes the rounded count
     // only when the product lies within a few ulps of a half unit. Those
     // rare values take the quotient.
+    // Zero (either sign) is the commonest operand there is (Td, cm):
+    // written "0" as the path below would.
+    if (value == 0) {
+        buf[0] = '0';
+        return 1;
+    }
     double scaled = value * 100000.0;
     // NaN and infinity fail the comparison and take the slow path.
     if (std::fabs(scaled) < 9.0e15) {
