@@ -137,6 +137,20 @@ inline bool may_need_escape16(__m128i v)
 }
 #endif
 
+// Sets marks[b] for each of the eight bytes at b: a load and a store per
+// byte, written out, since a loop would be kept and cost as much again.
+KEST_HOT_INLINE void mark8(std::uint8_t* marks, const std::uint8_t* b)
+{
+    marks[b[0]] = 1;
+    marks[b[1]] = 1;
+    marks[b[2]] = 1;
+    marks[b[3]] = 1;
+    marks[b[4]] = 1;
+    marks[b[5]] = 1;
+    marks[b[6]] = 1;
+    marks[b[7]] = 1;
+}
+
 // Escapes n bytes to out (room for 2 n bytes) and returns the end; with
 // marks, also sets marks[b] for every byte b, in the same pass. Text
 // rarely needs an escape: sixteen bytes (with SSE2) or eight are tested
@@ -150,23 +164,8 @@ KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char*
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         if (Mark) {
-            const std::uint8_t* b = p + i;
-            marks[b[0]] = 1;
-            marks[b[1]] = 1;
-            marks[b[2]] = 1;
-            marks[b[3]] = 1;
-            marks[b[4]] = 1;
-            marks[b[5]] = 1;
-            marks[b[6]] = 1;
-            marks[b[7]] = 1;
-            marks[b[8]] = 1;
-            marks[b[9]] = 1;
-            marks[b[10]] = 1;
-            marks[b[11]] = 1;
-            marks[b[12]] = 1;
-            marks[b[13]] = 1;
-            marks[b[14]] = 1;
-            marks[b[15]] = 1;
+            mark8(marks, p + i);
+            mark8(marks, p + i + 8);
         }
         if (may_need_escape16(v)) {
             out = escape_bytes<false>(p + i, 16, out, nullptr);
@@ -179,19 +178,8 @@ KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char*
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
-        if (Mark) {
-            // A load and a store per byte, written out: the loop would be
-            // kept and would cost as much again.
-            const std::uint8_t* b = p + i;
-            marks[b[0]] = 1;
-            marks[b[1]] = 1;
-            marks[b[2]] = 1;
-            marks[b[3]] = 1;
-            marks[b[4]] = 1;
-            marks[b[5]] = 1;
-            marks[b[6]] = 1;
-            marks[b[7]] = 1;
-        }
+        if (Mark)
+            mark8(marks, p + i);
         if (may_need_escape(w)) {
             out = escape_bytes<false>(p + i, 8, out, nullptr);
         } else {
