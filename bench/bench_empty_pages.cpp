@@ -42,8 +42,7 @@ result run(int pages, const char* path)
     double t_final = seconds_since(t1);
     long peak = peak_rss_kb();
     doc.reset();
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    return result{t_pages, t_final, peak - base, static_cast<long long>(f.tellg())};
+    return result{t_pages, t_final, peak - base, file_bytes(path)};
 }
 
 }  // namespace

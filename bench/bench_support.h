@@ -2,10 +2,13 @@
 #ifndef FOLVANE_BENCH_SUPPORT_H
 #define FOLVANE_BENCH_SUPPORT_H
 
+#include <folvane/folvane.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 namespace benchsupport {
@@ -36,6 +39,34 @@ inline long peak_rss_kb()
 
 // Writing 5 to clear_refs resets the peak to the current RSS (Linux).
 inline void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Size of a file in bytes.
+inline long long file_bytes(const char* path)
+{
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return static_cast<long long>(f.tellg());
+}
+
+// Pages of text lines in one text object each: lines[p * per_page + l] is
+// line l of page p, set from (x, top) with the given line distance.
+inline void write_text_pages(kest::IDocument& doc, kest::IFont* font,
+                             const std::vector<std::string>& lines, int pages, int per_page,
+                             double x, double top, double leading)
+{
+    for (int p = 0; p < pages; ++p) {
+        doc.page_start(595.3, 841.9);
+        kest::ICanvas& c = doc.page().canvas();
+        c.text_font(font);
+        c.text_start(x, top);
+        for (int l = 0; l < per_page; ++l) {
+            if (l)
+                c.text_translate_line(0, -leading);
+            c.text(lines[static_cast<std::size_t>(p * per_page + l)].c_str());
+        }
+        c.text_end();
+        doc.page_end();
+    }
+}
 
 }  // namespace benchsupport
 

@@ -22,7 +22,6 @@ namespace {
 using namespace benchsupport;
 
 const int k_lines = 60;
-const double k_page_width = 595.3, k_page_height = 841.9;
 
 // About 90 characters of report text, different on every line.
 std::string line_text(int page, int line)
@@ -56,25 +55,12 @@ result run(int pages, const char* path)
     auto t0 = std::chrono::steady_clock::now();
     kest::document_ptr doc = kest::create_file(path, profile.get());
     kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10");
-    for (int p = 0; p < pages; ++p) {
-        doc->page_start(k_page_width, k_page_height);
-        kest::ICanvas& c = doc->page().canvas();
-        c.text_font(font);
-        c.text_start(50, 800);
-        for (int l = 0; l < k_lines; ++l) {
-            if (l)
-                c.text_translate_line(0, -12.5);
-            c.text(lines[static_cast<std::size_t>(p * k_lines + l)].c_str());
-        }
-        c.text_end();
-        doc->page_end();
-    }
+    write_text_pages(*doc, font, lines, pages, k_lines, 50, 800, 12.5);
     doc->finalize_doc();
     const double seconds = seconds_since(t0);
     const long peak = peak_rss_kb();
     doc.reset();
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    return result{seconds, peak - base, static_cast<long long>(f.tellg())};
+    return result{seconds, peak - base, file_bytes(path)};
 }
 
 // The content of one page as the library writes it, uncompressed, byte

@@ -58,27 +58,14 @@ int main(int argc, char** argv)
             auto t0 = std::chrono::steady_clock::now();
             kest::document_ptr doc = kest::create_file(path, profile.get());
             kest::IFont* font = doc->font_load(k_font);
-            for (int p = 0; p < pages; ++p) {
-                doc->page_start(595.3, 841.9);
-                kest::ICanvas& c = doc->page().canvas();
-                c.text_font(font);
-                c.text_start(40, 800);
-                for (int l = 0; l < k_lines; ++l) {
-                    if (l)
-                        c.text_translate_line(0, -15);
-                    c.text(lines[static_cast<std::size_t>(p * k_lines + l)].c_str());
-                }
-                c.text_end();
-                doc->page_end();
-            }
+            write_text_pages(*doc, font, lines, pages, k_lines, 40, 800, 15);
             doc->finalize_doc();
             const double seconds = seconds_since(t0);
             const long peak = peak_rss_kb();
             doc.reset();
-            std::ifstream f(path, std::ios::binary | std::ios::ate);
             if (round == 1)
                 std::printf("pages %d  seconds %.3f  output MB %.3f  peak growth KB %ld\n", pages,
-                            seconds, static_cast<long long>(f.tellg()) / 1048576.0, peak - base);
+                            seconds, file_bytes(path) / 1048576.0, peak - base);
         }
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());

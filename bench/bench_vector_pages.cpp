@@ -185,8 +185,7 @@ run_result run_library(int pages, const char* path)
         cpu += cpu_seconds() - c0;
     }
     long peak = peak_rss_kb();
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    return run_result{t, cpu, static_cast<long long>(f.tellg()), peak - base};
+    return run_result{t, cpu, file_bytes(path), peak - base};
 }
 
 // The page contents of the same drawing, uncompressed.
