@@ -1,5 +1,6 @@
 #include "pdf/obj_fmt_basic.h"
 
+#include "foundation/memory_stream_output.h"
 #include "foundation/messages.h"
 #include "foundation/unicode_converter_stream.h"
 
@@ -448,35 +449,19 @@ void ObjFmtBasic::hex_string(const void* data, std::size_t n)
     put('>');
 }
 
-namespace {
-
-// Collects bytes into memory, for encrypting a block before hex formatting.
-class ByteCollector : public kstd::ISeqStreamOutput {
-public:
-    void write(const void* data, std::uint32_t n) override
-    {
-        const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-        bytes.insert(bytes.end(), p, p + n);
-    }
-    std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
-    void flush() override {}
-    std::vector<std::uint8_t> bytes;
-};
-
-}  // namespace
-
 void ObjFmtBasic::encrypted_hex_string(const void* data, std::size_t n)
 {
     if (!encryptor_) {
         hex_string(data, n);
         return;
     }
-    ByteCollector collected;
+    // Encrypted first, then formatted as hex.
+    kstd::MemoryStreamOutput collected;
     encryptor_->begin_string();
     kstd::ISeqStreamOutput& enc = encryptor_->string_output(collected);
     enc.write(data, static_cast<std::uint32_t>(n));
     enc.flush();
-    hex_string(collected.bytes.data(), collected.bytes.size());
+    hex_string(collected.data(), collected.size());
 }
 
 void ObjFmtBasic::hex_integer(std::uint32_t value, int n)
