@@ -10,7 +10,6 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
-#include <vector>
 
 namespace kest {
 namespace pdf {
