@@ -133,8 +133,8 @@ TEST(Warnings, NeverStopTheCaller)
 {
     ThrowingSink sink;
     SinkScope scope(&sink);
-    kstd::report_warning(kstd::warn_no_pages);
-    kstd::report_warning(kstd::warn_fallback_font, "Arial");
+    EXPECT_NO_THROW(kstd::report_warning(kstd::warn_no_pages));
+    EXPECT_NO_THROW(kstd::report_warning(kstd::warn_fallback_font, "Arial"));
 }
 
 TEST(Warnings, DefaultSinkDiscards)
