@@ -129,7 +129,7 @@ std::uint32_t MMapFileStreamOutput::tell() const
 
 void MMapFileStreamOutput::flush()
 {
-    if (view_ && ::msync(view_, view_size_, MS_SYNC) != 0)
+    if (view_ && ::msync(view_, view_size_, MS_ASYNC) != 0)
         throw_file_error(msg_cannot_flush_file(), name_, errno);
 }
 

@@ -18,11 +18,11 @@ namespace {
 
 const int k_encoding_winansi = 2;
 
-// Simple fonts: one mark per byte code shown.
+// Simple fonts: the range of the byte codes shown.
 class SimpleFontHandlerBase : public IUsedCharsHandler {
 public:
-    // A byte per code rather than a bit: the text output marks codes while
-    // it escapes them, one store per byte with no read-modify-write chain.
+    // A byte per code: the text output marks the lowest and the highest
+    // code of each string while it escapes it, which keeps the range.
     std::uint8_t* byte_marks() override { return used_; }
     void glyphs_for_codepoints(const std::uint32_t*, std::size_t, std::uint16_t*) override
     {
@@ -86,7 +86,8 @@ protected:
     }
 
 private:
-    // 1 for each byte code shown.
+    // 1 at the lowest and highest code of every string shown; the range of
+    // the marks is the range of the codes.
     std::uint8_t used_[256] = {};
 };
 

@@ -102,14 +102,10 @@ inline bool may_need_escape(std::uint64_t w)
     return (below | has_zero((w | ones) ^ (ones * 0x29)) | has_zero(w ^ (ones * 0x5C))) != 0;
 }
 
-template <bool Mark>
-KEST_HOT_INLINE char* escape_bytes(const std::uint8_t* p, std::size_t n, char* out,
-                                   std::uint8_t* marks)
+KEST_HOT_INLINE char* escape_bytes(const std::uint8_t* p, std::size_t n, char* out)
 {
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t c = p[i];
-        if (Mark)
-            marks[c] = 1;
         const char e = k_literal_escapes.letter[c];
         if (e) {
             out[0] = '\\';
@@ -135,59 +131,82 @@ inline bool may_need_escape16(__m128i v)
     const __m128i backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x5C));
     return _mm_movemask_epi8(_mm_or_si128(below, _mm_or_si128(paren, backslash))) != 0;
 }
+
+// The lowest (or, with max, highest) of the sixteen bytes of v.
+template <bool Max>
+inline std::uint8_t fold16(__m128i v)
+{
+    auto f = [](__m128i a, __m128i b) { return Max ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b); };
+    v = f(v, _mm_srli_si128(v, 8));
+    v = f(v, _mm_srli_si128(v, 4));
+    v = f(v, _mm_srli_si128(v, 2));
+    v = f(v, _mm_srli_si128(v, 1));
+    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(v));
+}
 #endif
 
-// Sets marks[b] for each of the eight bytes at b: a load and a store per
-// byte, written out, since a loop would be kept and cost as much again.
-KEST_HOT_INLINE void mark8(std::uint8_t* marks, const std::uint8_t* b)
-{
-    marks[b[0]] = 1;
-    marks[b[1]] = 1;
-    marks[b[2]] = 1;
-    marks[b[3]] = 1;
-    marks[b[4]] = 1;
-    marks[b[5]] = 1;
-    marks[b[6]] = 1;
-    marks[b[7]] = 1;
-}
-
 // Escapes n bytes to out (room for 2 n bytes) and returns the end; with
-// marks, also sets marks[b] for every byte b, in the same pass. Text
-// rarely needs an escape: sixteen bytes (with SSE2) or eight are tested
-// and copied at a time.
+// Mark, also sets marks[] at the lowest and the highest byte, in the same
+// pass (a simple font needs only the range of its codes). Text rarely
+// needs an escape: sixteen bytes (with SSE2) or eight are tested and
+// copied at a time.
 template <bool Mark>
 KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char* out,
                                      std::uint8_t* marks)
 {
+    if (n == 0)
+        return out;
     std::size_t i = 0;
+    std::uint8_t lo = 0xFF, hi = 0;
 #if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        if (Mark) {
-            mark8(marks, p + i);
-            mark8(marks, p + i + 8);
+    if (n >= 16) {
+        __m128i vlo = _mm_set1_epi8(-1), vhi = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            if (Mark) {
+                vlo = _mm_min_epu8(vlo, v);
+                vhi = _mm_max_epu8(vhi, v);
+            }
+            if (may_need_escape16(v)) {
+                out = escape_bytes(p + i, 16, out);
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+                out += 16;
+            }
         }
-        if (may_need_escape16(v)) {
-            out = escape_bytes<false>(p + i, 16, out, nullptr);
-        } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-            out += 16;
+        if (Mark) {
+            lo = fold16<false>(vlo);
+            hi = fold16<true>(vhi);
         }
     }
 #endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
-        if (Mark)
-            mark8(marks, p + i);
         if (may_need_escape(w)) {
-            out = escape_bytes<false>(p + i, 8, out, nullptr);
+            out = escape_bytes(p + i, 8, out);
         } else {
             std::memcpy(out, &w, 8);
             out += 8;
         }
     }
-    return escape_bytes<Mark>(p + i, n - i, out, marks);
+    if (Mark) {
+        // The bytes after the vector blocks (at most fifteen) are read
+        // again here: the word loop does not look at them one by one.
+#if defined(__SSE2__)
+        const std::size_t from = n - n % 16;
+#else
+        const std::size_t from = 0;
+#endif
+        for (std::size_t j = from; j < n; ++j) {
+            const std::uint8_t c = p[j];
+            lo = c < lo ? c : lo;
+            hi = c > hi ? c : hi;
+        }
+        marks[lo] = 1;
+        marks[hi] = 1;
+    }
+    return escape_bytes(p + i, n - i, out);
 }
 
 // Writes its bytes with the literal-string escapes: the sink of text

@@ -169,8 +169,9 @@ public:
     void boolean(bool v);
     // "(" escaped bytes ")": never converted or encrypted.
     void literal_string(const void* data, std::size_t n);
-    // As literal_string, and sets marks[b] to 1 for every byte b written, in
-    // the same pass over the bytes (marks holds 256 entries).
+    // As literal_string, and sets marks[b] to 1 for the lowest and the
+    // highest byte b written, in the same pass over the bytes (marks holds
+    // 256 entries): what a simple font's FirstChar and LastChar need.
     void literal_string(const void* data, std::size_t n, std::uint8_t* marks);
     // A PDF text string: converted from UTF-8 to UTF-16BE (with FE FF) when
     // convert is on and a byte has its high bit set, encrypted in an

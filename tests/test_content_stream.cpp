@@ -6,6 +6,8 @@
 #include "pdf/content_stream.h"
 #include "pdf/generic_content_stream.h"
 
+#include <algorithm>
+
 using namespace canvasfixture;
 
 namespace {
@@ -204,8 +206,8 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
     // Strings formatted straight into the stage's buffer are escaped piece
     // by piece; escapes on both sides of a piece boundary, strings longer
     // than the stage itself, and the stage's buffer nearly full before a
-    // string must give the same bytes as the plain writer, and mark exactly
-    // the bytes shown.
+    // string must give the same bytes as the plain writer, and mark the
+    // lowest and the highest byte shown.
     struct Sink : kest::kstd::ISeqStreamOutput {
         void write(const void* p, std::uint32_t n) override
         {
@@ -282,10 +284,22 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
             stage.close();
             EXPECT_EQ(filler + reference(text, n), plain_out.bytes) << "length " << n;
             EXPECT_EQ(plain_out.bytes, staged_out.bytes) << "lead " << lead << ", length " << n;
-            std::uint8_t expected[256] = {};
-            for (std::size_t i = 0; i < n; ++i)
-                expected[static_cast<unsigned char>(text[i])] = 1;
-            EXPECT_EQ(0, std::memcmp(expected, marks, 256)) << "length " << n;
+            // The marks span exactly the codes written: the lowest and the
+            // highest are marked, nothing outside them.
+            int lo = 256, hi = -1, first = 256, last = -1;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int c = static_cast<unsigned char>(text[i]);
+                lo = std::min(lo, c);
+                hi = std::max(hi, c);
+            }
+            for (int c = 0; c < 256; ++c) {
+                if (marks[c]) {
+                    first = std::min(first, c);
+                    last = std::max(last, c);
+                }
+            }
+            EXPECT_EQ(lo, first) << "length " << n;
+            EXPECT_EQ(hi, last) << "length " << n;
         }
     }
     Sink out;
@@ -328,7 +342,10 @@ TEST(ContentStream, EachEscapeIsFoundAtEveryPlaceOfABlock)
             const std::string expected =
                 "(" + std::string(at, 'k') + written + std::string(36 - at, 'k') + ")";
             EXPECT_EQ(expected, staged_out.bytes) << "byte " << int(c.byte) << " at " << at;
-            EXPECT_EQ(1, marks[static_cast<unsigned char>(c.byte)]);
+            // One byte differs from the rest: it is the lowest or the
+            // highest, wherever it stands, and both ends are marked.
+            EXPECT_EQ(1, marks[static_cast<unsigned char>(c.byte)]) << "at " << at;
+            EXPECT_EQ(1, marks[static_cast<unsigned char>('k')]) << "at " << at;
         }
     }
 }
