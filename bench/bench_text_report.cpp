@@ -3,13 +3,14 @@
 // run the time zlib alone takes to compress the same content at the
 // library's level: text output should cost little beyond compression.
 //
-//   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text.pdf]
+//   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text.pdf] [repetitions=7]
 #include "bench_support.h"
 
 #include <folvane/folvane.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,15 +102,26 @@ int main(int argc, char** argv)
 {
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const char* path = argc > 2 ? argv[2] : "/tmp/folvane-bench-text.pdf";
+    const int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
     try {
         run(pages / 10 + 1, path);  // warm-up
-        std::printf("%8s %10s %10s %12s %14s %10s\n", "pages", "seconds", "zlib s", "output MB",
-                    "peak growth KB", "ratio");
+        std::printf("%8s %10s %10s %12s %14s %10s   (best of %d, interleaved)\n", "pages",
+                    "seconds", "zlib s", "output MB", "peak growth KB", "ratio", reps);
         for (int n : {pages / 4, pages}) {
-            result r = run(n, path);
-            const double z = zlib_seconds(n);
-            std::printf("%8d %10.3f %10.3f %12.2f %14ld %10.2f\n", n, r.seconds, z,
-                        r.bytes / 1048576.0, r.peak_growth_kb, r.seconds / z);
+            // The machine is shared and other work only ever adds time: the
+            // best of several runs of each counts.
+            result best{1e30, 0, 0};
+            double z = 1e30;
+            for (int r = 0; r < reps; ++r) {
+                result one = run(n, path);
+                if (one.seconds < best.seconds)
+                    best.seconds = one.seconds;
+                best.peak_growth_kb = std::max(best.peak_growth_kb, one.peak_growth_kb);
+                best.bytes = one.bytes;
+                z = std::min(z, zlib_seconds(n));
+            }
+            std::printf("%8d %10.3f %10.3f %12.2f %14ld %10.2f\n", n, best.seconds, z,
+                        best.bytes / 1048576.0, best.peak_growth_kb, best.seconds / z);
         }
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());

@@ -49,11 +49,24 @@ MMapFileStreamOutput::MMapFileStreamOutput(const std::string& name,
       view_(nullptr),
       offset_(0),
       view_size_(rounded_view_size(requested_view_size, page_granularity())),
-      view_base_(0)
+      view_base_(0),
+      stored_(0)
 {
     view_base_ = start.offset - start.offset % view_size_;
-    map_view();
+    void* p = ::mmap(nullptr, view_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                     -1, 0);
+    if (p == MAP_FAILED)
+        throw_file_error(msg_cannot_map_file(), name_, errno);
+    view_ = static_cast<std::uint8_t*>(p);
     offset_ = start.offset - view_base_;
+    stored_ = offset_;
+    try {
+        grow_file();
+    } catch (...) {
+        ::munmap(view_, view_size_);
+        view_ = nullptr;
+        throw;
+    }
 }
 
 MMapFileStreamOutput::~MMapFileStreamOutput()
@@ -62,30 +75,36 @@ MMapFileStreamOutput::~MMapFileStreamOutput()
         close();
     } catch (...) {
     }
+    if (view_)
+        ::munmap(view_, view_size_);
 }
 
-// Grows the file to the end of the window at view_base_ and maps it.
-void MMapFileStreamOutput::map_view()
+void MMapFileStreamOutput::grow_file()
 {
-    int fd = handle_.descriptor();
-    off_t base = static_cast<off_t>(view_base_);
-    off_t end = base + static_cast<off_t>(view_size_);
+    const off_t end = static_cast<off_t>(view_base_) + static_cast<off_t>(view_size_);
     int r;
     do {
-        r = ::ftruncate(fd, end);
+        r = ::ftruncate(handle_.descriptor(), end);
     } while (r != 0 && errno == EINTR);
     if (r != 0)
         throw_file_error(msg_cannot_map_file(), name_, errno);
-    // ftruncate only makes a hole: a full disk would surface as SIGBUS on
-    // the first store into the window. Reserving the window's blocks turns
-    // it into an error here.
-    int err = ::posix_fallocate(fd, base, static_cast<off_t>(view_size_));
-    if (err != 0)
-        throw_file_error(msg_cannot_map_file(), name_, err);
-    void* p = ::mmap(nullptr, view_size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, base);
-    if (p == MAP_FAILED)
-        throw_file_error(msg_cannot_map_file(), name_, errno);
-    view_ = static_cast<std::uint8_t*>(p);
+}
+
+void MMapFileStreamOutput::store(const msg_info& failure)
+{
+    const int fd = handle_.descriptor();
+    while (stored_ < offset_) {
+        const off_t at = static_cast<off_t>(view_base_) + static_cast<off_t>(stored_);
+        const ssize_t n = ::pwrite(fd, view_ + stored_, offset_ - stored_, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw_file_error(failure, name_, errno);
+        }
+        if (n == 0)
+            throw_file_error(failure, name_, ENOSPC);
+        stored_ += static_cast<std::uint32_t>(n);
+    }
 }
 
 void MMapFileStreamOutput::write(const void* data, std::uint32_t n)
@@ -109,16 +128,14 @@ void MMapFileStreamOutput::write(const void* data, std::uint32_t n)
         std::memcpy(view_ + offset_, p, space);
         p += space;
         n -= space;
-
-        void* old = view_;
-        view_ = nullptr;
-        if (::munmap(old, view_size_) != 0)
-            throw_file_error(msg_cannot_unmap_file(), name_, errno);
+        offset_ += space;
+        store(msg_cannot_write_file());
         // Cannot wrap: more bytes follow the full window, and the end of
         // them fits in 32 bits.
         view_base_ += view_size_;
         offset_ = 0;
-        map_view();
+        stored_ = 0;
+        grow_file();
     }
 }
 
@@ -129,14 +146,15 @@ std::uint32_t MMapFileStreamOutput::tell() const
 
 void MMapFileStreamOutput::flush()
 {
-    if (view_ && ::msync(view_, view_size_, MS_ASYNC) != 0)
-        throw_file_error(msg_cannot_flush_file(), name_, errno);
+    if (view_)
+        store(msg_cannot_flush_file());
 }
 
 void MMapFileStreamOutput::close()
 {
     if (!view_)
         return;
+    store(msg_cannot_write_file());
     void* old = view_;
     view_ = nullptr;
     if (::munmap(old, view_size_) != 0)

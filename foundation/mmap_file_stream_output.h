@@ -1,6 +1,13 @@
 // Output to a named file through a sliding memory-mapped window, so that
 // writing a document costs a memory copy. The file grows one window at a
 // time and is cut to the bytes written when the stream closes.
+//
+// The window is anonymous memory, mapped once, and its bytes go to their
+// place in the file with pwrite when it moves on, is flushed or closed. A
+// shared mapping of the file itself would take a page fault for every 4 KiB
+// it receives, and the kernel would clear each page before the copy: about
+// four times the cost of the whole write (and a full disk would surface as
+// SIGBUS instead of an error).
 #ifndef FOLVANE_FOUNDATION_MMAP_FILE_STREAM_OUTPUT_H
 #define FOLVANE_FOUNDATION_MMAP_FILE_STREAM_OUTPUT_H
 
@@ -35,24 +42,28 @@ public:
 
     // Copies the bytes into the window, moving the window on as it fills.
     // Raises "Cannot write to file." before writing anything when the file
-    // would grow past 4 GiB - 1 bytes, "Cannot unmap file from memory." or
-    // "Cannot map file to memory." when the window cannot move, and
+    // would grow past 4 GiB - 1 bytes, "Cannot write to file." or "Cannot
+    // map file to memory." when the window cannot move, and
     // err_invalid_operation after close().
     void write(const void* data, std::uint32_t n) override;
     // Bytes written so far.
     std::uint32_t tell() const override;
-    // Writes the current window to the file. Raises "Cannot flush file.".
+    // Writes what the window holds to the file. Raises "Cannot flush file.".
     void flush() override;
-    // Unmaps the window, cuts the file to the bytes written and closes it.
-    // Raises "Cannot unmap file from memory.", "Cannot seek in file." or
-    // "Cannot close file.". A second call does nothing.
+    // Writes what the window holds, unmaps it, cuts the file to the bytes
+    // written and closes it. Raises "Cannot write to file.", "Cannot unmap
+    // file from memory.", "Cannot seek in file." or "Cannot close file.". A
+    // second call does nothing.
     void close() override;
 
     // The size of the window in bytes.
     std::uint32_t view_size() const { return view_size_; }
 
 private:
-    void map_view();
+    // Grows the file to the end of the window at view_base_.
+    void grow_file();
+    // Writes the window's bytes from stored_ up to offset_ to the file.
+    void store(const msg_info& failure);
 
     std::string name_;
     file_handle handle_;
@@ -60,6 +71,7 @@ private:
     std::uint32_t offset_;
     std::uint32_t view_size_;
     std::uint32_t view_base_;
+    std::uint32_t stored_;  // bytes of the window already in the file
 };
 
 }  // namespace kstd

@@ -174,10 +174,24 @@ KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char*
                 out += 16;
             }
         }
+        // The tail after the blocks, as the last sixteen bytes: reading a
+        // byte twice changes no minimum or maximum, and when none of the
+        // sixteen needs an escape, the bytes they share with the last block
+        // end the output as they are, so writing the sixteen over them
+        // finishes the string.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
         if (Mark) {
-            lo = fold16<false>(vlo);
-            hi = fold16<true>(vhi);
+            marks[fold16<false>(_mm_min_epu8(vlo, v))] = 1;
+            marks[fold16<true>(_mm_max_epu8(vhi, v))] = 1;
         }
+        if (i == n)
+            return out;
+        if (!may_need_escape16(v)) {
+            out += n - i;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out - 16), v);
+            return out;
+        }
+        return escape_bytes(p + i, n - i, out);
     }
 #endif
     for (; i + 8 <= n; i += 8) {
@@ -191,14 +205,7 @@ KEST_HOT_INLINE char* escape_literal(const std::uint8_t* p, std::size_t n, char*
         }
     }
     if (Mark) {
-        // The bytes after the vector blocks (at most fifteen) are read
-        // again here: the word loop does not look at them one by one.
-#if defined(__SSE2__)
-        const std::size_t from = n - n % 16;
-#else
-        const std::size_t from = 0;
-#endif
-        for (std::size_t j = from; j < n; ++j) {
+        for (std::size_t j = 0; j < n; ++j) {
             const std::uint8_t c = p[j];
             lo = c < lo ? c : lo;
             hi = c > hi ? c : hi;

@@ -40,6 +40,25 @@ inline void five_digits(unsigned v, char* out)
     std::memcpy(out + 1, k_digit_pairs + 2 * a, 2);
     std::memcpy(out + 3, k_digit_pairs + 2 * b, 2);
 }
+
+// The eight decimal digits of v (below 10^8) as byte values 0 to 9, the
+// first digit in the lowest byte: v is split into halves of four digits,
+// each half into two pairs, each pair into two digits, all halves
+// (and then all quarters) in one multiplication, since the quotients by
+// 100 and 10 of numbers this small are exact as x * 10486 >> 20 and
+// x * 103 >> 10.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the digit words are stored as little-endian bytes"
+#endif
+inline std::uint64_t eight_digits(std::uint32_t v)
+{
+    const std::uint32_t high = v / 10000;
+    std::uint64_t x = high | (static_cast<std::uint64_t>(v - high * 10000) << 32);
+    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007Full;
+    x = q | ((x - q * 100) << 16);
+    q = ((x * 103) >> 10) & 0x000F000F000F000Full;
+    return q | ((x - q * 10) << 8);
+}
 }  // namespace detail
 
 // Everything the fast path does not take: non-finite values, magnitudes of
@@ -84,28 +103,33 @@ KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
         // same digits as "%#.5f" of the rounded value, without the locale.
         bool negative = rounded < 0;
         std::uint64_t units = static_cast<std::uint64_t>(negative ? -rounded : rounded);
-        std::uint64_t whole = units / 100000;
-        unsigned frac = static_cast<unsigned>(units % 100000);
         char* p = buf;
         if (negative)
             *p++ = '-';
-        if (whole < 1000) {
-            // Content numbers are mostly below 1000.
-            unsigned w = static_cast<unsigned>(whole);
-            if (w < 10) {
-                *p++ = static_cast<char>('0' + w);
-            } else if (w < 100) {
-                std::memcpy(p, detail::k_digit_pairs + 2 * w, 2);
-                p += 2;
-            } else {
-                unsigned h = w / 100;
-                p[0] = static_cast<char>('0' + h);
-                std::memcpy(p + 1, detail::k_digit_pairs + 2 * (w - 100 * h), 2);
-                p += 3;
+        if (units < 100000000) {
+            // Below 1000, where content numbers mostly are: the eight digits
+            // "WWWFFFFF" at once, then as many whole digits as the number
+            // has and the decimals without their trailing zeros, with no
+            // branch on the digits themselves. The stores run up to eight
+            // bytes past the text, which the buffer has room for.
+            const std::uint32_t u = static_cast<std::uint32_t>(units);
+            const std::uint64_t d = detail::eight_digits(u);
+            const std::uint64_t ascii = d + 0x3030303030303030ull;
+            const unsigned whole_digits = 1u + (u >= 1000000) + (u >= 10000000);
+            const std::uint64_t w = ascii >> (8 * (3 - whole_digits));
+            std::memcpy(p, &w, 8);
+            p += whole_digits;
+            const std::uint64_t frac = d >> 24;
+            if (frac) {
+                const std::uint64_t f = ((ascii >> 24) << 8) | '.';
+                std::memcpy(p, &f, 8);
+                p += 2 + ((63 - __builtin_clzll(frac)) >> 3);
             }
-        } else {
-            p = detail::write_decimal(whole, p);
+            return static_cast<std::size_t>(p - buf);
         }
+        std::uint64_t whole = units / 100000;
+        unsigned frac = static_cast<unsigned>(units % 100000);
+        p = detail::write_decimal(whole, p);
         if (frac) {
             int zeros =
                 (frac % 10 == 0) + (frac % 100 == 0) + (frac % 1000 == 0) + (frac % 10000 == 0);

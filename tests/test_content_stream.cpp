@@ -267,8 +267,9 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
         return r + ")";
     };
     for (std::size_t lead : {0u, 1u, 16000u}) {
-        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(13), std::size_t(4096),
-                              std::size_t(4097), text.size()}) {
+        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(13), std::size_t(16),
+                              std::size_t(17), std::size_t(31), std::size_t(103),
+                              std::size_t(4096), std::size_t(4097), text.size()}) {
             Sink plain_out;
             kest::pdf::ObjFmtBasic plain(plain_out);
             Sink staged_out;

@@ -141,6 +141,12 @@ TEST(RealSyntax, RoundsLikeTheQuotientAlsoNearHalfUnits)
         }
         values.push_back(any(rng));
     }
+    // Every count of units next to a change in the number of digits, where
+    // the digits of the whole part and the decimals are cut apart.
+    for (long edge : {0L, 100000L, 1000000L, 10000000L, 100000000L})
+        for (long u = edge - 2000; u <= edge + 2000; ++u)
+            for (double sign : {1.0, -1.0})
+                values.push_back(sign * static_cast<double>(u) / 100000.0);
     int mismatches = 0;
     for (double v : values) {
         if (real_text(v) != real_by_the_rule(v) && ++mismatches < 10)
