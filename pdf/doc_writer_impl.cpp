@@ -31,7 +31,7 @@ const char k_binary_marker[] = "\xD8\xE5\xE5\xD8";
 }  // namespace
 
 DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output,
-                             IProfile* given)
+                             IProfile* given, bool stage_tokens)
     : output_(output), deflate_pool_(std::make_shared<kstd::DeflatePool>()), info_(*this)
 {
     profile_ptr holder = given ? profile_ptr(given) : create_profile();
@@ -40,7 +40,13 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     kstd::apply_creation_trace_settings(profile);
 
     text_converter_.reset(new kstd::UnicodeConverterStream("UTF-8", "UTF-16BE", nullptr, true));
-    fmt_.reset(new ObjFmt(*output_, this));
+    if (stage_tokens) {
+        stage_.reset(new ChunkStage);
+        stage_->set_target(output_.get());
+        fmt_.reset(new ObjFmt(*stage_, this));
+    } else {
+        fmt_.reset(new ObjFmt(*output_, this));
+    }
     fmt_->basic().set_text_converter(text_converter_.get());
     context_.reset(new ExecContextImpl(profile_internal_ptr(&profile)));
     catalog_.reset(new PDFCatalog(*this));
@@ -66,7 +72,16 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     fmt_->basic().raw(header, static_cast<std::size_t>(n));
 }
 
-DocWriterImpl::~DocWriterImpl() = default;
+DocWriterImpl::~DocWriterImpl()
+{
+    // A document given up before finalize leaves in its file what it wrote.
+    if (stage_) {
+        try {
+            stage_->flush();
+        } catch (...) {
+        }
+    }
+}
 
 int DocWriterImpl::next_object_number()
 {
@@ -212,7 +227,7 @@ double DocWriterImpl::page_height(std::size_t index)
 file_id DocWriterImpl::file_identifier()
 {
     if (!file_id_)
-        file_id_ = compute_file_identifier(static_file_id_, output_->tell(),
+        file_id_ = compute_file_identifier(static_file_id_, fmt_->output().tell(),
                                            static_cast<std::uint32_t>(object_counter_));
     return *file_id_;
 }
@@ -235,6 +250,8 @@ void DocWriterImpl::finalize_doc()
         xref_.write(fmt_->basic());
         info_.write_trailer(*fmt_, xref_, *catalog_, nullptr, [this] { return file_identifier(); });
     }
+    if (stage_)
+        stage_->close();
     output_->flush();
     output_->close();
 }

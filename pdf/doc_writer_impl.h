@@ -26,8 +26,12 @@ namespace pdf {
 
 class DocWriterImpl : public IDocument, public IDocServices, public IObjFmtReport {
 public:
-    // Takes ownership of the output; profile may be null (defaults).
-    DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output, IProfile* profile);
+    // Takes ownership of the output; profile may be null (defaults). With
+    // stage_tokens, the tokens of the document's own objects collect in a
+    // stage that passes them on in blocks (for the file output; a caller's
+    // stream has its own block size).
+    DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output, IProfile* profile,
+                  bool stage_tokens = false);
     ~DocWriterImpl() override;
 
     // IDocument
@@ -79,6 +83,10 @@ private:
     file_id file_identifier();
 
     boost::shared_ptr<kstd::ISeqStreamOutputControl> output_;
+    // In front of output_ when the tokens are staged: a page object is some
+    // forty tokens, and a write each down to the file cost more than
+    // formatting them.
+    std::unique_ptr<ChunkStage> stage_;
     // Shared with every compressor, so that it outlives them all.
     std::shared_ptr<kstd::DeflatePool> deflate_pool_;
     std::unique_ptr<kstd::UnicodeConverterStream> text_converter_;

@@ -14,9 +14,11 @@ namespace {
 // writing costs a memory copy.
 const std::uint32_t k_document_view_size = 0x80000;
 
-document_ptr make_document(boost::shared_ptr<kstd::ISeqStreamOutputControl> out, IProfile* profile)
+document_ptr make_document(boost::shared_ptr<kstd::ISeqStreamOutputControl> out, IProfile* profile,
+                           bool stage_tokens)
 {
-    return document_ptr(new RefCountImpl<pdf::DocWriterImpl, RefCountBase>(out, profile));
+    return document_ptr(
+        new RefCountImpl<pdf::DocWriterImpl, RefCountBase>(out, profile, stage_tokens));
 }
 
 }  // namespace
@@ -25,7 +27,7 @@ document_ptr create_file(const char* file_name, IProfile* profile)
 {
     boost::shared_ptr<kstd::ISeqStreamOutputControl> out(
         new kstd::MMapFileStreamOutput(file_name ? file_name : "", k_document_view_size));
-    return make_document(out, profile);
+    return make_document(out, profile, true);
 }
 
 document_ptr create_stream(StreamOut* stream, IProfile* profile)
@@ -34,7 +36,7 @@ document_ptr create_stream(StreamOut* stream, IProfile* profile)
         throw exception_invalid_value(msg_null_pointer());
     boost::shared_ptr<kstd::ISeqStreamOutputControl> out(
         new kstd::ExternalSWIGStreamOut(boost::intrusive_ptr<StreamOut>(stream)));
-    return make_document(out, profile);
+    return make_document(out, profile, false);
 }
 
 int version() { return 0x10400; }

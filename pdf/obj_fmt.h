@@ -33,6 +33,11 @@ public:
         : out_(out), basic_(out), listener_(listener)
     {
     }
+    // Over a stage: tokens are formatted straight into its buffer.
+    explicit ObjFmt(ChunkStage& stage, IObjFmtReport* listener = nullptr)
+        : out_(stage), basic_(stage), listener_(listener)
+    {
+    }
 
     ObjFmtBasic& basic() { return basic_; }
     kstd::ISeqStreamOutput& output() { return out_; }
