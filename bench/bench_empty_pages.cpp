@@ -28,6 +28,7 @@ result run(int pages, const char* path)
 {
     kest::profile_ptr profile = kest::create_profile();
     profile->set("info.creation_date", "0");
+    remove_output(path);
     reset_peak_rss();
     long base = peak_rss_kb();
     auto t0 = std::chrono::steady_clock::now();

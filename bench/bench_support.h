@@ -5,6 +5,7 @@
 #include <folvane/folvane.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -39,6 +40,11 @@ inline long peak_rss_kb()
 
 // Writing 5 to clear_refs resets the peak to the current RSS (Linux).
 inline void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Removes the output of an earlier run, so that every timed run creates its
+// file, as a program writing a new report does: truncating last run's file
+// would bill the kernel's release of its pages to the library.
+inline void remove_output(const char* path) { std::remove(path); }
 
 // Size of a file in bytes.
 inline long long file_bytes(const char* path)

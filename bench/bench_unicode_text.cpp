@@ -53,6 +53,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < 2; ++round) {  // the first is a warm-up
             kest::profile_ptr profile = kest::create_profile();
             profile->set("info.creation_date", "0");
+            remove_output(path);
             reset_peak_rss();
             const long base = peak_rss_kb();
             auto t0 = std::chrono::steady_clock::now();

@@ -157,6 +157,7 @@ run_result run_library(int pages, const char* path)
     Shapes rnd;
     std::vector<Shape> page;
     page.reserve(k_shapes_per_page);
+    remove_output(path);
     reset_peak_rss();
     long base = peak_rss_kb();
     double t = 0;

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace kest {
@@ -13,8 +13,8 @@ namespace kstd {
 
 namespace {
 
-// The window is a whole number of pages: mmap takes file offsets that are
-// multiples of the page size, which is the granularity used here.
+// The window is a whole number of pages, so that every window starts the
+// file on a page boundary and fills whole pages of the page cache.
 std::uint32_t page_granularity()
 {
     long page = ::sysconf(_SC_PAGESIZE);
@@ -53,17 +53,15 @@ MMapFileStreamOutput::MMapFileStreamOutput(const std::string& name,
       stored_(0)
 {
     view_base_ = start.offset - start.offset % view_size_;
-    void* p = ::mmap(nullptr, view_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                     -1, 0);
-    if (p == MAP_FAILED)
-        throw_file_error(msg_cannot_map_file(), name_, errno);
-    view_ = static_cast<std::uint8_t*>(p);
+    view_ = new (std::nothrow) std::uint8_t[view_size_];
+    if (!view_)
+        throw_file_error(msg_cannot_map_file(), name_, ENOMEM);
     offset_ = start.offset - view_base_;
     stored_ = offset_;
     try {
         grow_file();
     } catch (...) {
-        ::munmap(view_, view_size_);
+        delete[] view_;
         view_ = nullptr;
         throw;
     }
@@ -75,8 +73,7 @@ MMapFileStreamOutput::~MMapFileStreamOutput()
         close();
     } catch (...) {
     }
-    if (view_)
-        ::munmap(view_, view_size_);
+    delete[] view_;
 }
 
 void MMapFileStreamOutput::grow_file()
@@ -155,10 +152,8 @@ void MMapFileStreamOutput::close()
     if (!view_)
         return;
     store(msg_cannot_write_file());
-    void* old = view_;
+    delete[] view_;
     view_ = nullptr;
-    if (::munmap(old, view_size_) != 0)
-        throw_file_error(msg_cannot_unmap_file(), name_, errno);
     handle_.truncate(static_cast<std::uint64_t>(view_base_) + offset_);
     handle_.close();
 }

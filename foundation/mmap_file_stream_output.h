@@ -2,10 +2,11 @@
 // writing a document costs a memory copy. The file grows one window at a
 // time and is cut to the bytes written when the stream closes.
 //
-// The window is anonymous memory, mapped once, and its bytes go to their
-// place in the file with pwrite when it moves on, is flushed or closed. A
-// shared mapping of the file itself would take a page fault for every 4 KiB
-// it receives, and the kernel would clear each page before the copy: about
+// The window is memory of the process, from the heap (so that the next
+// document reuses it without page faults), and its bytes go to their place
+// in the file with pwrite when it moves on, is flushed or closed. A shared
+// mapping of the file itself would take a page fault for every 4 KiB it
+// receives, and the kernel would clear each page before the copy: about
 // four times the cost of the whole write (and a full disk would surface as
 // SIGBUS instead of an error).
 #ifndef FOLVANE_FOUNDATION_MMAP_FILE_STREAM_OUTPUT_H
@@ -22,9 +23,9 @@ namespace kstd {
 
 class MMapFileStreamOutput : public ISeqStreamOutputControl {
 public:
-    // Creates the file or truncates it, with read and write access, and maps
-    // the first window. The window is requested_view_size rounded up to a
-    // multiple of the system's page size (one page at least). Raises
+    // Creates the file or truncates it, with read and write access, and
+    // takes the first window. The window is requested_view_size rounded up
+    // to a multiple of the system's page size (one page at least). Raises
     // err_io_error "Cannot open file." or "Cannot map file to memory." with
     // the name and errno.
     MMapFileStreamOutput(const std::string& name, std::uint32_t requested_view_size);
@@ -50,10 +51,9 @@ public:
     std::uint32_t tell() const override;
     // Writes what the window holds to the file. Raises "Cannot flush file.".
     void flush() override;
-    // Writes what the window holds, unmaps it, cuts the file to the bytes
-    // written and closes it. Raises "Cannot write to file.", "Cannot unmap
-    // file from memory.", "Cannot seek in file." or "Cannot close file.". A
-    // second call does nothing.
+    // Writes what the window holds, releases it, cuts the file to the bytes
+    // written and closes it. Raises "Cannot write to file.", "Cannot seek in
+    // file." or "Cannot close file.". A second call does nothing.
     void close() override;
 
     // The size of the window in bytes.
