@@ -115,18 +115,31 @@ const adjustment_list& adjustments(TextScratch& s, const adjustment_list& caller
     return s.adjustments;
 }
 
-// Writes a simple font's codes and marks them as shown, in one pass.
+// Writes a simple font's codes and marks them as shown, in one pass; show
+// writes them as the operand of " Tj ".
 struct write_bytes {
     std::uint8_t* marks;
     void operator()(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n) const
     {
         fmt.literal_string(p, n, marks);
     }
+    void show(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n) const
+    {
+        fmt.write_string_operation(op_Tj, p, n, marks);
+    }
 };
-void write_glyphs(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n)
-{
-    fmt.hex_utf16(p, n);
-}
+struct write_glyphs {
+    void operator()(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n) const
+    {
+        fmt.hex_utf16(p, n);
+    }
+    void show(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n) const
+    {
+        fmt.check_operator(op_Tj);
+        fmt.hex_utf16(p, n);
+        fmt.write_operator(op_Tj);
+    }
+};
 
 // " Tj " for a text without adjustments, else a TJ array of the pieces
 // between the adjustment positions.
@@ -135,9 +148,7 @@ void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list
           W write_piece)
 {
     if (adjustments.empty()) {
-        fmt.check_operator(op_Tj);
-        write_piece(fmt, items, n);
-        fmt.write_operator(op_Tj);
+        write_piece.show(fmt, items, n);
         return;
     }
     fmt.check_operator(op_TJ);
@@ -189,7 +200,7 @@ void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
                 s.kerning.emplace_back(i, factor * k);
         }
     }
-    show(canvas.formatter(), glyphs, n, adjustments(s, caller), write_glyphs);
+    show(canvas.formatter(), glyphs, n, adjustments(s, caller), write_glyphs{});
 }
 
 void begin_text(CanvasImpl& canvas, IDocServices& doc, const double* at)

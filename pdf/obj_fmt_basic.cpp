@@ -555,6 +555,34 @@ void ObjFmtBasic::write_operator(ContentOp op)
     used_categories_ |= e.category;
 }
 
+void ObjFmtBasic::write_string_operation(ContentOp op, const void* data, std::size_t n,
+                                         std::uint8_t* marks)
+{
+    const int next = content_transition(content_state_, op);
+    if (next < 0)
+        throw exception_invalid_operation(msg_invalid_operation());
+    const content_op_entry& e = content_op_table[op];
+    if (!direct_ || n > k_literal_piece) {
+        literal_string(data, n, marks);
+        write_operator(op);
+        return;
+    }
+    // "(" escaped bytes ")" and the operator (eight bytes copied, its
+    // length kept) in one reservation.
+    const std::uint32_t room = static_cast<std::uint32_t>(2 * n + 2 + sizeof e.text);
+    char* const out = direct_->reserve(room);
+    char* q = out;
+    *q++ = '(';
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+    q = marks ? escape_literal<true>(p, n, q, marks) : escape_literal<false>(p, n, q, nullptr);
+    *q++ = ')';
+    std::memcpy(q, e.text, sizeof e.text);
+    q += e.length;
+    direct_->commit(static_cast<std::uint32_t>(q - out));
+    content_state_ = static_cast<ContentState>(next);
+    used_categories_ |= e.category;
+}
+
 void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::size_t n)
 {
     int next = content_transition(content_state_, op);

@@ -232,6 +232,10 @@ public:
     // n real operands separated by single spaces, then op, in one write;
     // checked as write_operator. n is at most 6.
     void write_operation(ContentOp op, const double* operands, std::size_t n);
+    // A literal string operand (marked as literal_string marks) and op, in
+    // one piece when the string is short; checked as write_operator.
+    void write_string_operation(ContentOp op, const void* data, std::size_t n,
+                                std::uint8_t* marks);
     ContentState content_state() const { return content_state_; }
     void set_content_state(ContentState s) { content_state_ = s; }
     // The union of the categories of the operators written so far.
