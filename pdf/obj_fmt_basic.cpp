@@ -285,10 +285,20 @@ ObjFmtBasic::ObjFmtBasic(ChunkStage& stage) : base_(&stage), direct_(&stage) {}
 
 void ObjFmtBasic::integer(std::int32_t v)
 {
+    const std::uint64_t mag = v < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(v))
+                                    : static_cast<std::uint64_t>(v);
+    if (direct_) {
+        // Straight into the stage: a sign and at most ten digits.
+        char* const out = direct_->reserve(11);
+        char* p = out;
+        if (v < 0)
+            *p++ = '-';
+        p = detail::write_decimal(mag, p);
+        direct_->commit(static_cast<std::uint32_t>(p - out));
+        return;
+    }
     char tmp[16];
     char* end = tmp + sizeof tmp;
-    std::uint64_t mag = v < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(v))
-                              : static_cast<std::uint64_t>(v);
     char* p = format_decimal(mag, end);
     if (v < 0)
         *--p = '-';
@@ -297,6 +307,11 @@ void ObjFmtBasic::integer(std::int32_t v)
 
 void ObjFmtBasic::unsigned_int(std::uint32_t v)
 {
+    if (direct_) {
+        char* const out = direct_->reserve(10);
+        direct_->commit(static_cast<std::uint32_t>(detail::write_decimal(v, out) - out));
+        return;
+    }
     char tmp[16];
     char* end = tmp + sizeof tmp;
     char* p = format_decimal(v, end);
@@ -305,8 +320,16 @@ void ObjFmtBasic::unsigned_int(std::uint32_t v)
 
 void ObjFmtBasic::name(const char* n)
 {
+    const std::size_t len = std::strlen(n);
+    if (direct_ && len < ChunkStage::k_capacity) {
+        char* const out = direct_->reserve(static_cast<std::uint32_t>(len + 1));
+        out[0] = '/';
+        std::memcpy(out + 1, n, len);
+        direct_->commit(static_cast<std::uint32_t>(len + 1));
+        return;
+    }
     put('/');
-    raw(n);
+    raw(n, len);
 }
 
 void ObjFmtBasic::resource_name(const char* prefix, std::uint32_t id)
@@ -583,34 +606,53 @@ void ObjFmtBasic::write_string_operation(ContentOp op, const void* data, std::si
     used_categories_ |= e.category;
 }
 
+namespace {
+
+// The operands and the operator of an operation at buf (room for six
+// operands of the largest size, a space each, and eight bytes); returns the
+// length.
+KEST_HOT_INLINE std::size_t format_operation(char* buf, const content_op_entry& e,
+                                             const double* operands, std::size_t n)
+{
+    char* p = buf;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i)
+            *p++ = ' ';
+        p += format_real(operands[i], p);
+    }
+    std::memcpy(p, e.text, sizeof e.text);
+    return static_cast<std::size_t>(p - buf) + e.length;
+}
+
+const std::uint32_t k_operation_room = 6 * (k_real_buffer_size + 1) + 8;
+
+}  // namespace
+
 void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::size_t n)
 {
-    int next = content_transition(content_state_, op);
+    const int next = content_transition(content_state_, op);
     if (next < 0)
         throw exception_invalid_operation(msg_invalid_operation());
     if (n > 6)
         throw exception_internal_error();
+    const content_op_entry& e = content_op_table[op];
     // Operands and operator are formatted in one piece: content is the hot
     // path, straight into the head stage's buffer when there is one.
-    const std::uint32_t room = 6 * (k_real_buffer_size + 1) + 8;
-    char local[room];
-    char* buf = direct_ ? direct_->reserve(room) : local;
-    std::size_t len = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i)
-            buf[len++] = ' ';
-        len += format_real(operands[i], buf + len);
+    if (direct_) {
+        char* const buf = direct_->reserve(k_operation_room);
+        direct_->commit(static_cast<std::uint32_t>(format_operation(buf, e, operands, n)));
+    } else {
+        write_operation_unstaged(e, operands, n);
     }
-    const content_op_entry& e = content_op_table[op];
-    // room leaves eight bytes after the largest operands.
-    std::memcpy(buf + len, e.text, sizeof e.text);
-    len += e.length;
-    if (direct_)
-        direct_->commit(static_cast<std::uint32_t>(len));
-    else
-        base_->write(buf, static_cast<std::uint32_t>(len));
     content_state_ = static_cast<ContentState>(next);
     used_categories_ |= e.category;
+}
+
+void ObjFmtBasic::write_operation_unstaged(const content_op_entry& e, const double* operands,
+                                           std::size_t n)
+{
+    char local[k_operation_room];
+    base_->write(local, static_cast<std::uint32_t>(format_operation(local, e, operands, n)));
 }
 
 }  // namespace pdf

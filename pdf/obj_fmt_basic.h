@@ -67,8 +67,10 @@ std::size_t format_real_slow(double value, char* buf);
 
 #if defined(__GNUC__)
 #define KEST_HOT_INLINE inline __attribute__((always_inline))
+#define KEST_NOINLINE __attribute__((noinline))
 #else
 #define KEST_HOT_INLINE inline
+#define KEST_NOINLINE
 #endif
 
 KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
@@ -244,6 +246,9 @@ public:
 
 private:
     void put(char c) { raw(&c, 1); }
+    // write_operation over a plain stream, kept out of the staged path.
+    KEST_NOINLINE void write_operation_unstaged(const content_op_entry& e,
+                                                const double* operands, std::size_t n);
     void hex_bytes(const std::uint8_t* p, std::size_t n);
 
     kstd::ISeqStreamOutput* base_;
