@@ -64,11 +64,12 @@ bool colors_equal(const ColorValue& value, const ColorValue& reference)
 
 bool GraphicsStatePack::same_parameters(const GraphicsStatePack& r) const
 {
-    return font == r.font && colors_equal(stroke_color, r.stroke_color) &&
-           colors_equal(fill_color, r.fill_color) && stroke_color_space == r.stroke_color_space &&
-           fill_color_space == r.fill_color_space &&
-           equal_within_tolerance(line_width, r.line_width) && dash == r.dash &&
-           dash_phase == r.dash_phase && equal_within_tolerance(miter_limit, r.miter_limit) &&
+    // The parameters drawings change most often come first: most commits
+    // differ in one of them, and the test ends there.
+    return equal_within_tolerance(line_width, r.line_width) && dash_phase == r.dash_phase &&
+           dash == r.dash && font == r.font && stroke_color_space == r.stroke_color_space &&
+           fill_color_space == r.fill_color_space && colors_equal(stroke_color, r.stroke_color) &&
+           colors_equal(fill_color, r.fill_color) && equal_within_tolerance(miter_limit, r.miter_limit) &&
            line_cap == r.line_cap && line_join == r.line_join &&
            ext.alpha_is_shape == r.ext.alpha_is_shape &&
            equal_within_tolerance(ext.stroke_alpha, r.ext.stroke_alpha) &&
@@ -257,18 +258,8 @@ int GraphicsStateStack::commit()
             v = p.line_width;
             fmt_.write_operation(op_w, &v, 1);
         }
-        if (p.marks & mark_dash) {
-            fmt_.check_operator(op_d);
-            fmt_.array_start();
-            for (std::size_t i = 0; i < p.dash.size(); ++i) {
-                if (i)
-                    fmt_.space();
-                fmt_.unsigned_int(p.dash[i]);
-            }
-            fmt_.array_end();
-            fmt_.unsigned_int(p.dash_phase);
-            fmt_.write_operator(op_d);
-        }
+        if (p.marks & mark_dash)
+            fmt_.write_dash(p.dash.data(), p.dash.size(), p.dash_phase);
         if (p.marks & mark_miter_limit) {
             v = p.miter_limit;
             fmt_.write_operation(op_M, &v, 1);

@@ -578,6 +578,49 @@ void ObjFmtBasic::write_operator(ContentOp op)
     used_categories_ |= e.category;
 }
 
+void ObjFmtBasic::write_dash(const unsigned* lengths, std::size_t n, unsigned phase)
+{
+    const int next = content_transition(content_state_, op_d);
+    if (next < 0)
+        throw exception_invalid_operation(msg_invalid_operation());
+    const content_op_entry& e = content_op_table[op_d];
+    // A length and its separator take at most eleven bytes.
+    const std::size_t piece = direct_ ? 1024 : 64;
+    if (n > piece) {
+        array_start();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i)
+                space();
+            unsigned_int(lengths[i]);
+        }
+        array_end();
+        unsigned_int(phase);
+        write_operator(op_d);
+        return;
+    }
+    char local[64 * 11 + 32];
+    const std::uint32_t room = static_cast<std::uint32_t>(11 * n + 32);
+    char* const out = direct_ ? direct_->reserve(room) : local;
+    char* p = out;
+    *p++ = '[';
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i)
+            *p++ = ' ';
+        p = detail::write_decimal(lengths[i], p);
+    }
+    *p++ = ']';
+    p = detail::write_decimal(phase, p);
+    std::memcpy(p, e.text, sizeof e.text);
+    p += e.length;
+    const std::uint32_t len = static_cast<std::uint32_t>(p - out);
+    if (direct_)
+        direct_->commit(len);
+    else
+        base_->write(out, len);
+    content_state_ = static_cast<ContentState>(next);
+    used_categories_ |= e.category;
+}
+
 void ObjFmtBasic::write_string_operation(ContentOp op, const void* data, std::size_t n,
                                          std::uint8_t* marks)
 {

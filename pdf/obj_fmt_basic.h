@@ -234,6 +234,9 @@ public:
     // n real operands separated by single spaces, then op, in one write;
     // checked as write_operator. n is at most 6.
     void write_operation(ContentOp op, const double* operands, std::size_t n);
+    // "[" the dash lengths separated by spaces "]" phase " d ", checked as
+    // write_operator.
+    void write_dash(const unsigned* lengths, std::size_t n, unsigned phase);
     // A literal string operand (marked as literal_string marks) and op, in
     // one piece when the string is short; checked as write_operator.
     void write_string_operation(ContentOp op, const void* data, std::size_t n,
