@@ -373,6 +373,60 @@ TEST(Document, FileOutputIsAValidPdfAndUnwritablePathsFail)
     }
 }
 
+// A document on a file formats its objects into a stage in front of the
+// file, one on a caller's stream does not: both must give the same bytes,
+// also when the stage has filled many times and the file's window moved on.
+TEST(Document, FileAndCallerStreamReceiveTheSameBytes)
+{
+    auto draw = [](kest::IDocument& doc) {
+        for (int i = 0; i < 400; ++i) {
+            doc.page_start(595.3, 841.9);
+            kest::ICanvas& c = doc.page().canvas();
+            for (int k = 0; k < 100; ++k) {
+                c.move_to(10 + i % 7, 20 + k);
+                c.line_to(500 - k, 800 - i % 11);
+            }
+            c.path_paint("s");
+            doc.page_end();
+        }
+        doc.finalize_doc();
+    };
+    kest::profile_ptr profile = reproducible_profile();
+    profile->set("doc.compressed", "0");  // content large enough to move the window
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    {
+        kest::document_ptr doc = kest::create_stream(out.get(), profile.get());
+        draw(*doc);
+    }
+    std::string path = scratch_path("same-bytes.pdf");
+    {
+        kest::document_ptr doc = kest::create_file(path.c_str(), profile.get());
+        draw(*doc);
+    }
+    const std::string on_file = read_file(path);
+    EXPECT_GT(on_file.size(), 524288u);  // past the file's first window
+    EXPECT_TRUE(on_file == out->bytes);
+    EXPECT_EQ("", qpdf_problems(path));
+}
+
+// A document released without finalize leaves in its file what it wrote:
+// the header and the content of the pages that ended.
+TEST(Document, FileOfADocumentGivenUpHoldsWhatItWrote)
+{
+    std::string path = scratch_path("given-up.pdf");
+    {
+        kest::document_ptr doc = kest::create_file(path.c_str(), reproducible_profile().get());
+        doc->page_start(100, 100);
+        doc->page().canvas().rectangle(10, 10, 50, 50);
+        doc->page().canvas().path_paint("f");
+        doc->page_end();
+    }
+    const std::string bytes = read_file(path);
+    EXPECT_EQ(0u, bytes.find("%PDF-1.5\n"));
+    EXPECT_NE(std::string::npos, bytes.find("endstream\nendobj\n"));
+    EXPECT_EQ(std::string::npos, bytes.find("%%EOF"));
+}
+
 TEST(Document, LibraryVersion) { EXPECT_EQ(0x10400, kest::version()); }
 
 TEST(Document, HugeCoordinatesStayReadableReals)

@@ -20,7 +20,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <csignal>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +190,41 @@ TEST(MMapFileStreamOutput, ExistingFileIsReplaced)
     out.write("xy", 2);
     out.close();
     EXPECT_EQ("xy", read_file(name));
+}
+
+// A file that may not grow (here a size limit; a full disk alike) fails
+// with the catalogued error when the window moves on, and the bytes before
+// it are in the file: never a signal. Run in a child process, which alone
+// gets the limit.
+TEST(MMapFileStreamOutput, FileThatCannotGrowFailsWithAnError)
+{
+    const std::uint32_t p = page_size();
+    std::string name = scratch_path("limited.bin");
+    std::string data = pattern(5 * p);
+    ::fflush(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(2 * p + 100), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 1;
+        try {
+            MMapFileStreamOutput out(name, 1);
+            out.write(data.data(), static_cast<std::uint32_t>(data.size()));
+        } catch (const kest::exception& e) {
+            const std::string text = kest::describe_exception(e);
+            code = text == "02-101fd Cannot map file to memory.\nio obj: " + name + "\n" +
+                               syserr(EFBIG)
+                       ? 0
+                       : 2;
+        }
+        ::_exit(code);
+    }
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(data.substr(0, 2 * p), read_file(name).substr(0, 2 * p));
 }
 
 // Offsets are 32-bit: a document that would reach 4 GiB fails instead of
