@@ -245,6 +245,9 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Magnitudes of 9e10 and more, and non-finite values.
 std::size_t format_real_slow(double value, char* buf)
 {
     if (std::isnan(value) || std::isinf(value))
@@ -277,6 +280,40 @@ std::size_t format_real_slow(double value, char* buf)
         buf[len++] = '0';
     }
     return len;
+}
+
+}  // namespace
+
+std::size_t format_real_large(double value, char* buf)
+{
+    const double scaled = value * 100000.0;
+    // NaN and infinity fail the comparison and take the slow path.
+    if (!(std::fabs(scaled) < 9.0e15))
+        return format_real_slow(value, buf);
+    // Here the count has at least nine digits (see small_units).
+    const std::int64_t rounded = detail::rounded_units(value, scaled);
+    // Exact integer arithmetic on the count of units gives the same digits
+    // as "%#.5f" of the rounded value, without the locale.
+    const bool negative = rounded < 0;
+    const std::uint64_t units = static_cast<std::uint64_t>(negative ? -rounded : rounded);
+    const std::uint64_t whole = units / 100000;
+    const unsigned frac = static_cast<unsigned>(units % 100000);
+    char* p = buf;
+    if (negative)
+        *p++ = '-';
+    p = detail::write_decimal(whole, p);
+    if (frac) {
+        int zeros = (frac % 10 == 0) + (frac % 100 == 0) + (frac % 1000 == 0) + (frac % 10000 == 0);
+        p[0] = '.';
+        detail::five_digits(frac, p + 1);
+        p += 6 - zeros;
+    } else if (whole > 2147483647u) {
+        // A whole number beyond the 32-bit range would read as an integer
+        // that readers refuse (PDF Reference, appendix C): keep it a real.
+        std::memcpy(p, ".0", 2);
+        p += 2;
+    }
+    return static_cast<std::size_t>(p - buf);
 }
 
 ObjFmtBasic::ObjFmtBasic(kstd::ISeqStreamOutput& base) : base_(&base) {}
@@ -657,8 +694,27 @@ namespace {
 KEST_HOT_INLINE std::size_t format_operation(char* buf, const content_op_entry& e,
                                              const double* operands, std::size_t n)
 {
+    // Coordinates come in pairs: two small operands have their digits made
+    // together; anything else goes through format_real one by one.
     char* p = buf;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        if (i)
+            *p++ = ' ';
+        std::int64_t r0, r1;
+        if (detail::small_units(operands[i], r0) && detail::small_units(operands[i + 1], r1)) {
+            std::uint64_t d0, d1;
+            detail::eight_digits_pair(detail::magnitude(r0), detail::magnitude(r1), d0, d1);
+            p = detail::write_small_units(r0, d0, p);
+            *p++ = ' ';
+            p = detail::write_small_units(r1, d1, p);
+        } else {
+            p += format_real(operands[i], p);
+            *p++ = ' ';
+            p += format_real(operands[i + 1], p);
+        }
+    }
+    if (i < n) {
         if (i)
             *p++ = ' ';
         p += format_real(operands[i], p);

@@ -9,6 +9,9 @@
 #include "pdf/content_op.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,9 +64,9 @@ inline std::uint64_t eight_digits(std::uint32_t v)
 }
 }  // namespace detail
 
-// Everything the fast path does not take: non-finite values, magnitudes of
-// 9e10 and more.
-std::size_t format_real_slow(double value, char* buf);
+// What the inline path does not take: magnitudes of 1000 and more, and
+// non-finite values.
+std::size_t format_real_large(double value, char* buf);
 
 #if defined(__GNUC__)
 #define KEST_HOT_INLINE inline __attribute__((always_inline))
@@ -73,81 +76,117 @@ std::size_t format_real_slow(double value, char* buf);
 #define KEST_NOINLINE
 #endif
 
+namespace detail {
+
+// The count of 0.00001 units in a value is value / 0.00001, rounded half
+// away from zero. Division is slow next to everything else here, and the
+// product value * 100000 differs from the quotient by at most an ulp, which
+// changes the rounded count only when the product lies within a few ulps of
+// a half unit. Those rare values take the quotient.
+//
+// small_units gives the count when its magnitude is below 10^8 (values
+// below 1000, where content numbers mostly are), and false for everything
+// else, NaN and infinity included.
+// scaled = value * 100000, finite and below 9e15 in magnitude: the count of
+// units, value / 0.00001 rounded half away from zero.
+KEST_HOT_INLINE std::int64_t rounded_units(double value, double scaled)
+{
+    // floor(scaled + 0.5) above zero, ceil(scaled - 0.5) otherwise: both are
+    // the truncation toward zero that the conversion performs.
+    double t = value > 0 ? scaled + 0.5 : scaled - 0.5;
+    std::int64_t rounded = static_cast<std::int64_t>(t);
+    double r = std::fabs(t - static_cast<double>(rounded));
+    double tol = std::fabs(t) * 2e-15;
+    if (!(r > tol && r < 1 - tol)) {
+        scaled = value / 0.00001;
+        t = value > 0 ? scaled + 0.5 : scaled - 0.5;
+        rounded = static_cast<std::int64_t>(t);
+    }
+    return rounded;
+}
+
+KEST_HOT_INLINE bool small_units(double value, std::int64_t& rounded)
+{
+    const double scaled = value * 100000.0;
+    if (!(std::fabs(scaled) < 1.0e8))
+        return false;
+    rounded = rounded_units(value, scaled);
+    return rounded > -100000000 && rounded < 100000000;
+}
+
+// Writes the number of rounded units (magnitude below 10^8) whose eight
+// digits "WWWFFFFF" are d (as eight_digits gives them): the sign, as many
+// whole digits as the number has and the decimals without their trailing
+// zeros, with no branch on the digits themselves. The stores run up to
+// eight bytes past the text, which every buffer here has room for.
+KEST_HOT_INLINE char* write_small_units(std::int64_t rounded, std::uint64_t d, char* p)
+{
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
+    if (rounded < 0)
+        *p++ = '-';
+    const std::uint64_t ascii = d + 0x3030303030303030ull;
+    const unsigned whole_digits = 1u + (u >= 1000000) + (u >= 10000000);
+    const std::uint64_t w = ascii >> (8 * (3 - whole_digits));
+    std::memcpy(p, &w, 8);
+    p += whole_digits;
+    const std::uint64_t frac = d >> 24;
+    if (frac) {
+        const std::uint64_t f = ((ascii >> 24) << 8) | '.';
+        std::memcpy(p, &f, 8);
+        p += 2 + ((63 - __builtin_clzll(frac)) >> 3);
+    }
+    return p;
+}
+
+// eight_digits of two numbers at once: with SSE2 the same steps run in the
+// vector unit's lanes (the quotients by 100 and 10 as high halves of 16-bit
+// products, exact for numbers this small), which does the pair in about the
+// time of one.
+inline void eight_digits_pair(std::uint32_t v0, std::uint32_t v1, std::uint64_t& d0,
+                              std::uint64_t& d1)
+{
+#if defined(__SSE2__)
+    const __m128i x = _mm_set_epi64x(v1, v0);
+    const __m128i high =
+        _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+    const __m128i low = _mm_sub_epi32(x, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    __m128i v = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+    __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(5243)), 3);
+    __m128i r = _mm_sub_epi16(v, _mm_mullo_epi16(q, _mm_set1_epi16(100)));
+    v = _mm_or_si128(q, _mm_slli_epi32(r, 16));
+    q = _mm_mulhi_epu16(v, _mm_set1_epi16(6554));
+    r = _mm_sub_epi16(v, _mm_mullo_epi16(q, _mm_set1_epi16(10)));
+    v = _mm_or_si128(q, _mm_slli_epi16(r, 8));
+    d0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    d1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+#else
+    d0 = eight_digits(v0);
+    d1 = eight_digits(v1);
+#endif
+}
+
+inline std::uint32_t magnitude(std::int64_t rounded)
+{
+    return static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
+}
+
+}  // namespace detail
+
 KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
 {
-    // The count of 0.00001 units is value / 0.00001, rounded half away from
-    // zero. This is the hot path of every content stream (hence inline),
-    // and division is slow next to everything else here: the product value * 100000 differs
-    // from the quotient by at most an ulp, which changes the rounded count
-    // only when the product lies within a few ulps of a half unit. Those
-    // rare values take the quotient.
-    // Zero (either sign) is the commonest operand there is (Td, cm):
-    // written "0" as the path below would.
+    // This is the hot path of every content stream, hence inline. Zero
+    // (either sign) is the commonest operand there is (Td, cm).
     if (value == 0) {
         buf[0] = '0';
         return 1;
     }
-    double scaled = value * 100000.0;
-    // NaN and infinity fail the comparison and take the slow path.
-    if (std::fabs(scaled) < 9.0e15) {
-        // floor(scaled + 0.5) above zero, ceil(scaled - 0.5) otherwise: both
-        // are the truncation toward zero that the conversion performs.
-        double t = value > 0 ? scaled + 0.5 : scaled - 0.5;
-        std::int64_t rounded = static_cast<std::int64_t>(t);
-        double r = std::fabs(t - static_cast<double>(rounded));
-        double tol = std::fabs(t) * 2e-15;
-        if (!(r > tol && r < 1 - tol)) {
-            scaled = value / 0.00001;
-            t = value > 0 ? scaled + 0.5 : scaled - 0.5;
-            rounded = static_cast<std::int64_t>(t);
-        }
-        // Exact integer arithmetic on the count of 0.00001 units gives the
-        // same digits as "%#.5f" of the rounded value, without the locale.
-        bool negative = rounded < 0;
-        std::uint64_t units = static_cast<std::uint64_t>(negative ? -rounded : rounded);
-        char* p = buf;
-        if (negative)
-            *p++ = '-';
-        if (units < 100000000) {
-            // Below 1000, where content numbers mostly are: the eight digits
-            // "WWWFFFFF" at once, then as many whole digits as the number
-            // has and the decimals without their trailing zeros, with no
-            // branch on the digits themselves. The stores run up to eight
-            // bytes past the text, which the buffer has room for.
-            const std::uint32_t u = static_cast<std::uint32_t>(units);
-            const std::uint64_t d = detail::eight_digits(u);
-            const std::uint64_t ascii = d + 0x3030303030303030ull;
-            const unsigned whole_digits = 1u + (u >= 1000000) + (u >= 10000000);
-            const std::uint64_t w = ascii >> (8 * (3 - whole_digits));
-            std::memcpy(p, &w, 8);
-            p += whole_digits;
-            const std::uint64_t frac = d >> 24;
-            if (frac) {
-                const std::uint64_t f = ((ascii >> 24) << 8) | '.';
-                std::memcpy(p, &f, 8);
-                p += 2 + ((63 - __builtin_clzll(frac)) >> 3);
-            }
-            return static_cast<std::size_t>(p - buf);
-        }
-        std::uint64_t whole = units / 100000;
-        unsigned frac = static_cast<unsigned>(units % 100000);
-        p = detail::write_decimal(whole, p);
-        if (frac) {
-            int zeros =
-                (frac % 10 == 0) + (frac % 100 == 0) + (frac % 1000 == 0) + (frac % 10000 == 0);
-            p[0] = '.';
-            detail::five_digits(frac, p + 1);
-            p += 6 - zeros;
-        } else if (whole > 2147483647u) {
-            // A whole number beyond the 32-bit range would read as an
-            // integer that readers refuse (PDF Reference, appendix C):
-            // keep it a real.
-            std::memcpy(p, ".0", 2);
-            p += 2;
-        }
-        return static_cast<std::size_t>(p - buf);
+    std::int64_t rounded;
+    if (detail::small_units(value, rounded)) {
+        const std::uint64_t d = detail::eight_digits(detail::magnitude(rounded));
+        return static_cast<std::size_t>(detail::write_small_units(rounded, d, buf) - buf);
     }
-    return format_real_slow(value, buf);
+    return format_real_large(value, buf);
 }
 
 // Encrypts the contents of strings and streams of an encrypted document.

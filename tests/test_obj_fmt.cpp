@@ -156,6 +156,67 @@ TEST(RealSyntax, RoundsLikeTheQuotientAlsoNearHalfUnits)
     EXPECT_EQ(0, mismatches);
 }
 
+// Operations format their operands in pairs where both are small; every
+// operand must still read as format_real writes it alone, whatever its
+// neighbour, through a stage and through a plain stream.
+TEST(RealSyntax, OperationsWriteEachOperandAsItsRealAlone)
+{
+    struct Sink : kest::kstd::ISeqStreamOutput {
+        void write(const void* p, std::uint32_t n) override
+        {
+            bytes.append(static_cast<const char*>(p), n);
+        }
+        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+        void flush() override {}
+        std::string bytes;
+    };
+    std::mt19937_64 rng(5);
+    const double specials[] = {0.0, -0.0, 1e-6, -0.000005, 0.000005, 999.99999, 999.999995,
+                               1000, -1000.00001, 123456.5, -2.5, 5e9, -1e300};
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::uniform_int_distribution<std::size_t> special(0, sizeof specials / sizeof *specials - 1);
+    std::uniform_real_distribution<double> small(-999.99999, 999.99999);
+    std::uniform_real_distribution<double> wide(-3e6, 3e6);
+    const struct {
+        ContentOp op;
+        std::size_t n;
+        const char* text;
+        ContentState state;
+    } ops[] = {{op_w, 1, " w ", page_level},
+               {op_Td, 2, " Td ", text_object},
+               {op_rg, 3, " rg ", page_level},
+               {op_k, 4, " k ", page_level},
+               {op_cm, 6, " cm ", page_level}};
+    int mismatches = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const auto& o = ops[static_cast<std::size_t>(round) % 5];
+        double v[6];
+        std::string expected;
+        for (std::size_t i = 0; i < o.n; ++i) {
+            const int k = pick(rng);
+            v[i] = k == 0 ? specials[special(rng)] : k == 1 ? wide(rng) : small(rng);
+            if (i)
+                expected += ' ';
+            expected += real_text(v[i]);
+        }
+        expected += o.text;
+        Sink staged_out;
+        ChunkStage stage;
+        stage.set_target(&staged_out);
+        ObjFmtBasic staged(stage);
+        staged.set_content_state(o.state);
+        staged.write_operation(o.op, v, o.n);
+        stage.close();
+        Sink plain_out;
+        ObjFmtBasic plain(plain_out);
+        plain.set_content_state(o.state);
+        plain.write_operation(o.op, v, o.n);
+        if ((staged_out.bytes != expected || plain_out.bytes != expected) && ++mismatches < 10)
+            ADD_FAILURE() << expected << " vs " << staged_out.bytes << " / " << plain_out.bytes;
+    }
+    EXPECT_EQ(0, mismatches);
+}
+
 TEST(RealSyntax, NonFiniteValuesWriteNothing)
 {
     EXPECT_EQ("", real_text(std::numeric_limits<double>::infinity()));
