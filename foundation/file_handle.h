@@ -1,5 +1,5 @@
 // An open file of the system and its name: the layer under the file streams
-// and the memory-mapped output. Every failure raises a kest::exception of
+// and the windowed file output. Every failure raises a kest::exception of
 // err_io_error with the file name (errinfo_io_object) and the errno read right
 // after the failed call (errinfo_sys_error) attached.
 #ifndef FOLVANE_FOUNDATION_FILE_HANDLE_H

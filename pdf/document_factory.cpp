@@ -10,8 +10,8 @@ namespace kest {
 
 namespace {
 
-// Documents are written through a memory-mapped window of this size, so that
-// writing costs a memory copy.
+// Documents are written through a window of this size in memory, which goes
+// to the file a window at a time.
 const std::uint32_t k_document_view_size = 0x80000;
 
 document_ptr make_document(boost::shared_ptr<kstd::ISeqStreamOutputControl> out, IProfile* profile,
