@@ -161,15 +161,6 @@ TEST(RealSyntax, RoundsLikeTheQuotientAlsoNearHalfUnits)
 // neighbour, through a stage and through a plain stream.
 TEST(RealSyntax, OperationsWriteEachOperandAsItsRealAlone)
 {
-    struct Sink : kest::kstd::ISeqStreamOutput {
-        void write(const void* p, std::uint32_t n) override
-        {
-            bytes.append(static_cast<const char*>(p), n);
-        }
-        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
-        void flush() override {}
-        std::string bytes;
-    };
     std::mt19937_64 rng(5);
     const double specials[] = {0.0, -0.0, 1e-6, -0.000005, 0.000005, 999.99999, 999.999995,
                                1000, -1000.00001, 123456.5, -2.5, 5e9, -1e300};
@@ -200,14 +191,14 @@ TEST(RealSyntax, OperationsWriteEachOperandAsItsRealAlone)
             expected += real_text(v[i]);
         }
         expected += o.text;
-        Sink staged_out;
+        StringOut staged_out;
         ChunkStage stage;
         stage.set_target(&staged_out);
         ObjFmtBasic staged(stage);
         staged.set_content_state(o.state);
         staged.write_operation(o.op, v, o.n);
         stage.close();
-        Sink plain_out;
+        StringOut plain_out;
         ObjFmtBasic plain(plain_out);
         plain.set_content_state(o.state);
         plain.write_operation(o.op, v, o.n);
