@@ -695,14 +695,17 @@ KEST_HOT_INLINE std::size_t format_operation(char* buf, const content_op_entry& 
                                              const double* operands, std::size_t n)
 {
     // Coordinates come in pairs: two small operands have their digits made
-    // together; anything else goes through format_real one by one.
+    // together; anything else goes through format_real one by one, zero
+    // (as in "0 -12.5 Td" and "1 0 0 1 x y cm") most cheaply of all.
     char* p = buf;
     std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {
         if (i)
             *p++ = ' ';
         std::int64_t r0, r1;
-        if (detail::small_units(operands[i], r0) && detail::small_units(operands[i + 1], r1)) {
+        const bool nonzero = (operands[i] != 0) & (operands[i + 1] != 0);
+        if (nonzero && detail::small_units(operands[i], r0) &&
+            detail::small_units(operands[i + 1], r1)) {
             std::uint64_t d0, d1;
             detail::eight_digits_pair(detail::magnitude(r0), detail::magnitude(r1), d0, d1);
             p = detail::write_small_units(r0, d0, p);
