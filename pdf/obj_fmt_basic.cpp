@@ -290,7 +290,6 @@ std::size_t format_real_large(double value, char* buf)
     // NaN and infinity fail the comparison and take the slow path.
     if (!(std::fabs(scaled) < 9.0e15))
         return format_real_slow(value, buf);
-    // Here the count has at least nine digits (see small_units).
     const std::int64_t rounded = detail::rounded_units(value, scaled);
     // Exact integer arithmetic on the count of units gives the same digits
     // as "%#.5f" of the rounded value, without the locale.
@@ -695,16 +694,16 @@ KEST_HOT_INLINE std::size_t format_operation(char* buf, const content_op_entry& 
                                              const double* operands, std::size_t n)
 {
     // Coordinates come in pairs: two small operands have their digits made
-    // together; anything else goes through format_real one by one, zero
-    // (as in "0 -12.5 Td" and "1 0 0 1 x y cm") most cheaply of all.
+    // together; anything else goes through format_real one by one, and so
+    // does a pair that starts with zero ("0 -12.5 Td"), whose zero costs
+    // format_real three instructions.
     char* p = buf;
     std::size_t i = 0;
     for (; i + 2 <= n; i += 2) {
         if (i)
             *p++ = ' ';
         std::int64_t r0, r1;
-        const bool nonzero = (operands[i] != 0) & (operands[i + 1] != 0);
-        if (nonzero && detail::small_units(operands[i], r0) &&
+        if (operands[i] != 0 && detail::small_units(operands[i], r0) &&
             detail::small_units(operands[i + 1], r1)) {
             std::uint64_t d0, d1;
             detail::eight_digits_pair(detail::magnitude(r0), detail::magnitude(r1), d0, d1);

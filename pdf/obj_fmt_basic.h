@@ -84,11 +84,8 @@ namespace detail {
 // changes the rounded count only when the product lies within a few ulps of
 // a half unit. Those rare values take the quotient.
 //
-// small_units gives the count when its magnitude is below 10^8 (values
-// below 1000, where content numbers mostly are), and false for everything
-// else, NaN and infinity included.
-// scaled = value * 100000, finite and below 9e15 in magnitude: the count of
-// units, value / 0.00001 rounded half away from zero.
+// rounded_units: the count, for scaled = value * 100000 finite and below
+// 9e15 in magnitude.
 KEST_HOT_INLINE std::int64_t rounded_units(double value, double scaled)
 {
     // floor(scaled + 0.5) above zero, ceil(scaled - 0.5) otherwise: both are
@@ -105,13 +102,31 @@ KEST_HOT_INLINE std::int64_t rounded_units(double value, double scaled)
     return rounded;
 }
 
+// small_units: the count when its magnitude is below 10^8 (values below
+// 1000, where content numbers mostly are), and false for everything else,
+// NaN and infinity included.
 KEST_HOT_INLINE bool small_units(double value, std::int64_t& rounded)
 {
     const double scaled = value * 100000.0;
-    if (!(std::fabs(scaled) < 1.0e8))
+    if (!(std::fabs(scaled) < 99999999.0))
         return false;
-    rounded = rounded_units(value, scaled);
-    return rounded > -100000000 && rounded < 100000000;
+    // Adding 1.5 * 2^52 rounds to the nearest integer (ties to even) and
+    // leaves it in the low bits of the sum. Away from half units that is
+    // the count; next to one (2e-7 covers the tolerance above, which is at
+    // most that below 10^8) ties and the ulp between product and quotient
+    // matter, and rounded_units decides. off is exact: the sum is an
+    // integer, and it and scaled lie close together.
+    const double magic = 6755399441055744.0;
+    const double sum = scaled + magic;
+    const double off = scaled - (sum - magic);
+    if (std::fabs(std::fabs(off) - 0.5) < 2e-7) {
+        rounded = rounded_units(value, scaled);
+        return true;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &sum, sizeof bits);
+    rounded = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return true;
 }
 
 // Writes the number of rounded units (magnitude below 10^8) whose eight
