@@ -18,7 +18,7 @@ class IDocServices;
 // when the document is made.
 void install_color_resources(IDocServices& doc);
 
-// The handle of the color space a spec string names (see
+// The handle of the color space an option string names (see
 // IColorSpaceMan::color_space_load). An ICCBased space, or an Indexed one
 // over an ICCBased base, fails with err_invalid_operation naming "ICC Based
 // color space" in documents older than PDF 1.3; the space stays

@@ -43,8 +43,8 @@ public:
     explicit DocumentFonts(IDocServices& doc);
     ~DocumentFonts();
 
-    // The handle of a font spec string, loaded and registered on first
-    // use; the same spec string gives the same handle. Owned by this
+    // The handle of a font option string, loaded and registered on first
+    // use; the same option string gives the same handle. Owned by this
     // object. Raises what the type manager and the registry raise, and
     // err_invalid_value "Unrecognized encoding '%1%'." when the text
     // encoding in effect has no canonical converter name.

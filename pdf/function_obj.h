@@ -1,6 +1,6 @@
 // PDF functions (PDF Reference 3.9): exponential interpolation (type 2),
 // stitching (type 3) and PostScript calculator (type 4) functions, defined
-// by spec strings such as "c0=1,0,0; c1=0,0,1; exponent=1",
+// by option strings such as "c0=1,0,0; c1=0,0,1; exponent=1",
 // "bounds=0.5; encode=0,1,0,1" or "domain=0,1; range=0,1; func={dup mul}".
 // They are kept in the document's function list and written once, on
 // their first reference (a shading, an ExtGState dictionary, a stitching
@@ -21,7 +21,7 @@ class ContentStream;
 
 class FunctionObj : public IndirectObjectFwd, private boost::noncopyable {
 public:
-    // Builds a function of type 2, 3 or 4 from its spec string; for type
+    // Builds a function of type 2, 3 or 4 from its option string; for type
     // 3, sub_functions are the handles it stitches, in order (not checked
     // here). Every failure is err_invalid_value "Invalid function
     // specification." caused by what went wrong: "Required option not

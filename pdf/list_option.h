@@ -1,4 +1,4 @@
-// The one rule by which function, shading and pattern spec strings read
+// The one rule by which function, shading and pattern option strings read
 // their list options: a required option must have values, a fixed count
 // must be met exactly, and every value is converted.
 #ifndef FOLVANE_PDF_LIST_OPTION_H

@@ -1,5 +1,5 @@
 // What tiling and shading patterns share: the pattern matrix and the
-// spec string the pattern was made from, which the top-down variants of
+// option string the pattern was made from, which the top-down variants of
 // a pattern are made from again.
 #ifndef FOLVANE_PDF_PATTERN_BASE_H
 #define FOLVANE_PDF_PATTERN_BASE_H

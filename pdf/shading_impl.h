@@ -1,5 +1,5 @@
 // ShadingImpl: a smooth shading dictionary (PDF Reference 4.6.3) of type 1
-// (function-based), 2 (axial) or 3 (radial), made from a spec string
+// (function-based), 2 (axial) or 3 (radial), made from an option string
 // such as "axial; coords=0,0,200,0; extend=1,1". Kept in the document's
 // shading list and written on its first reference, after its functions
 // and color space.

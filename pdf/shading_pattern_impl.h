@@ -44,7 +44,7 @@ private:
     object_ref shading_ref_{-1, 0};
 };
 
-// Builds the shading and its pattern from one spec string, over the
+// Builds the shading and its pattern from one option string, over the
 // color space handle and the function handles (in order; at least one,
 // else err_invalid_value "Invalid argument."). The shading joins the
 // shading list, the pattern the pattern list; returns the pattern handle.

@@ -1,4 +1,4 @@
-// The vocabulary of shading spec strings, read by a shading and by its
+// The vocabulary of shading option strings, read by a shading and by its
 // shading pattern from the same text.
 #ifndef FOLVANE_PDF_SHADING_SPEC_H
 #define FOLVANE_PDF_SHADING_SPEC_H

@@ -1,5 +1,5 @@
 // Tiling patterns (PDF Reference 4.6.2): a cell drawn on a free canvas and
-// repeated at a fixed step, made from a spec string such as
+// repeated at a fixed step, made from an option string such as
 // "step=20,20; bbox=0,0,10,10". The pattern is written as the canvas's
 // content stream, so whatever the canvas holds when the pattern is written
 // is the cell.

@@ -58,7 +58,7 @@ void invalid_spec()
     throw exception_invalid_value(msg_invalid_color_space_spec());
 }
 
-// The values of a spec string, read and count-checked before any space
+// The values of an option string, read and count-checked before any space
 // is made.
 struct color_space_spec {
     int family = 0;

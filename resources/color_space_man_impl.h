@@ -1,5 +1,5 @@
 // The color space manager of a document: registers color space objects,
-// hands out their handles and parses color space spec strings such as
+// hands out their handles and parses color space option strings such as
 // "srgb", "calrgb; white=0.9505,1.089; gamma=2.2,2.2,2.2" or
 // "rgb; palette=255,0,0,0,0,255".
 #ifndef FOLVANE_RESOURCES_COLOR_SPACE_MAN_IMPL_H
@@ -17,7 +17,7 @@ namespace resources {
 
 struct color_space_load_result {
     color_space_handle handle;
-    // The space under an Indexed one the spec string made; 0 otherwise.
+    // The space under an Indexed one the option string made; 0 otherwise.
     color_space_handle base;
 };
 
@@ -26,7 +26,7 @@ public:
     // Checks the space (IColorSpace::check), stores a copy of it and returns
     // its handle: its kind | (registry size << 9).
     virtual color_space_handle register_color_space(const IColorSpace& space) = 0;
-    // Parses a color space spec string and returns the handle of the
+    // Parses a color space option string and returns the handle of the
     // space it names, registering new spaces on the way. Throws
     // err_invalid_value "Invalid color space specification." for a text
     // without a family keyword, a value count other than the option

@@ -1,5 +1,5 @@
-// Font spec strings: what a caller asks for when loading a font, given as
-// a spec string such as "standard;name=Helvetica;size=12" or
+// Font option strings: what a caller asks for when loading a font, given as
+// an option string such as "standard;name=Helvetica;size=12" or
 // "file=/path/font.ttf;size=10;enc=windows-1250", or set field by field.
 #ifndef FOLVANE_RESOURCES_FONT_SPEC_H
 #define FOLVANE_RESOURCES_FONT_SPEC_H
@@ -66,17 +66,17 @@ private:
     bool adobe14_ = false;
 };
 
-// A new empty spec string (single-threaded count), held by the pointer.
+// A new empty option string (single-threaded count), held by the pointer.
 font_spec_ptr create_font_spec();
-// A new spec string with all seven fields of spec.
+// A new option string with all seven fields of spec.
 font_spec_ptr copy_font_spec(const IFontSpec& spec);
 
-// Assigns every field of spec from a spec string (null: the empty
+// Assigns every field of spec from an option string (null: the empty
 // string): name, file and enc give the family name, file name and encoding
 // (empty when absent; the first value of the first occurrence counts), size
 // the size (0 when absent), and the keywords bold, italic and standard the
 // flags (false when absent). Raises err_invalid_value "Error while parsing
-// font spec string." with the option-string error as its cause for an
+// font option string." with the option-string error as its cause for an
 // unknown option name or keyword and a size that is not a number; spec may
 // then be partly assigned.
 void parse_font_spec(const char* text, IFontSpec& spec);
@@ -87,7 +87,7 @@ void parse_font_spec(const char* text, IFontSpec& spec);
 //   "Font size is not specified." (|size| <= 1e-8; a negative size passes)
 void validate_font_spec(const IFontSpec& spec);
 
-// The name of a spec string in messages: the family name, then " Bold"
+// The name of an option string in messages: the family name, then " Bold"
 // and " Italic" as set, or " Regular" with neither ("Arial Bold Italic",
 // "Arial Regular").
 std::string display_name(const IFontSpec& spec);

@@ -17,7 +17,7 @@
 namespace kest {
 namespace resources {
 
-// The installed face for the spec string's family name, bold and italic
+// The installed face for the option string's family name, bold and italic
 // flags in the given encoding, read as a FreeType face from the whole data
 // of the matched file; null when no installed font has that family (or none
 // of that family covers the code page). Raises err_invalid_value "Windows

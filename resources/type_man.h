@@ -1,4 +1,4 @@
-// The type manager's interfaces: font loading from spec strings, and a
+// The type manager's interfaces: font loading from option strings, and a
 // few counts for diagnostics. One type manager belongs to each document and
 // owns every typeface and font it creates until the document is destroyed.
 #ifndef FOLVANE_RESOURCES_TYPE_MAN_H
@@ -15,18 +15,18 @@ namespace resources {
 
 class ITypeMan {
 public:
-    // A new empty spec string, held by the returned pointer.
+    // A new empty option string, held by the returned pointer.
     virtual font_spec_ptr font_spec() = 0;
-    // The font for a spec string (owned by the type manager, valid for its
+    // The font for an option string (owned by the type manager, valid for its
     // lifetime); equal requests give the same font. Validates the
-    // spec string, then loads it; when loading raises a library exception
-    // and the spec string is not a standard font, the fonts.fallback
-    // spec string of the context's profile is loaded instead (warning
+    // option string, then loads it; when loading raises a library exception
+    // and the option string is not a standard font, the fonts.fallback
+    // option string of the context's profile is loaded instead (warning
     // 10217), and when that fails too err_operation_failed "Default typeface
     // not found." is raised with the failures as its causes. See
     // type_man_impl.h for the errors.
     virtual IFontEx* font_load(const IFontSpec* spec, const IExecContext& ctx) = 0;
-    // The same for a spec string; parse errors raise
+    // The same for an option string; parse errors raise
     // err_invalid_value "Error while parsing font spec string.".
     virtual IFontEx* font_load(const char* spec, const IExecContext& ctx) = 0;
 

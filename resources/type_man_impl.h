@@ -1,4 +1,4 @@
-// TypeManImpl: turns font spec strings into fonts. It resolves the
+// TypeManImpl: turns font option strings into fonts. It resolves the
 // encoding, finds the typeface (a standard font, a font file, or an
 // installed font found by family name), checks the style, and caches
 // typefaces by fingerprint and fonts by (typeface, size, style, encoding),

@@ -1,4 +1,4 @@
-// Color spaces: the spec strings good and bad, the handle scheme,
+// Color spaces: the option strings good and bad, the handle scheme,
 // the setters' checks, and the color space objects as written.
 #include "color_fixture.h"
 
@@ -212,7 +212,7 @@ TEST(ColorSpaceMan, PaletteSetterRules)
     EXPECT_EQ(128 + 512, man.define_indexed(1, bytes, 3));
 }
 
-// Writes the objects of the given spec strings in a fresh document and
+// Writes the objects of the given option strings in a fresh document and
 // returns the file with the object number of each.
 struct written_spaces {
     std::string pdf;

@@ -1,4 +1,4 @@
-// Font spec strings and the type manager: parsing and validation, the
+// Font option strings and the type manager: parsing and validation, the
 // typeface sources (standard fonts, files, installed fonts found through
 // fontconfig), the style check, caching and the fallback font.
 #include "foundation/config_impl.h"

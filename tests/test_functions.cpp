@@ -1,4 +1,4 @@
-// Functions: the spec strings good and bad with the causes
+// Functions: the option strings good and bad with the causes
 // chained under "Invalid function specification.", the dictionaries and
 // program streams as written, write-once on first reference, sub-functions
 // before their stitching function, and stitching cycles.

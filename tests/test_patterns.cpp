@@ -1,4 +1,4 @@
-// Shadings and patterns: the spec strings good and bad with the
+// Shadings and patterns: the option strings good and bad with the
 // causes chained under "Invalid shading pattern specification.", the
 // shading, shading pattern and tiling pattern objects as written, the
 // write-on-first-reference order, free canvases and pattern kinds.
@@ -336,7 +336,7 @@ TEST(TilingPattern, FreeCanvasRules)
               messages_of([&] { add_tiling_pattern(d.impl(), "step=10,10", &page); }));
     EXPECT_EQ(chain{"Invalid argument."},
               messages_of([&] { add_tiling_pattern(d.impl(), "step=10,10", nullptr); }));
-    // The canvas check comes before the spec string's.
+    // The canvas check comes before the option string's.
     EXPECT_EQ(chain{"Invalid argument."},
               messages_of([&] { add_tiling_pattern(d.impl(), "step=1", &empty); }));
     EXPECT_EQ(1u, d.rm().patterns().size());

@@ -59,7 +59,7 @@ public:
     virtual ICanvas& canvas_create() = 0;
 
     // Color spaces, functions, shadings and patterns. Each load parses a
-    // spec string and returns a handle that stays valid for the
+    // option string and returns a handle that stays valid for the
     // document's life; the objects are written once, when a page or
     // pattern first uses them. Features newer than the document's PDF
     // version throw err_invalid_operation "The feature '%1%' not supported
@@ -105,9 +105,9 @@ public:
     // wrong.
     virtual int tiling_pattern_load(const char* spec, ICanvas* canvas) = 0;
 
-    // The font of a spec string such as "standard;name=Helvetica;size=12"
+    // The font of an option string such as "standard;name=Helvetica;size=12"
     // or "file=/path/font.ttf;size=10;enc=utf-8" (keys name, size, file,
-    // enc; keywords standard, bold, italic). The same spec string gives
+    // enc; keywords standard, bold, italic). The same option string gives
     // the same font. Owned by the document, valid until it is destroyed.
     // Throws err_invalid_value "Error while parsing font spec string." (with
     // the parser's error as cause) and the other font loading errors:

@@ -1,7 +1,7 @@
 // libFuzzer entry for the color space, function, shading and tiling pattern
-// spec strings. Not part of the default build; with clang, as
+// option strings. Not part of the default build; with clang, as
 // fuzz_profile_text.cpp shows, linked against libfolvane_core.a and its
-// dependencies. The first byte picks the kind of spec string, the rest is
+// dependencies. The first byte picks the kind of option string, the rest is
 // its text. Every input must either give a handle, whose objects are then
 // written, or raise a kest::exception.
 #include <folvane/folvane.h>
