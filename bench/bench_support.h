@@ -39,12 +39,18 @@ inline long peak_rss_kb()
 }
 
 // Writing 5 to clear_refs resets the peak to the current RSS (Linux).
-inline void reset_peak_rss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline void reset_peak_rss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // Removes the output of an earlier run, so that every timed run creates its
 // file, as a program writing a new report does: truncating last run's file
 // would bill the kernel's release of its pages to the library.
-inline void remove_output(const char* path) { std::remove(path); }
+inline void remove_output(const char* path)
+{
+    std::remove(path);
+}
 
 // Size of a file in bytes.
 inline long long file_bytes(const char* path)
@@ -72,6 +78,34 @@ inline void write_text_pages(kest::IDocument& doc, kest::IFont* font,
         c.text_end();
         doc.page_end();
     }
+}
+
+// One timed run of a text document: a fresh file at path, the font of
+// font_spec, write_text_pages with the given layout, finalize.
+struct text_run {
+    double seconds;
+    long peak_growth_kb;
+    long long bytes;
+};
+
+inline text_run timed_text_document(const char* path, const char* font_spec,
+                                    const std::vector<std::string>& lines, int pages, int per_page,
+                                    double x, double top, double leading)
+{
+    kest::profile_ptr profile = kest::create_profile();
+    profile->set("info.creation_date", "0");
+    remove_output(path);
+    reset_peak_rss();
+    const long base = peak_rss_kb();
+    auto t0 = std::chrono::steady_clock::now();
+    kest::document_ptr doc = kest::create_file(path, profile.get());
+    kest::IFont* font = doc->font_load(font_spec);
+    write_text_pages(*doc, font, lines, pages, per_page, x, top, leading);
+    doc->finalize_doc();
+    const double seconds = seconds_since(t0);
+    const long peak = peak_rss_kb();
+    doc.reset();
+    return text_run{seconds, peak - base, file_bytes(path)};
 }
 
 }  // namespace benchsupport

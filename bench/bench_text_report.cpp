@@ -35,13 +35,7 @@ std::string line_text(int page, int line)
     return buf;
 }
 
-struct result {
-    double seconds;
-    long peak_growth_kb;
-    long long bytes;
-};
-
-result run(int pages, const char* path)
+text_run run(int pages, const char* path)
 {
     // The text is made before the clock starts: formatting it is not the
     // library's work.
@@ -49,20 +43,8 @@ result run(int pages, const char* path)
     for (int p = 0; p < pages; ++p)
         for (int l = 0; l < k_lines; ++l)
             lines.push_back(line_text(p, l));
-    kest::profile_ptr profile = kest::create_profile();
-    profile->set("info.creation_date", "0");
-    remove_output(path);
-    reset_peak_rss();
-    const long base = peak_rss_kb();
-    auto t0 = std::chrono::steady_clock::now();
-    kest::document_ptr doc = kest::create_file(path, profile.get());
-    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10");
-    write_text_pages(*doc, font, lines, pages, k_lines, 50, 800, 12.5);
-    doc->finalize_doc();
-    const double seconds = seconds_since(t0);
-    const long peak = peak_rss_kb();
-    doc.reset();
-    return result{seconds, peak - base, file_bytes(path)};
+    return timed_text_document(path, "standard;name=Helvetica;size=10", lines, pages, k_lines, 50,
+                               800, 12.5);
 }
 
 // The content of one page as the library writes it, uncompressed, byte
@@ -111,10 +93,10 @@ int main(int argc, char** argv)
         for (int n : {pages / 4, pages}) {
             // The machine is shared and other work only ever adds time: the
             // best of several runs of each counts.
-            result best{1e30, 0, 0};
+            text_run best{1e30, 0, 0};
             double z = 1e30;
             for (int r = 0; r < reps; ++r) {
-                result one = run(n, path);
+                text_run one = run(n, path);
                 if (one.seconds < best.seconds)
                     best.seconds = one.seconds;
                 best.peak_growth_kb = std::max(best.peak_growth_kb, one.peak_growth_kb);

@@ -51,22 +51,11 @@ int main(int argc, char** argv)
             for (int l = 0; l < k_lines; ++l)
                 lines.push_back(line_text(p, l));
         for (int round = 0; round < 2; ++round) {  // the first is a warm-up
-            kest::profile_ptr profile = kest::create_profile();
-            profile->set("info.creation_date", "0");
-            remove_output(path);
-            reset_peak_rss();
-            const long base = peak_rss_kb();
-            auto t0 = std::chrono::steady_clock::now();
-            kest::document_ptr doc = kest::create_file(path, profile.get());
-            kest::IFont* font = doc->font_load(k_font);
-            write_text_pages(*doc, font, lines, pages, k_lines, 40, 800, 15);
-            doc->finalize_doc();
-            const double seconds = seconds_since(t0);
-            const long peak = peak_rss_kb();
-            doc.reset();
+            const text_run r =
+                timed_text_document(path, k_font, lines, pages, k_lines, 40, 800, 15);
             if (round == 1)
                 std::printf("pages %d  seconds %.3f  output MB %.3f  peak growth KB %ld\n", pages,
-                            seconds, file_bytes(path) / 1048576.0, peak - base);
+                            r.seconds, r.bytes / 1048576.0, r.peak_growth_kb);
         }
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());

@@ -15,22 +15,6 @@ namespace {
 const double pi = 3.14159265358979323846;
 const int k_size = 200;  // page side in points; pixels at 72 dpi
 
-raster read_ppm(const std::string& path)
-{
-    std::string ppm = testsupport::read_file(path);
-    std::istringstream in(ppm);
-    std::string magic;
-    int maxval = 0;
-    raster out;
-    in >> magic >> out.width >> out.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255)
-        throw std::runtime_error("unexpected PPM from " + path);
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-    in.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
-    return out;
-}
-
 raster render_mupdf(const std::string& pdf, int page)
 {
     std::string out = pdf + ".mu" + std::to_string(page) + ".ppm";
@@ -39,7 +23,7 @@ raster render_mupdf(const std::string& pdf, int page)
                          testsupport::quote(pdf) + " " + std::to_string(page));
     if (r.status != 0)
         throw std::runtime_error("mutool draw failed: " + r.out);
-    return read_ppm(out);
+    return testsupport::read_ppm(out);
 }
 
 struct probe {

@@ -208,15 +208,6 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
     // than the stage itself, and the stage's buffer nearly full before a
     // string must give the same bytes as the plain writer, and mark the
     // lowest and the highest byte shown.
-    struct Sink : kest::kstd::ISeqStreamOutput {
-        void write(const void* p, std::uint32_t n) override
-        {
-            bytes.append(static_cast<const char*>(p), n);
-        }
-        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
-        void flush() override {}
-        std::string bytes;
-    };
     std::string text;
     for (int i = 0; i < 40000; ++i)
         text += static_cast<char>('a' + i % 26);
@@ -268,11 +259,11 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
     };
     for (std::size_t lead : {0u, 1u, 16000u}) {
         for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(13), std::size_t(16),
-                              std::size_t(17), std::size_t(31), std::size_t(103),
-                              std::size_t(4096), std::size_t(4097), text.size()}) {
-            Sink plain_out;
+                              std::size_t(17), std::size_t(31), std::size_t(103), std::size_t(4096),
+                              std::size_t(4097), text.size()}) {
+            testsupport::StringSink plain_out;
             kest::pdf::ObjFmtBasic plain(plain_out);
-            Sink staged_out;
+            testsupport::StringSink staged_out;
             kest::pdf::ChunkStage stage;
             stage.set_target(&staged_out);
             kest::pdf::ObjFmtBasic staged(stage);
@@ -303,7 +294,7 @@ TEST(ContentStream, LongLiteralStringsAreEscapedAcrossTheStagesPieces)
             EXPECT_EQ(hi, last) << "length " << n;
         }
     }
-    Sink out;
+    testsupport::StringSink out;
     kest::pdf::ObjFmtBasic(out).literal_string("\\(x)\n", 5);
     EXPECT_EQ("(\\\\\\(x\\)\\n)", out.bytes);
 }
@@ -313,26 +304,17 @@ TEST(ContentStream, EachEscapeIsFoundAtEveryPlaceOfABlock)
     // The escaper tests several bytes at a time: a single byte to escape
     // (or a near miss, which must stay as it is) at any place of a block,
     // and in the short tail after the last block, is written right.
-    struct Sink : kest::kstd::ISeqStreamOutput {
-        void write(const void* p, std::uint32_t n) override
-        {
-            bytes.append(static_cast<const char*>(p), n);
-        }
-        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
-        void flush() override {}
-        std::string bytes;
-    };
     const struct {
         char byte;
         const char* written;
-    } cases[] = {{'\b', "\\b"}, {'\r', "\\r"}, {'(', "\\("},  {')', "\\)"},
-                 {'\\', "\\\\"}, {'\x0e', "\x0e"}, {'*', "*"}, {'\x8d', "\x8d"},
+    } cases[] = {{'\b', "\\b"},    {'\r', "\\r"},    {'(', "\\("}, {')', "\\)"},
+                 {'\\', "\\\\"},   {'\x0e', "\x0e"}, {'*', "*"},   {'\x8d', "\x8d"},
                  {'\xa9', "\xa9"}, {'\xdc', "\xdc"}, {'\0', ""}};
     for (const auto& c : cases) {
         for (std::size_t at = 0; at < 37; ++at) {
             std::string text(37, 'k');
             text[at] = c.byte;
-            Sink staged_out;
+            testsupport::StringSink staged_out;
             kest::pdf::ChunkStage stage;
             stage.set_target(&staged_out);
             kest::pdf::ObjFmtBasic staged(stage);

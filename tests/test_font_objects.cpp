@@ -6,6 +6,7 @@
 #include "pdf/obj_fmt_basic.h"
 #include "pdf/to_unicode_cmap.h"
 #include "resources/used_glyphs.h"
+#include "support/test_support.h"
 
 #include <folvane/exception.h>
 #include <gtest/gtest.h>
@@ -22,26 +23,15 @@ using kest::resources::GlyphSet;
 
 namespace {
 
-class StringOutput : public kstd::ISeqStreamOutput {
-public:
-    void write(const void* data, std::uint32_t n) override
-    {
-        text.append(static_cast<const char*>(data), n);
-    }
-    std::uint32_t tell() const override { return static_cast<std::uint32_t>(text.size()); }
-    void flush() override {}
-    std::string text;
-};
-
 std::string cmap_of(const std::vector<std::pair<std::uint32_t, std::uint16_t>>& entries)
 {
     CodepointMap map;
     for (const auto& e : entries)
         map.insert(e.first, e.second);
-    StringOutput out;
+    testsupport::StringSink out;
     ObjFmtBasic fmt(out);
     write_to_unicode_cmap(fmt, map);
-    return out.text;
+    return out.bytes;
 }
 
 const char k_head[] =
@@ -169,7 +159,7 @@ TEST(ToUnicodeCMap, ValuesWithoutUtf16FormAreRefused)
 {
     CodepointMap map;
     map.insert(0x110000, 5);
-    StringOutput out;
+    testsupport::StringSink out;
     ObjFmtBasic fmt(out);
     EXPECT_THROW(write_to_unicode_cmap(fmt, map), exception_internal_error);
 }
@@ -180,26 +170,26 @@ TEST(CidWidths, RunsOfConsecutiveGlyphs)
     GlyphSet glyphs;
     for (const auto& w : widths)
         glyphs.insert(w.first);
-    StringOutput out;
+    testsupport::StringSink out;
     ObjFmtBasic fmt(out);
     write_w_array(fmt, glyphs, [&](std::uint16_t g) { return widths.at(g); });
-    EXPECT_EQ(out.text, "/W[3[500 600 700]10[250]]");
+    EXPECT_EQ(out.bytes, "/W[3[500 600 700]10[250]]");
 
     GlyphSet one;
     one.insert(0);
-    StringOutput single;
+    testsupport::StringSink single;
     ObjFmtBasic fmt1(single);
     write_w_array(fmt1, one, [](std::uint16_t) { return 1229; });
-    EXPECT_EQ(single.text, "/W[0[1229]]");
+    EXPECT_EQ(single.bytes, "/W[0[1229]]");
 
     GlyphSet edge;
     edge.insert(65534);
     edge.insert(65535);
     edge.insert(255);
-    StringOutput high;
+    testsupport::StringSink high;
     ObjFmtBasic fmt2(high);
     write_w_array(fmt2, edge, [](std::uint16_t g) { return g == 255 ? -7 : 1; });
-    EXPECT_EQ(high.text, "/W[255[-7]65534[1 1]]");
+    EXPECT_EQ(high.bytes, "/W[255[-7]65534[1 1]]");
 }
 
 TEST(GlyphSpace, RoundsHalfAwayFromZero)

@@ -1,6 +1,7 @@
 // Font option strings and the type manager: parsing and validation, the
 // typeface sources (standard fonts, files, installed fonts found through
 // fontconfig), the style check, caching and the fallback font.
+#include "canvas_fixture.h"
 #include "foundation/config_impl.h"
 #include "foundation/encoding_table.h"
 #include "foundation/exec_context.h"
@@ -62,22 +63,6 @@ std::vector<std::string> failure(F f, int code)
     ADD_FAILURE() << "no exception";
     return {};
 }
-
-class RecordingSink : public kstd::IMessageSink {
-public:
-    RecordingSink() { previous_ = kstd::set_message_sink(this); }
-    ~RecordingSink() override { kstd::set_message_sink(previous_); }
-    void message(int id, int, const char* text) override
-    {
-        ids.push_back(id);
-        texts.push_back(text);
-    }
-    std::vector<int> ids;
-    std::vector<std::string> texts;
-
-private:
-    kstd::IMessageSink* previous_;
-};
 
 }  // namespace
 
@@ -374,7 +359,7 @@ TEST(TypeMan, StyleCheck)
 
 TEST(TypeMan, Fallback)
 {
-    RecordingSink sink;
+    canvasfixture::WarningLog sink;
     TypeManImpl tm;
     auto ctx = context({{"fonts.fallback", "standard;name=Courier;size=10"}});
 
@@ -406,7 +391,7 @@ TEST(TypeMan, Fallback)
 
 TEST(TypeMan, FallbackThatFails)
 {
-    RecordingSink sink;
+    canvasfixture::WarningLog sink;
     struct row {
         const char* fallback;
         std::vector<std::string> chain;

@@ -3,6 +3,7 @@
 #include "pdf/generic_dictionary.h"
 #include "pdf/indirect_object.h"
 #include "pdf/xref_table.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,9 @@
 #include <string>
 
 using namespace kest::pdf;
+using testsupport::StringSink;
 
 namespace {
-
-class StringOut : public kest::kstd::ISeqStreamOutput {
-public:
-    void write(const void* data, std::uint32_t n) override
-    {
-        bytes.append(static_cast<const char*>(data), n);
-    }
-    std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
-    void flush() override {}
-    std::string bytes;
-};
 
 std::string real_text(double v)
 {
@@ -61,7 +52,7 @@ public:
     IResourceCtx& resource_ctx() override { throw std::logic_error("no resources"); }
     int color_space_components(int) override { throw std::logic_error("no color spaces"); }
 
-    StringOut out;
+    StringSink out;
     ObjFmt fmt;
     XRefTable xref;
     int counter = 0;
@@ -162,8 +153,9 @@ TEST(RealSyntax, RoundsLikeTheQuotientAlsoNearHalfUnits)
 TEST(RealSyntax, OperationsWriteEachOperandAsItsRealAlone)
 {
     std::mt19937_64 rng(5);
-    const double specials[] = {0.0, -0.0, 1e-6, -0.000005, 0.000005, 999.99999, 999.999995,
-                               1000, -1000.00001, 123456.5, -2.5, 5e9, -1e300};
+    const double specials[] = {0.0,       -0.0,       1e-6,  -0.000005,   0.000005,
+                               999.99999, 999.999995, 1000,  -1000.00001, 123456.5,
+                               -2.5,      5e9,        -1e300};
     std::uniform_int_distribution<int> pick(0, 3);
     std::uniform_int_distribution<std::size_t> special(0, sizeof specials / sizeof *specials - 1);
     std::uniform_real_distribution<double> small(-999.99999, 999.99999);
@@ -191,14 +183,14 @@ TEST(RealSyntax, OperationsWriteEachOperandAsItsRealAlone)
             expected += real_text(v[i]);
         }
         expected += o.text;
-        StringOut staged_out;
+        StringSink staged_out;
         ChunkStage stage;
         stage.set_target(&staged_out);
         ObjFmtBasic staged(stage);
         staged.set_content_state(o.state);
         staged.write_operation(o.op, v, o.n);
         stage.close();
-        StringOut plain_out;
+        StringSink plain_out;
         ObjFmtBasic plain(plain_out);
         plain.set_content_state(o.state);
         plain.write_operation(o.op, v, o.n);
@@ -229,7 +221,7 @@ TEST(RealSyntax, HugeValuesAreClampedToTheLimit)
 
 TEST(TokenWriter, WritesTokensWithoutImplicitSeparators)
 {
-    StringOut out;
+    StringSink out;
     ObjFmtBasic b(out);
     b.dict_start();
     b.name("Type");
@@ -252,88 +244,37 @@ TEST(TokenWriter, EscapesNamesAndStrings)
 {
     const struct {
         const char* what;
-        std::string (*write)();
+        void (*write)(ObjFmtBasic&);
         const char* bytes;
     } cases[] = {
-        {"name with space",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).escaped_name("A B");
-             return o.bytes;
-         },
-         "/A#20B"},
-        {"name with # and /",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).escaped_name("a#b/c");
-             return o.bytes;
-         },
-         "/a#23b#2fc"},
-        {"name with high byte",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).escaped_name("\xe9");
-             return o.bytes;
-         },
-         "/#e9"},
-        {"literal parens",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).literal_string("a(b", 3);
-             return o.bytes;
-         },
-         "(a\\(b)"},
-        {"literal controls",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).literal_string("\b\t\n\f\r)\\\x01", 8);
-             return o.bytes;
-         },
+        {"name with space", [](ObjFmtBasic& b) { b.escaped_name("A B"); }, "/A#20B"},
+        {"name with # and /", [](ObjFmtBasic& b) { b.escaped_name("a#b/c"); }, "/a#23b#2fc"},
+        {"name with high byte", [](ObjFmtBasic& b) { b.escaped_name("\xe9"); }, "/#e9"},
+        {"literal parens", [](ObjFmtBasic& b) { b.literal_string("a(b", 3); }, "(a\\(b)"},
+        {"literal controls", [](ObjFmtBasic& b) { b.literal_string("\b\t\n\f\r)\\\x01", 8); },
          "(\\b\\t\\n\\f\\r\\)\\\\\x01)"},
-        {"text ascii",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).text_string("a(b");
-             return o.bytes;
-         },
-         "(a\\(b)"},
-        {"hex",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).hex_string("\x00\xab\x10", 3);
-             return o.bytes;
-         },
-         "<00ab10>"},
-        {"hex integer",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).hex_integer(0x1234, 2);
-             return o.bytes;
-         },
-         "<1234>"},
-        {"hex integer 1 byte",
-         [] {
-             StringOut o;
-             ObjFmtBasic(o).hex_integer(0x1234, 1);
-             return o.bytes;
-         },
-         "<34>"},
+        {"text ascii", [](ObjFmtBasic& b) { b.text_string("a(b"); }, "(a\\(b)"},
+        {"hex", [](ObjFmtBasic& b) { b.hex_string("\x00\xab\x10", 3); }, "<00ab10>"},
+        {"hex integer", [](ObjFmtBasic& b) { b.hex_integer(0x1234, 2); }, "<1234>"},
+        {"hex integer 1 byte", [](ObjFmtBasic& b) { b.hex_integer(0x1234, 1); }, "<34>"},
         {"hex utf16",
-         [] {
-             StringOut o;
-             std::uint16_t u[] = {0x41, 0xfeff};
-             ObjFmtBasic(o).hex_utf16(u, 2);
-             return o.bytes;
+         [](ObjFmtBasic& b) {
+             const std::uint16_t u[] = {0x41, 0xfeff};
+             b.hex_utf16(u, 2);
          },
          "<0041feff>"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(std::string(c.bytes), c.write()) << c.what;
+    for (const auto& c : cases) {
+        StringSink out;
+        ObjFmtBasic b(out);
+        c.write(b);
+        EXPECT_EQ(std::string(c.bytes), out.bytes) << c.what;
+    }
 }
 
 TEST(TokenWriter, LongHexStringsAreWholeAndLowerCase)
 {
-    StringOut out;
+    StringSink out;
     std::string data(200, '\xff');
     ObjFmtBasic(out).hex_string(data.data(), data.size());
     EXPECT_EQ("<" + std::string(400, 'f') + ">", out.bytes);
@@ -385,7 +326,7 @@ TEST(GenericDictionaryTest, WritesKeysInByteOrderAndKeepsFirstValue)
 
 TEST(XRef, WritesTwentyByteLines)
 {
-    StringOut out;
+    StringSink out;
     ObjFmtBasic b(out);
     XRefTable t;
     t.set(2, 0, 3000000000u);
@@ -403,7 +344,7 @@ TEST(XRef, WritesTwentyByteLines)
 
 TEST(XRef, WritesManyEntriesAcrossBlocks)
 {
-    StringOut out;
+    StringSink out;
     ObjFmtBasic b(out);
     XRefTable t;
     for (int i = 1; i <= 600; ++i)

@@ -39,24 +39,13 @@ const char k_collection[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 typedef std::vector<std::uint8_t> bytes;
 
-class StringOutput : public kstd::ISeqStreamOutput {
-public:
-    void write(const void* data, std::uint32_t n) override
-    {
-        text.append(static_cast<const char*>(data), n);
-    }
-    std::uint32_t tell() const override { return static_cast<std::uint32_t>(text.size()); }
-    void flush() override {}
-    std::string text;
-};
-
 std::string subset(const std::string& font, const GlyphSet& used, const CodepointMap& map,
                    bool cmap = true)
 {
     kstd::MemoryStreamInput in(font.data(), static_cast<std::uint32_t>(font.size()), false);
-    StringOutput out;
+    testsupport::StringSink out;
     subset_truetype(in, used, map, out, cmap);
-    return out.text;
+    return out.bytes;
 }
 
 std::string subset(const std::string& font, std::initializer_list<std::uint16_t> glyphs)

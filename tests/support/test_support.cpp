@@ -37,7 +37,10 @@ std::string scratch_dir()
     return s.dir;
 }
 
-std::string scratch_path(const std::string& name) { return scratch_dir() + "/" + name; }
+std::string scratch_path(const std::string& name)
+{
+    return scratch_dir() + "/" + name;
+}
 
 std::string read_file(const std::string& path)
 {
@@ -101,7 +104,8 @@ std::string qdf_text(const std::string& pdf)
 
 std::string pdf_text(const std::string& pdf, int page)
 {
-    std::string range = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    std::string range =
+        page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
     run_result r = run("pdftotext -q -enc UTF-8" + range + " " + quote(pdf) + " -");
     return r.out;
 }
@@ -114,6 +118,24 @@ unsigned raster::pixel(int x, int y) const
     return (unsigned(rgb[i]) << 16) | (unsigned(rgb[i + 1]) << 8) | rgb[i + 2];
 }
 
+raster read_ppm(const std::string& path)
+{
+    std::string ppm = read_file(path);
+    // Binary PPM: "P6\n<w> <h>\n<max>\n" then the samples.
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxval = 0;
+    raster out;
+    in >> magic >> out.width >> out.height >> maxval;
+    in.get();
+    if (magic != "P6" || maxval != 255)
+        throw std::runtime_error("unexpected PPM from " + path);
+    size_t n = static_cast<size_t>(out.width) * out.height * 3;
+    out.rgb.resize(n);
+    in.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(n));
+    return out;
+}
+
 raster render_page(const std::string& pdf, int page, int dpi)
 {
     std::string base = pdf + ".p" + std::to_string(page);
@@ -123,20 +145,7 @@ raster render_page(const std::string& pdf, int page, int dpi)
     run_result r = run(cmd);
     if (r.status != 0)
         throw std::runtime_error("pdftoppm failed: " + r.out);
-    std::string ppm = read_file(base + ".ppm");
-    // Binary PPM: "P6\n<w> <h>\n<max>\n" then the samples.
-    std::istringstream in(ppm);
-    std::string magic;
-    int maxval = 0;
-    raster out;
-    in >> magic >> out.width >> out.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255)
-        throw std::runtime_error("unexpected pdftoppm output");
-    size_t n = static_cast<size_t>(out.width) * out.height * 3;
-    out.rgb.resize(n);
-    in.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(n));
-    return out;
+    return read_ppm(base + ".ppm");
 }
 
 }  // namespace testsupport
@@ -173,6 +182,9 @@ void MemoryStreamOut::write(const void* data, std::uint32_t n)
     writes.push_back(n);
 }
 
-void MemoryStreamOut::close() { ++closes; }
+void MemoryStreamOut::close()
+{
+    ++closes;
+}
 
 }  // namespace testsupport

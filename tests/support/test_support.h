@@ -3,6 +3,12 @@
 #ifndef FOLVANE_TEST_SUPPORT_H
 #define FOLVANE_TEST_SUPPORT_H
 
+#include <folvane/exception.h>
+#include <folvane/stream_out.h>
+
+#include "foundation/stream_interfaces.h"
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,20 +50,25 @@ struct raster {
     unsigned pixel(int x, int y) const;
 };
 raster render_page(const std::string& pdf, int page, int dpi = 72);
-
-}  // namespace testsupport
-
-#endif
-
-#include <folvane/stream_out.h>
-
-#include <map>
-
-namespace testsupport {
+// A binary (P6, 8-bit) PPM file, as pdftoppm and mutool write them.
+raster read_ppm(const std::string& path);
 
 // The bodies of the indirect objects of a PDF file written by the library,
 // by object number: the bytes between "N 0 obj" and "\nendobj".
 std::map<int, std::string> pdf_objects(const std::string& pdf);
+
+// An output stream of the library's own kind that keeps what it is given,
+// for the writers that take one (the token writer, the subsetter, ...).
+class StringSink : public kest::kstd::ISeqStreamOutput {
+public:
+    void write(const void* data, std::uint32_t n) override
+    {
+        bytes.append(static_cast<const char*>(data), n);
+    }
+    std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+    void flush() override {}
+    std::string bytes;
+};
 
 // A caller stream that collects what the library writes, recording the size
 // of every write call; write_fails and close_fails make the calls throw.
@@ -72,12 +83,6 @@ public:
     bool write_fails = false;
 };
 
-}  // namespace testsupport
-
-#include <folvane/exception.h>
-
-namespace testsupport {
-
 // describe_exception of what f throws, or "" when it returns.
 template <class F>
 std::string failure(F f)
@@ -91,3 +96,5 @@ std::string failure(F f)
 }
 
 }  // namespace testsupport
+
+#endif
