@@ -620,9 +620,9 @@ void ObjFmtBasic::write_dash(const unsigned* lengths, std::size_t n, unsigned ph
     if (next < 0)
         throw exception_invalid_operation(msg_invalid_operation());
     const content_op_entry& e = content_op_table[op_d];
-    // A length and its separator take at most eleven bytes.
-    const std::size_t piece = direct_ ? 1024 : 64;
-    if (n > piece) {
+    // Over a plain stream, or for an array too long for one reservation (a
+    // length and its separator take at most eleven bytes), token by token.
+    if (!direct_ || n > 1024) {
         array_start();
         for (std::size_t i = 0; i < n; ++i) {
             if (i)
@@ -634,9 +634,7 @@ void ObjFmtBasic::write_dash(const unsigned* lengths, std::size_t n, unsigned ph
         write_operator(op_d);
         return;
     }
-    char local[64 * 11 + 32];
-    const std::uint32_t room = static_cast<std::uint32_t>(11 * n + 32);
-    char* const out = direct_ ? direct_->reserve(room) : local;
+    char* const out = direct_->reserve(static_cast<std::uint32_t>(11 * n + 32));
     char* p = out;
     *p++ = '[';
     for (std::size_t i = 0; i < n; ++i) {
@@ -648,11 +646,7 @@ void ObjFmtBasic::write_dash(const unsigned* lengths, std::size_t n, unsigned ph
     p = detail::write_decimal(phase, p);
     std::memcpy(p, e.text, sizeof e.text);
     p += e.length;
-    const std::uint32_t len = static_cast<std::uint32_t>(p - out);
-    if (direct_)
-        direct_->commit(len);
-    else
-        base_->write(out, len);
+    direct_->commit(static_cast<std::uint32_t>(p - out));
     content_state_ = static_cast<ContentState>(next);
     used_categories_ |= e.category;
 }

@@ -129,6 +129,11 @@ KEST_HOT_INLINE bool small_units(double value, std::int64_t& rounded)
     return true;
 }
 
+inline std::uint32_t magnitude(std::int64_t rounded)
+{
+    return static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
+}
+
 // Writes the number of rounded units (magnitude below 10^8) whose eight
 // digits "WWWFFFFF" are d (as eight_digits gives them): the sign, as many
 // whole digits as the number has and the decimals without their trailing
@@ -136,8 +141,7 @@ KEST_HOT_INLINE bool small_units(double value, std::int64_t& rounded)
 // eight bytes past the text, which every buffer here has room for.
 KEST_HOT_INLINE char* write_small_units(std::int64_t rounded, std::uint64_t d, char* p)
 {
-    const std::uint32_t u =
-        static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
+    const std::uint32_t u = magnitude(rounded);
     if (rounded < 0)
         *p++ = '-';
     const std::uint64_t ascii = d + 0x3030303030303030ull;
@@ -179,11 +183,6 @@ inline void eight_digits_pair(std::uint32_t v0, std::uint32_t v1, std::uint64_t&
     d0 = eight_digits(v0);
     d1 = eight_digits(v1);
 #endif
-}
-
-inline std::uint32_t magnitude(std::int64_t rounded)
-{
-    return static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
 }
 
 }  // namespace detail
