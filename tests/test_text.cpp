@@ -435,6 +435,29 @@ TEST(FontObjects, CompositeTrueTypeFont)
     EXPECT_EQ(rows[0].uni, "yes");
 }
 
+// The text output keeps only the lowest and highest code of each string,
+// taken sixteen bytes at a time with the tail as the last sixteen: the
+// lowest code of the page inside a block of one string and the highest in
+// the tail of another must still make FirstChar and LastChar.
+TEST(FontObjects, CodeRangeCoversEveryStringShown)
+{
+    const std::string block = std::string(20, 'i') + "!" + std::string(19, 'i');
+    const std::string tail = std::string(37, 'l') + "\xfc" + "l";
+    written w = one_page("code-range", {}, [&](IDocument& d, ICanvas& c) {
+        // A Differences encoding: the font dictionary carries the range.
+        c.text_font(d.font_load("standard;name=Helvetica;size=10;enc=windows-1250"));
+        c.text(10, 100, block.c_str());
+        c.text(10, 80, tail.c_str());
+    });
+    check_readers(w);
+    EXPECT_EQ(objects_with(w, {"/BaseFont/Helvetica/Encoding ",
+                               "/FirstChar 33/LastChar 252/Widths[278 "})
+                  .size(),
+              1u);
+    EXPECT_EQ(trim(testsupport::pdf_text(w.path)),
+              block + "\n" + std::string(37, 'l') + "\xc3\xbcl");
+}
+
 TEST(FontObjects, SimpleTrueTypeFontEmbeddedWhole)
 {
     written w = one_page("simple-tt", {{"fonts.force_cid", "0"}}, [](IDocument& d, ICanvas& c) {
