@@ -157,14 +157,18 @@ void FontDescriptor::on_output(ObjFmt& fmt)
     const std::int32_t upem = m.units_per_em;
     const std::int32_t flags = descriptor_flags(typeface_);
     ObjFmtBasic& b = fmt.basic();
+    // "/Key value" for the integer entries.
+    auto entry = [&b](const char* key, std::int32_t value) {
+        b.name(key);
+        b.space();
+        b.integer(value);
+    };
     b.dict_start();
     b.name("Type");
     b.name("FontDescriptor");
     b.name("FontName");
     b.escaped_name(font_name().c_str());
-    b.name("Flags");
-    b.space();
-    b.integer(flags);
+    entry("Flags", flags);
     b.name("FontBBox");
     b.array_start();
     b.integer(glyph_space(m.bbox_xmin, upem));
@@ -175,25 +179,13 @@ void FontDescriptor::on_output(ObjFmt& fmt)
     b.space();
     b.integer(glyph_space(m.bbox_ymax, upem));
     b.array_end();
-    b.name("ItalicAngle");
-    b.space();
-    b.integer(static_cast<std::int32_t>(std::round(typeface_.italic_angle())));
-    b.name("Ascent");
-    b.space();
-    b.integer(glyph_space(m.ascender, upem));
-    b.name("Descent");
-    b.space();
-    b.integer(glyph_space(m.descender, upem));
-    b.name("AvgWidth");
-    b.space();
-    b.integer(glyph_space(m.avg_width, upem));
-    b.name("MaxWidth");
-    b.space();
-    b.integer(glyph_space(m.max_width, upem));
-    b.name("StemV");
-    b.space();
+    entry("ItalicAngle", static_cast<std::int32_t>(std::round(typeface_.italic_angle())));
+    entry("Ascent", glyph_space(m.ascender, upem));
+    entry("Descent", glyph_space(m.descender, upem));
+    entry("AvgWidth", glyph_space(m.avg_width, upem));
+    entry("MaxWidth", glyph_space(m.max_width, upem));
     const double w = typeface_.weight_class() / 65.0;
-    b.integer(static_cast<std::int32_t>(std::trunc(w * w)) + 50);
+    entry("StemV", static_cast<std::int32_t>(std::trunc(w * w)) + 50);
     if (font_file2_) {
         b.name("FontFile2");
         b.space();
@@ -203,22 +195,14 @@ void FontDescriptor::on_output(ObjFmt& fmt)
         b.space();
         fmt.reference(*font_file3_);
     }
-    if (m.x_height != 0) {
-        b.name("XHeight");
-        b.space();
-        b.integer(glyph_space(m.x_height, upem));
-    }
-    if (flags & k_nonsymbolic) {
-        b.name("CapHeight");
-        b.space();
-        b.integer(glyph_space(m.cap_height, upem));
-    }
+    if (m.x_height != 0)
+        entry("XHeight", glyph_space(m.x_height, upem));
+    if (flags & k_nonsymbolic)
+        entry("CapHeight", glyph_space(m.cap_height, upem));
     if (doc().pdf_version() >= 5) {
         b.name("FontFamily");
         b.text_string(typeface_.family_name());
-        b.name("FontWeight");
-        b.space();
-        b.integer(typeface_.weight_class());
+        entry("FontWeight", typeface_.weight_class());
         const int width = typeface_.width_class();
         if (width >= 1 && width <= 9) {
             b.name("FontStretch");
