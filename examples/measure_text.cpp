@@ -8,7 +8,7 @@
 // printable ASCII. Exits with 1 when a width disagrees.
 #include "foundation/config_impl.h"
 #include "foundation/exec_context.h"
-#include "resources/type_man_impl.h"
+#include "resources/fonts/type_man_impl.h"
 
 #include <folvane/exception.h>
 

@@ -6,8 +6,8 @@
 #include <folvane/folvane.h>
 
 #include "foundation/warnings.h"
-#include "pdf/canvas_impl.h"
-#include "pdf/doc_writer_impl.h"
+#include "pdf/canvas/canvas_impl.h"
+#include "pdf/document/doc_writer_impl.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 
 #include "canvas_fixture.h"
 
-#include "pdf/resource_ctx.h"
-#include "pdf/resource_management.h"
-#include "resources/color_space_man_impl.h"
+#include "pdf/canvas/resource_management.h"
+#include "pdf/objects/resource_ctx.h"
+#include "resources/color/color_space_man_impl.h"
 
 #include <map>
 #include <string>

@@ -3,7 +3,7 @@
 #include "color_fixture.h"
 
 #include "foundation/memory_stream_input.h"
-#include "resources/icc_profiles.h"
+#include "resources/color/icc_profiles.h"
 
 #include <lcms2.h>
 

@@ -3,8 +3,8 @@
 // generic streams, and the stage that batches small writes for zlib.
 #include "canvas_fixture.h"
 
-#include "pdf/content_stream.h"
-#include "pdf/generic_content_stream.h"
+#include "pdf/objects/content_stream.h"
+#include "pdf/objects/generic_content_stream.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include "foundation/encoding_table.h"
 #include "foundation/exec_context.h"
 #include "foundation/memory_stream_output.h"
-#include "pdf/obj_fmt.h"
-#include "resources/enc_diff_dict.h"
-#include "resources/type_man_impl.h"
+#include "pdf/objects/obj_fmt.h"
+#include "pdf/text/enc_diff_dict.h"
+#include "resources/fonts/type_man_impl.h"
 
 #include <folvane/exception.h>
 

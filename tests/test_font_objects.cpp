@@ -1,11 +1,11 @@
 // The parts of PDF font objects whose bytes are fixed: the ToUnicode CMap,
 // the W array of CIDFonts, glyph space rounding and subset names.
-#include "pdf/cid_font_dictionary.h"
-#include "pdf/font_descriptor.h"
-#include "pdf/glyph_space.h"
-#include "pdf/obj_fmt_basic.h"
-#include "pdf/to_unicode_cmap.h"
-#include "resources/used_glyphs.h"
+#include "pdf/objects/obj_fmt_basic.h"
+#include "pdf/text/cid_font_dictionary.h"
+#include "pdf/text/font_descriptor.h"
+#include "pdf/text/glyph_space.h"
+#include "pdf/text/to_unicode_cmap.h"
+#include "resources/fonts/used_glyphs.h"
 #include "support/test_support.h"
 
 #include <folvane/exception.h>

@@ -6,9 +6,9 @@
 #include "foundation/encoding_table.h"
 #include "foundation/exec_context.h"
 #include "foundation/warnings.h"
-#include "resources/font_spec.h"
-#include "resources/system_font_lookup.h"
-#include "resources/type_man_impl.h"
+#include "resources/fonts/font_spec.h"
+#include "resources/fonts/system_font_lookup.h"
+#include "resources/fonts/type_man_impl.h"
 
 #include <folvane/exception.h>
 

@@ -4,7 +4,7 @@
 // before their stitching function, and stitching cycles.
 #include "color_fixture.h"
 
-#include "pdf/function_obj.h"
+#include "pdf/canvas/function_obj.h"
 
 using namespace colorfixture;
 using kest::pdf::add_function;

@@ -4,7 +4,7 @@
 // the warnings of path painting.
 #include "canvas_fixture.h"
 
-#include "pdf/resource_management.h"
+#include "pdf/canvas/resource_management.h"
 
 #include <set>
 

@@ -1,8 +1,8 @@
-#include "pdf/obj_fmt.h"
+#include "pdf/objects/obj_fmt.h"
 
-#include "pdf/generic_dictionary.h"
-#include "pdf/indirect_object.h"
-#include "pdf/xref_table.h"
+#include "pdf/objects/generic_dictionary.h"
+#include "pdf/objects/indirect_object.h"
+#include "pdf/objects/xref_table.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

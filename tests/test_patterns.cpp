@@ -4,11 +4,11 @@
 // write-on-first-reference order, free canvases and pattern kinds.
 #include "color_fixture.h"
 
-#include "pdf/canvas_color.h"
-#include "pdf/function_obj.h"
-#include "pdf/pattern_visitor.h"
-#include "pdf/shading_pattern_impl.h"
-#include "pdf/tiling_pattern_impl.h"
+#include "pdf/canvas/canvas_color.h"
+#include "pdf/canvas/function_obj.h"
+#include "pdf/canvas/pattern_visitor.h"
+#include "pdf/canvas/shading_pattern_impl.h"
+#include "pdf/canvas/tiling_pattern_impl.h"
 
 using namespace colorfixture;
 using kest::ICanvas;

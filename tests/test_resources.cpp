@@ -4,8 +4,8 @@
 // stand-ins; what they contain is tested where they are built.
 #include "canvas_fixture.h"
 
-#include "pdf/resource_dictionary.h"
-#include "pdf/resource_management.h"
+#include "pdf/canvas/resource_dictionary.h"
+#include "pdf/canvas/resource_management.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 // The 14 standard PDF fonts: records, widths and kerning, checked against the
 // Adobe Font Metrics files they are generated from.
-#include "resources/standard_kerning_table.h"
-#include "resources/t1_adobe_standard_face.h"
+#include "resources/fonts/standard_kerning_table.h"
+#include "resources/fonts/t1_adobe_standard_face.h"
 
 #include <folvane/exception.h>
 

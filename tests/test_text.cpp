@@ -3,7 +3,7 @@
 // OpenType sanitizer and fontTools.
 #include "foundation/text_encoding.h"
 #include "foundation/warnings.h"
-#include "resources/true_type_reader.h"
+#include "resources/subset/true_type_reader.h"
 #include "support/test_support.h"
 
 #include <folvane/folvane.h>

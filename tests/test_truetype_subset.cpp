@@ -4,13 +4,13 @@
 // catalogued error.
 #include "foundation/memory_stream_input.h"
 #include "foundation/messages.h"
-#include "resources/font_file_record.h"
-#include "resources/ft_library.h"
-#include "resources/subset_font_program.h"
-#include "resources/true_type_builder.h"
-#include "resources/true_type_reader.h"
-#include "resources/typeface_impl.h"
-#include "resources/used_glyphs.h"
+#include "resources/fonts/font_file_record.h"
+#include "resources/fonts/ft_library.h"
+#include "resources/fonts/typeface_impl.h"
+#include "resources/fonts/used_glyphs.h"
+#include "resources/subset/subset_font_program.h"
+#include "resources/subset/true_type_builder.h"
+#include "resources/subset/true_type_reader.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

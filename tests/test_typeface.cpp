@@ -2,9 +2,9 @@
 // damaged or foreign files give. Expected values were read from the font
 // files with fontTools.
 #include "foundation/md5.h"
-#include "resources/font_file_record.h"
-#include "resources/ft_stream_adapter.h"
-#include "resources/typeface_impl.h"
+#include "resources/fonts/font_file_record.h"
+#include "resources/fonts/ft_stream_adapter.h"
+#include "resources/fonts/typeface_impl.h"
 
 #include <folvane/exception.h>
 

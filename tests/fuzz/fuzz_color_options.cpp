@@ -6,9 +6,9 @@
 // written, or raise a kest::exception.
 #include <folvane/folvane.h>
 
-#include "pdf/color_resources.h"
-#include "pdf/doc_writer_impl.h"
-#include "pdf/resource_management.h"
+#include "pdf/canvas/color_resources.h"
+#include "pdf/canvas/resource_management.h"
+#include "pdf/document/doc_writer_impl.h"
 
 #include <cstddef>
 #include <cstdint>

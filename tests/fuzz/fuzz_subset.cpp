@@ -1,9 +1,9 @@
 // libFuzzer target for the TrueType subsetter, the reader of outside font
 // data. Not part of the default build; for example:
 //   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined -I include -I . \
-//     tests/fuzz/fuzz_subset.cpp resources/subset_font_program.cpp \
-//     resources/true_type_reader.cpp resources/true_type_builder.cpp \
-//     resources/glyph_set.cpp resources/codepoint_map.cpp \
+//     tests/fuzz/fuzz_subset.cpp resources/subset/subset_font_program.cpp \
+//     resources/subset/true_type_reader.cpp resources/subset/true_type_builder.cpp \
+//     resources/fonts/glyph_set.cpp resources/fonts/codepoint_map.cpp \
 //     foundation/memory_stream_input.cpp \
 //     foundation/memory_stream_output.cpp foundation/exception.cpp \
 //     -o fuzz_subset
@@ -12,9 +12,9 @@
 // is the font. Any failure must be a kest::exception; a subset that is
 // written must carry the checksum the format asks for.
 #include "foundation/memory_stream_input.h"
-#include "resources/subset_font_program.h"
-#include "resources/true_type_reader.h"
-#include "resources/used_glyphs.h"
+#include "resources/fonts/used_glyphs.h"
+#include "resources/subset/subset_font_program.h"
+#include "resources/subset/true_type_reader.h"
 
 #include <folvane/exception.h>
 

@@ -2,14 +2,14 @@
 // default build; with clang:
 //   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined \
 //     -I include -I . $(pkg-config --cflags freetype2) tests/fuzz/fuzz_typeface.cpp \
-//     foundation/*.cpp resources/typeface_impl.cpp resources/font_file_record.cpp \
-//     resources/ft_stream_adapter.cpp resources/ft_library.cpp \
+//     foundation/*.cpp resources/fonts/typeface_impl.cpp resources/fonts/font_file_record.cpp \
+//     resources/fonts/ft_stream_adapter.cpp resources/fonts/ft_library.cpp \
 //     $(pkg-config --libs freetype2 icu-uc icu-i18n) -lz -o fuzz_typeface
 // Seeds: tests/data/fonts and /usr/share/fonts/truetype/dejavu.
 // Every input must either give a typeface that measures and copies its data
 // or raise a kest::exception.
-#include "resources/font_file_record.h"
-#include "resources/typeface_impl.h"
+#include "resources/fonts/font_file_record.h"
+#include "resources/fonts/typeface_impl.h"
 
 #include <folvane/exception.h>
 

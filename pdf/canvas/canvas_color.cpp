@@ -1,0 +1,148 @@
+#include "pdf/canvas/canvas_color.h"
+
+#include "foundation/messages.h"
+#include "pdf/canvas/canvas_impl.h"
+#include "pdf/canvas/pattern_visitor.h"
+#include "pdf/canvas/resource_management.h"
+#include "pdf/objects/resource_ctx.h"
+#include "resources/color/color_space_man_impl.h"
+
+#include <cmath>
+
+namespace kest {
+namespace pdf {
+
+using resources::cs_first_registered;
+using resources::is_pattern_space;
+
+namespace {
+
+void invalid_argument()
+{
+    throw exception_invalid_value(msg_invalid_argument());
+}
+
+// The color value of count components (1, 3 or 4), with a pattern or none.
+ColorValue color_value(int pattern, const double* components, std::size_t count)
+{
+    ColorValue v;
+    v.pattern = pattern;
+    switch (count) {
+        case 0:
+            v.kind = ColorValue::pattern_only;
+            break;
+        case 1:
+            v.kind = ColorValue::one_component;
+            break;
+        case 3:
+            v.kind = ColorValue::three_components;
+            break;
+        case 4:
+            v.kind = ColorValue::four_components;
+            break;
+        default:
+            invalid_argument();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        // Non-finite numbers have no PDF syntax.
+        if (!std::isfinite(components[i]))
+            invalid_argument();
+        v.components[i] = components[i];
+    }
+    return v;
+}
+
+void set_space(CanvasImpl& canvas, unsigned bits, int handle)
+{
+    if (handle >= cs_first_registered)
+        canvas.resources().add_color_space(handle);
+    GraphicsState& gs = canvas.graphics_states().current();
+    if (bits & select_stroke)
+        gs.set_stroke_color_space(handle);
+    if (bits & select_fill)
+        gs.set_fill_color_space(handle);
+}
+
+}  // namespace
+
+void canvas_color_space(CanvasImpl& canvas, const char* selector, int handle)
+{
+    unsigned bits = parse_stroke_fill(selector);
+    if (handle == 0)
+        invalid_argument();
+    set_space(canvas, bits, handle);
+}
+
+void canvas_color_space_pattern_uncolored(CanvasImpl& canvas, IDocServices& doc,
+                                          const char* selector, int underlying)
+{
+    unsigned bits = parse_stroke_fill(selector);
+    if (underlying == 0 || is_pattern_space(underlying))
+        invalid_argument();
+    boost::shared_ptr<resources::IColorSpaceMan> man = doc.resource_ctx().color_space_man();
+    if (!man)
+        throw exception_internal_error();
+    int handle = man->register_color_space(
+        *resources::PatternColorSpace::create(underlying, man->num_components(underlying)));
+    set_space(canvas, bits, handle);
+}
+
+void canvas_color(CanvasImpl& canvas, const char* selector, const double* components,
+                  std::size_t count)
+{
+    unsigned bits = parse_stroke_fill(selector);
+    if (count == 0)
+        invalid_argument();
+    ColorValue v = color_value(0, components, count);
+    GraphicsState& gs = canvas.graphics_states().current();
+    // A pattern space takes a pattern; a color without one would name a
+    // pattern resource that does not exist.
+    if (((bits & select_stroke) && is_pattern_space(gs.pack().stroke_color_space)) ||
+        ((bits & select_fill) && is_pattern_space(gs.pack().fill_color_space)))
+        invalid_argument();
+    if (bits & select_stroke)
+        gs.set_stroke_color(v);
+    if (bits & select_fill)
+        gs.set_fill_color(v);
+}
+
+void canvas_pattern(CanvasImpl& canvas, IDocServices& doc, const char* selector, int pattern,
+                    const double* components, std::size_t count)
+{
+    ResourceManagement& rm = doc.resource_management();
+    pattern_kind kind = classify_pattern(rm.patterns().at(pattern));
+    if (count == 0 && kind != pattern_shading && kind != pattern_colored_tiling)
+        throw exception_invalid_value(msg_colored_pattern_expected());
+    if (count != 0 && kind != pattern_uncolored_tiling)
+        throw exception_invalid_value(msg_uncolored_pattern_expected());
+    unsigned bits = parse_stroke_fill(selector);
+    ColorValue v = color_value(pattern, components, count);
+    canvas.resources().add_pattern(pattern);
+    GraphicsState& gs = canvas.graphics_states().current();
+    if (bits & select_stroke) {
+        if (!is_pattern_space(gs.pack().stroke_color_space))
+            invalid_argument();
+        gs.set_stroke_color(v);
+    }
+    if (bits & select_fill) {
+        if (!is_pattern_space(gs.pack().fill_color_space))
+            invalid_argument();
+        gs.set_fill_color(v);
+    }
+}
+
+void canvas_shading_apply(CanvasImpl& canvas, IDocServices& doc, int pattern)
+{
+    int shading = doc.resource_management().pattern_shading(pattern);
+    if (shading == 0)
+        invalid_argument();
+    ObjFmtBasic& fmt = canvas.formatter();
+    // Refused operators leave nothing behind, not even a resource entry.
+    fmt.check_operator(op_sh);
+    canvas.resources().add_shading(shading);
+    fmt.resource_name("sh", static_cast<std::uint32_t>(shading));
+    fmt.write_operator(op_sh);
+}
+
+}  // namespace pdf
+}  // namespace kest

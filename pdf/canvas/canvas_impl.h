@@ -1,0 +1,137 @@
+// CanvasImpl: the drawing surface behind ICanvas. It appends content
+// operators to its own content stream, writes the graphics state at commit
+// points, and records the resources the content names. A page or tiling
+// pattern refers to the canvas as if it were the content stream object.
+#ifndef FOLVANE_PDF_CANVAS_CANVAS_IMPL_H
+#define FOLVANE_PDF_CANVAS_CANVAS_IMPL_H
+
+#include <folvane/canvas.h>
+
+#include "pdf/canvas/graphics_state.h"
+#include "pdf/objects/content_stream.h"
+#include "pdf/objects/indirect_object.h"
+#include "pdf/objects/resource_list.h"
+
+#include <memory>
+
+namespace kest {
+namespace pdf {
+
+// The stroke/fill selector: its first two characters, each "s"/"S"
+// (stroking) or "f"/"F" (filling). Returns the bits below; throws
+// err_invalid_value "Invalid argument." for another character or a
+// selector that selects nothing (null or empty).
+enum stroke_fill_bits : unsigned { select_stroke = 1, select_fill = 2 };
+unsigned parse_stroke_fill(const char* selector);
+
+class CanvasImpl : public ICanvas, public IndirectObjectFwd {
+public:
+    // A canvas with the document's default filters and no transformation.
+    explicit CanvasImpl(IDocServices& doc);
+    ~CanvasImpl() override;
+
+    void state_save() override;
+    void state_restore() override;
+    void transform(double a, double b, double c, double d, double e, double f) override;
+    void translate(double tx, double ty) override;
+    void scale(double sx, double sy) override;
+    void rotate(double angle) override;
+    void skew(double alpha, double beta) override;
+    void line_width(double width) override;
+    void line_dash(const unsigned* array, unsigned count, unsigned phase) override;
+    void line_miter_limit(double limit) override;
+    void line_cap(int style) override;
+    void line_join(int style) override;
+    void move_to(double x, double y) override;
+    void line_to(double x, double y) override;
+    void rectangle(double x, double y, double width, double height) override;
+    void circle(double x, double y, double radius) override;
+    void bezier_to(double x1, double y1, double x2, double y2, double x3, double y3) override;
+    void bezier_to_2nd_ctrlpt(double x2, double y2, double x3, double y3) override;
+    void bezier_to_1st_ctrlpt(double x1, double y1, double x3, double y3) override;
+    void arc(double cx, double cy, double rx, double ry, double start_angle,
+             double sweep_angle) override;
+    void arc_to(double x, double y, double rx, double ry, double angle, bool large_arc_flag,
+                bool sweep_flag) override;
+    void path_close() override;
+    void path_paint(const char* command) override;
+    void alpha(const char* selector, double value) override;
+    void alpha_is_shape(bool flag) override;
+    void color_space(const char* selector, int handle) override;
+    void color_space_pattern(const char* selector) override;
+    void color_space_pattern_uncolored(const char* selector, int underlying) override;
+    void color(const char* selector, double c1) override;
+    void color(const char* selector, double c1, double c2, double c3) override;
+    void color(const char* selector, double c1, double c2, double c3, double c4) override;
+    void pattern(const char* selector, int pattern) override;
+    void pattern(const char* selector, int pattern, double c1) override;
+    void pattern(const char* selector, int pattern, double c1, double c2, double c3) override;
+    void pattern(const char* selector, int pattern, double c1, double c2, double c3,
+                 double c4) override;
+    void shading_apply(int pattern) override;
+
+    // Text (canvas_text.h).
+    void text_font(IFont* font) override;
+    void text_character_spacing(double spacing) override;
+    void text_horizontal_scaling(double scaling) override;
+    void text_rise(double rise) override;
+    void text_rendering_mode(const char* mode) override;
+    void text_start(double x, double y) override;
+    void text_end() override;
+    void text(const char* text) override;
+    void text(const char* begin, const char* end) override;
+    void text(const char* text, const double* offsets, unsigned offset_count, const int* positions,
+              unsigned position_count) override;
+    void text(const char* begin, const char* end, const double* offsets, unsigned offset_count,
+              const int* positions, unsigned position_count) override;
+    void text(double x, double y, const char* text) override;
+    void text(double x, double y, const char* begin, const char* end) override;
+    void text(double x, double y, const char* text, const double* offsets, unsigned offset_count,
+              const int* positions, unsigned position_count) override;
+    void text(double x, double y, const char* begin, const char* end, const double* offsets,
+              unsigned offset_count, const int* positions, unsigned position_count) override;
+    void text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count) override;
+    void text_glyphs(double x, double y, const std::uint16_t* glyphs, unsigned count,
+                     const double* offsets, unsigned offset_count, const int* positions,
+                     unsigned position_count) override;
+    void text_translate_line(double tx, double ty) override;
+
+    // For the parts that draw images, text, colors and patterns.
+    ContentStream& content_stream() { return *stream_; }
+    ObjFmtBasic& formatter() { return *fmt_; }
+    GraphicsStateStack& graphics_states() { return gstates_; }
+    // Writes the pending graphics state, and " gs " for a changed ExtGState
+    // part.
+    // Inline for the common case of nothing pending (every text call
+    // commits, and text rarely changes the state between calls).
+    void commit()
+    {
+        if (gstates_.has_pending_changes())
+            commit_pending();
+    }
+    // The resource list, created on first use.
+    ResourceList& resources();
+    // The list as the page or pattern takes it over; null when nothing was
+    // recorded.
+    const std::shared_ptr<ResourceList>& resource_list() const { return resources_; }
+    void share_resource_list(const std::shared_ptr<ResourceList>& list) { resources_ = list; }
+    bool path_open() const { return path_open_; }
+
+private:
+    void commit_pending();
+    void emit_curves(const double* c, int count);
+
+    IDocServices& doc_;
+    std::unique_ptr<ContentStream> stream_;
+    std::shared_ptr<ResourceList> resources_;
+    bool path_open_ = false;
+    GraphicsStateStack gstates_;
+    double path_start_[2] = {0, 0};
+    double current_point_[2] = {0, 0};
+    ObjFmtBasic* fmt_;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

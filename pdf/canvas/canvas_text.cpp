@@ -1,0 +1,481 @@
+#include "pdf/canvas/canvas_text.h"
+
+#include "foundation/converter.h"
+#include "foundation/exec_context.h"
+#include "foundation/messages.h"
+#include "pdf/canvas/canvas_impl.h"
+#include "pdf/canvas/document_fonts.h"
+#include "pdf/text/font_adapter.h"
+#include "pdf/text/font_registry.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace kest {
+namespace pdf {
+
+namespace {
+
+const int k_encoding_identity = 30;
+
+typedef std::vector<std::pair<std::size_t, double>> adjustment_list;
+
+void check_finite(double v)
+{
+    if (!std::isfinite(v))
+        throw exception_invalid_value(msg_invalid_argument());
+}
+
+FontRegistration& select_font(CanvasImpl& canvas, IFontAdapter& handle)
+{
+    FontRegistration& r = handle.registration();
+    canvas.graphics_states().current().set_font(&r);
+    if (FontDictionary* d = r.dictionary())
+        canvas.resources().add_font(d->id(), *d);
+    return r;
+}
+
+// The font parameter of the current state, or when there is none the
+// document's default font, which the caller selects with select_font once
+// nothing can fail any more: a failed call leaves no font referenced that
+// shows nothing.
+FontRegistration& current_font(CanvasImpl& canvas, DocumentFonts& fonts, IFontAdapter*& to_select)
+{
+    to_select = nullptr;
+    const IGStateFont* f = canvas.graphics_states().current().pack().font;
+    if (!f) {
+        to_select = &fonts.default_font();
+        return to_select->registration();
+    }
+    // The state holds the font as const so that nothing changes it through
+    // the state; the registration itself is the caller's to use.
+    return const_cast<IGStateFont*>(f)->registration();
+}
+
+// The caller's offsets as (position, value) pairs in order; checked for
+// equal counts, and for positions that do not decrease and stay within
+// shown characters.
+void caller_offsets_checked(const TextOffsets* offsets, std::size_t shown, adjustment_list& out);
+inline void caller_offsets(const TextOffsets* offsets, std::size_t shown, adjustment_list& out)
+{
+    // Most text calls have no offsets: no call for them.
+    if (!offsets) {
+        out.clear();
+        return;
+    }
+    caller_offsets_checked(offsets, shown, out);
+}
+
+void caller_offsets_checked(const TextOffsets* offsets, std::size_t shown, adjustment_list& out)
+{
+    out.clear();
+    if (offsets->value_count != offsets->position_count)
+        throw exception_invalid_value(msg_invalid_argument());
+    if (offsets->value_count == 0)
+        return;
+    if (!offsets->values || !offsets->positions)
+        throw exception_invalid_value(msg_null_pointer());
+    std::size_t previous = 0;
+    for (std::size_t i = 0; i < offsets->value_count; ++i) {
+        const int p = offsets->positions[i];
+        if (p < 0 || static_cast<std::size_t>(p) > shown ||
+            static_cast<std::size_t>(p) < previous || !std::isfinite(offsets->values[i]))
+            throw exception_invalid_value(msg_invalid_argument());
+        previous = static_cast<std::size_t>(p);
+        out.emplace_back(previous, offsets->values[i]);
+    }
+}
+
+// Merges the caller's offsets into the kerning adjustments: a caller value
+// at the position of a kerning value replaces it.
+void merge(const adjustment_list& kerning, const adjustment_list& caller, adjustment_list& out)
+{
+    out.clear();
+    std::size_t i = 0, j = 0;
+    while (i < kerning.size() && j < caller.size()) {
+        if (kerning[i].first < caller[j].first) {
+            out.push_back(kerning[i++]);
+        } else {
+            if (kerning[i].first == caller[j].first)
+                ++i;
+            out.push_back(caller[j++]);
+        }
+    }
+    out.insert(out.end(), kerning.begin() + static_cast<std::ptrdiff_t>(i), kerning.end());
+    out.insert(out.end(), caller.begin() + static_cast<std::ptrdiff_t>(j), caller.end());
+}
+
+// The adjustments to show: without caller offsets the kerning as it is,
+// with no copy made (the common text call has neither).
+const adjustment_list& adjustments(TextScratch& s, const adjustment_list& caller)
+{
+    if (caller.empty())
+        return s.kerning;
+    merge(s.kerning, caller, s.adjustments);
+    return s.adjustments;
+}
+
+// Writes a simple font's codes and marks them as shown, in one pass; show
+// writes them as the operand of " Tj ".
+struct write_bytes {
+    std::uint8_t* marks;
+    void operator()(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n) const
+    {
+        fmt.literal_string(p, n, marks);
+    }
+    void show(ObjFmtBasic& fmt, const unsigned char* p, std::size_t n) const
+    {
+        fmt.write_string_operation(op_Tj, p, n, marks);
+    }
+};
+struct write_glyphs {
+    void operator()(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n) const
+    {
+        fmt.hex_utf16(p, n);
+    }
+    void show(ObjFmtBasic& fmt, const std::uint16_t* p, std::size_t n) const
+    {
+        fmt.check_operator(op_Tj);
+        fmt.hex_utf16(p, n);
+        fmt.write_operator(op_Tj);
+    }
+};
+
+// " Tj " for a text without adjustments, else a TJ array of the pieces
+// between the adjustment positions.
+template <class T, class W>
+void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list& adjustments,
+          W write_piece)
+{
+    if (adjustments.empty()) {
+        write_piece.show(fmt, items, n);
+        return;
+    }
+    fmt.check_operator(op_TJ);
+    fmt.array_start();
+    std::size_t from = 0;
+    for (const auto& a : adjustments) {
+        if (a.first > from)
+            write_piece(fmt, items + from, a.first - from);
+        from = a.first;
+        fmt.space();
+        fmt.real(a.second);
+        fmt.space();
+    }
+    if (from < n)
+        write_piece(fmt, items + from, n - from);
+    fmt.array_end();
+    fmt.write_operator(op_TJ);
+}
+
+// Shows bytes in a simple font's own codes, recording them as they are
+// written (every byte is in one of the pieces shown).
+void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
+                 const unsigned char* bytes, std::size_t n, const adjustment_list& caller)
+{
+    std::uint8_t* marks = r.dictionary()->byte_marks();
+    s.kerning.clear();
+    if (fonts.kerning()) {
+        resources::IFontEx& font = r.font();
+        const double factor = -1000.0 / font.size();
+        for (std::size_t i = 1; i < n; ++i) {
+            const double k = font.kerning_chars(bytes[i - 1], bytes[i]);
+            if (k != 0)
+                s.kerning.emplace_back(i, factor * k);
+        }
+    }
+    show(canvas.formatter(), bytes, n, adjustments(s, caller), write_bytes{marks});
+}
+
+void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
+                 const std::uint16_t* glyphs, std::size_t n, const adjustment_list& caller)
+{
+    s.kerning.clear();
+    if (fonts.kerning()) {
+        resources::IFontEx& font = r.font();
+        const double factor = -1000.0 / font.size();
+        for (std::size_t i = 1; i < n; ++i) {
+            const double k = font.kerning_glyphs(glyphs[i - 1], glyphs[i]);
+            if (k != 0)
+                s.kerning.emplace_back(i, factor * k);
+        }
+    }
+    show(canvas.formatter(), glyphs, n, adjustments(s, caller), write_glyphs{});
+}
+
+void begin_text(CanvasImpl& canvas, IDocServices& doc, const double* at)
+{
+    if (at)
+        canvas_text_start(canvas, doc, at[0], at[1]);
+}
+
+void end_text(CanvasImpl& canvas, const double* at)
+{
+    if (at)
+        canvas_text_end(canvas);
+}
+
+void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts,
+                         FontRegistration& r, IFontAdapter* to_select, const char* begin,
+                         const char* end, const TextOffsets* offsets, const double* at)
+{
+    TextScratch& s = fonts.scratch();
+    if (offsets && offsets->value_count != offsets->position_count)
+        throw exception_invalid_value(msg_invalid_argument());
+    // All runs first: the offsets are checked against the whole text
+    // before anything is written.
+    s.runs.clear();
+    s.bytes.clear();
+    kstd::MultiEncodingSplitter::RunIterator it = r.splitter()->runs(begin, end);
+    for (;;) {
+        std::optional<int> id = it.next_run(s.run);
+        if (!id)
+            break;
+        s.runs.push_back(TextScratch::run_entry{*id, s.bytes.size(), s.run.size()});
+        s.bytes.insert(s.bytes.end(), s.run.begin(), s.run.end());
+    }
+    const adjustment_list& all = s.caller;
+    caller_offsets(offsets, s.bytes.size(), s.caller);
+    if (to_select)
+        select_font(canvas, *to_select);
+    begin_text(canvas, doc, at);
+    std::size_t next = 0;
+    for (const TextScratch::run_entry& run : s.runs) {
+        FontRegistration& rr = r.registration_for_encoding(run.encoding);
+        canvas.graphics_states().current().set_font(&rr);
+        canvas.resources().add_font(rr.dictionary()->id(), *rr.dictionary());
+        canvas.commit();
+        // Offsets within the run or at its end belong to it.
+        s.run_offsets.clear();
+        while (next < all.size() && all[next].first <= run.start + run.length) {
+            s.run_offsets.emplace_back(all[next].first - run.start, all[next].second);
+            ++next;
+        }
+        show_simple(canvas, fonts, s, rr, s.bytes.data() + run.start, run.length, s.run_offsets);
+    }
+    canvas.graphics_states().current().set_font(&r);
+    end_text(canvas, at);
+}
+
+}  // namespace
+
+void canvas_text_font(CanvasImpl& canvas, IFont* font)
+{
+    if (!font)
+        throw exception_invalid_value(msg_null_pointer());
+    IFontAdapter* handle = dynamic_cast<IFontAdapter*>(font);
+    if (!handle)
+        throw exception_invalid_value(msg_invalid_argument());
+    select_font(canvas, *handle);
+}
+
+void canvas_text_start(CanvasImpl& canvas, IDocServices& doc, double x, double y)
+{
+    check_finite(x);
+    check_finite(y);
+    ObjFmtBasic& fmt = canvas.formatter();
+    fmt.write_operator(op_BT);
+    if (doc.topdown()) {
+        const double m[6] = {1, 0, 0, -1, x, y};
+        fmt.write_operation(op_Tm, m, 6);
+    } else {
+        const double t[2] = {x, y};
+        fmt.write_operation(op_Td, t, 2);
+    }
+}
+
+void canvas_text_end(CanvasImpl& canvas)
+{
+    canvas.formatter().write_operator(op_ET);
+}
+
+void canvas_text_translate_line(CanvasImpl& canvas, IDocServices& doc, double tx, double ty)
+{
+    check_finite(tx);
+    check_finite(ty);
+    const double t[2] = {tx, doc.topdown() ? -ty : ty};
+    canvas.formatter().write_operation(op_Td, t, 2);
+}
+
+void canvas_text_character_spacing(CanvasImpl& canvas, double spacing)
+{
+    check_finite(spacing);
+    canvas.formatter().write_operation(op_Tc, &spacing, 1);
+}
+
+void canvas_text_horizontal_scaling(CanvasImpl& canvas, double scaling)
+{
+    check_finite(scaling);
+    canvas.formatter().write_operation(op_Tz, &scaling, 1);
+}
+
+void canvas_text_rise(CanvasImpl& canvas, double rise)
+{
+    check_finite(rise);
+    canvas.formatter().write_operation(op_Ts, &rise, 1);
+}
+
+void canvas_text_rendering_mode(CanvasImpl& canvas, const char* mode)
+{
+    if (!mode)
+        throw exception_invalid_value(msg_invalid_argument());
+    enum { fill = 1, stroke = 2, clip = 4, invisible = 8 };
+    unsigned flags = 0;
+    for (const char* p = mode; *p; ++p) {
+        switch (std::tolower(static_cast<unsigned char>(*p))) {
+            case 'f':
+                flags |= fill;
+                break;
+            case 's':
+                flags |= stroke;
+                break;
+            case 'c':
+                flags |= clip;
+                break;
+            case 'i':
+                flags |= invisible;
+                break;
+            default:
+                throw exception_invalid_value(msg_invalid_argument());
+        }
+    }
+    int n;
+    switch (flags) {
+        case fill:
+            n = 0;
+            break;
+        case stroke:
+            n = 1;
+            break;
+        case fill | stroke:
+            n = 2;
+            break;
+        case invisible:
+            n = 3;
+            break;
+        case fill | clip:
+            n = 4;
+            break;
+        case stroke | clip:
+            n = 5;
+            break;
+        case fill | stroke | clip:
+            n = 6;
+            break;
+        case clip:
+            n = 7;
+            break;
+        default:
+            throw exception_invalid_value(msg_invalid_argument());
+    }
+    ObjFmtBasic& fmt = canvas.formatter();
+    fmt.check_operator(op_Tr);
+    fmt.integer(n);
+    fmt.write_operator(op_Tr);
+}
+
+void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, const char* begin,
+                 const char* end, const TextOffsets* offsets, const double* at)
+{
+    if (offsets && offsets->value_count != offsets->position_count)
+        throw exception_invalid_value(msg_invalid_argument());
+    if (at) {
+        check_finite(at[0]);
+        check_finite(at[1]);
+    }
+    if (!begin || begin == end)
+        return;
+    // The operators must be allowed here before anything is selected or
+    // recorded (Tj and TJ are allowed where each other is).
+    ObjFmtBasic& fmt = canvas.formatter();
+    fmt.check_operator(at ? op_BT : op_Tj);
+    IFontAdapter* to_select;
+    FontRegistration& r = current_font(canvas, fonts, to_select);
+    if (r.font().is_multi_encoding()) {
+        text_multi_encoding(canvas, doc, fonts, r, to_select, begin, end, offsets, at);
+        return;
+    }
+    FontDictionary& dict = *r.dictionary();
+    TextScratch& s = fonts.scratch();
+    adjustment_list& caller = s.caller;
+    if (!dict.composite()) {
+        // The bytes to show: the caller's, or converted from the text
+        // encoding into the font's.
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(begin);
+        std::size_t n = static_cast<std::size_t>(end - begin);
+        const std::string& te = fonts.text_encoding();
+        const char* font_encoding = r.font().encoding_name();
+        if (!te.empty() && *font_encoding && fonts.canonical_text_encoding() != font_encoding) {
+            s.units.clear();
+            s.bytes.clear();
+            kstd::to_utf16(*fonts.text_converter(), begin, end, s.units);
+            kstd::from_utf16(*dict.converter(), s.units.data(), s.units.data() + s.units.size(),
+                             s.bytes);
+            bytes = s.bytes.data();
+            n = s.bytes.size();
+        }
+        caller_offsets(offsets, n, caller);
+        if (to_select)
+            select_font(canvas, *to_select);
+        canvas.resources().add_font(dict.id(), dict);
+        canvas.commit();
+        begin_text(canvas, doc, at);
+        show_simple(canvas, fonts, s, r, bytes, n, caller);
+        end_text(canvas, at);
+        return;
+    }
+    if (dict.encoding_id() != k_encoding_identity)
+        throw exception_internal_error(msg_internal_error());
+    kstd::Converter* conv = fonts.text_encoding().empty() ? r.converter() : fonts.text_converter();
+    s.codepoints.clear();
+    if (conv) {
+        conv->reset();
+        for (const char* p = begin; p < end;)
+            s.codepoints.push_back(static_cast<std::uint32_t>(conv->next_codepoint(p, end)));
+    } else {
+        for (const char* p = begin; p < end; ++p)
+            s.codepoints.push_back(static_cast<unsigned char>(*p));
+    }
+    caller_offsets(offsets, s.codepoints.size(), caller);
+    s.glyphs.resize(s.codepoints.size());
+    dict.glyphs_for_codepoints(s.codepoints.data(), s.codepoints.size(), s.glyphs.data());
+    if (to_select)
+        select_font(canvas, *to_select);
+    canvas.resources().add_font(dict.id(), dict);
+    canvas.commit();
+    begin_text(canvas, doc, at);
+    show_glyphs(canvas, fonts, s, r, s.glyphs.data(), s.glyphs.size(), caller);
+    end_text(canvas, at);
+}
+
+void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, double x,
+                        double y, const std::uint16_t* glyphs, std::size_t count,
+                        const TextOffsets* offsets)
+{
+    check_finite(x);
+    check_finite(y);
+    if (count == 0)
+        return;
+    if (!glyphs)
+        throw exception_invalid_value(msg_null_pointer());
+    canvas.formatter().check_operator(op_BT);
+    IFontAdapter* to_select;
+    FontRegistration& r = current_font(canvas, fonts, to_select);
+    FontDictionary* dict = r.dictionary();
+    if (!dict || !dict->composite() || dict->encoding_id() != k_encoding_identity)
+        throw exception_invalid_operation(msg_invalid_operation());
+    TextScratch& s = fonts.scratch();
+    caller_offsets(offsets, count, s.caller);
+    if (to_select)
+        select_font(canvas, *to_select);
+    canvas.resources().add_font(dict->id(), *dict);
+    canvas.commit();
+    dict->record_glyphs(glyphs, count);
+    const double at[2] = {x, y};
+    begin_text(canvas, doc, at);
+    show_glyphs(canvas, fonts, s, r, glyphs, count, s.caller);
+    end_text(canvas, at);
+}
+
+}  // namespace pdf
+}  // namespace kest

@@ -1,0 +1,260 @@
+#include "pdf/document/doc_writer_impl.h"
+
+#include "foundation/messages.h"
+#include "foundation/profile_internal.h"
+#include "foundation/trace_settings.h"
+#include "foundation/unicode_converter_stream.h"
+#include "foundation/warnings.h"
+#include "foundation/zlib_stream_output.h"
+#include "pdf/canvas/canvas_impl.h"
+#include "pdf/canvas/color_resources.h"
+#include "pdf/canvas/document_fonts.h"
+#include "pdf/canvas/resource_management.h"
+#include "pdf/canvas/tiling_pattern_impl.h"
+#include "pdf/objects/content_stream.h"
+#include "resources/color/color_space_man_impl.h"
+#include "resources/fonts/type_man_impl.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstdio>
+
+namespace kest {
+namespace pdf {
+
+namespace {
+
+// The header's second line holds four bytes above 127 so that transfer
+// programs treat the file as binary (PDF Reference, 3.4.1).
+const char k_binary_marker[] = "\xD8\xE5\xE5\xD8";
+
+}  // namespace
+
+DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output,
+                             IProfile* given, bool stage_tokens)
+    : output_(output), deflate_pool_(std::make_shared<kstd::DeflatePool>()), info_(*this)
+{
+    profile_ptr holder = given ? profile_ptr(given) : create_profile();
+    IProfileInternal& profile = internal(*holder);
+
+    kstd::apply_creation_trace_settings(profile);
+
+    text_converter_.reset(new kstd::UnicodeConverterStream("UTF-8", "UTF-16BE", nullptr, true));
+    if (stage_tokens) {
+        stage_.reset(new ChunkStage);
+        stage_->set_target(output_.get());
+        fmt_.reset(new ObjFmt(*stage_, this));
+    } else {
+        fmt_.reset(new ObjFmt(*output_, this));
+    }
+    fmt_->basic().set_text_converter(text_converter_.get());
+    context_.reset(new ExecContextImpl(profile_internal_ptr(&profile)));
+    catalog_.reset(new PDFCatalog(*this));
+    resources_.reset(new ResourceManagement(*this));
+    install_color_resources(*this);
+    resource_ctx_.set_type_man(boost::make_shared<resources::TypeManImpl>());
+    fonts_.reset(new DocumentFonts(*this));
+
+    version_ = profile.get_int("doc.version");
+    if (version_ < 2 || version_ > 6)
+        throw exception_invalid_value(msg_option_out_of_range("doc.version"));
+    static_file_id_ = profile.get_int("doc.static_file_id") != 0;
+    topdown_ = profile.get_int("doc.topdown") != 0;
+    compressed_ = profile.get_int("doc.compressed") != 0;
+    if (compressed_)
+        default_filters_.push_back(filter_flate);
+    // doc.encryption "standard" installs the standard security handler here,
+    // before the header, so that every later string and stream is encrypted.
+
+    char header[32];
+    int n = std::snprintf(header, sizeof header, "%%PDF-1.%u\n%%%s\n",
+                          static_cast<unsigned>(version_), k_binary_marker);
+    fmt_->basic().raw(header, static_cast<std::size_t>(n));
+}
+
+DocWriterImpl::~DocWriterImpl()
+{
+    // A document given up before finalize leaves in its file what it wrote.
+    if (stage_) {
+        try {
+            stage_->flush();
+        } catch (...) {
+        }
+    }
+}
+
+int DocWriterImpl::next_object_number()
+{
+    return ++object_counter_;
+}
+
+void DocWriterImpl::xref_set(int number, int generation, std::uint32_t offset)
+{
+    xref_.set(number, generation, offset);
+}
+
+void DocWriterImpl::version_check(int minimum, const char* feature, bool mandatory)
+{
+    if (version_ >= minimum)
+        return;
+    if (!mandatory && context_->config().get_int("doc.strict_mode") == 0)
+        return;
+    throw exception_invalid_operation(msg_feature_not_supported(feature, version_, minimum));
+}
+
+void DocWriterImpl::page_start(double width, double height)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (current_page_)
+        throw exception_invalid_operation(msg_page_already_started());
+    current_page_.reset(new PageObject(*this, width, height));
+}
+
+void DocWriterImpl::page_end()
+{
+    if (!current_page_)
+        throw exception_invalid_operation(msg_no_page_started());
+    current_page_->end_page();
+    catalog_->add_page(std::move(current_page_));
+}
+
+IPage& DocWriterImpl::page()
+{
+    if (!current_page_)
+        throw exception_invalid_operation();
+    return *current_page_;
+}
+
+ICanvas& DocWriterImpl::canvas_create()
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return create_free_canvas(*this);
+}
+
+IFont* DocWriterImpl::font_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (!spec)
+        throw exception_invalid_value(msg_null_pointer());
+    return &fonts_->font_load(spec);
+}
+
+int DocWriterImpl::color_space_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_color_space(*this, spec);
+}
+
+int DocWriterImpl::function_2_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_function_2(*this, spec);
+}
+
+int DocWriterImpl::function_3_load(const char* spec, const int* functions, unsigned count)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_function_3(*this, spec, functions, count);
+}
+
+int DocWriterImpl::function_4_load(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_function_4(*this, spec);
+}
+
+int DocWriterImpl::shading_pattern_load(const char* spec, int color_space, int function)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_shading_pattern(*this, spec, color_space, &function, 1);
+}
+
+int DocWriterImpl::shading_pattern_load(const char* spec, int color_space, const int* functions,
+                                        unsigned count)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_shading_pattern(*this, spec, color_space, functions, count);
+}
+
+int DocWriterImpl::tiling_pattern_load(const char* spec, ICanvas* canvas)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return load_tiling_pattern(*this, spec, canvas);
+}
+
+std::unique_ptr<ContentStream> DocWriterImpl::create_content_stream()
+{
+    return std::unique_ptr<ContentStream>(new ContentStream(*this, default_filters_));
+}
+
+std::unique_ptr<CanvasImpl> DocWriterImpl::create_canvas()
+{
+    return std::unique_ptr<CanvasImpl>(new CanvasImpl(*this));
+}
+
+int DocWriterImpl::color_space_components(int handle)
+{
+    return resource_ctx_.color_space_man()->num_components(handle);
+}
+
+int DocWriterImpl::page_number() const
+{
+    return static_cast<int>(catalog_->page_count());
+}
+
+object_ref DocWriterImpl::page_ref(std::size_t index)
+{
+    return catalog_->page(index).ref();
+}
+
+double DocWriterImpl::page_height(std::size_t index)
+{
+    if (index == catalog_->page_count() && current_page_)
+        return current_page_->height();
+    return catalog_->page(index).height();
+}
+
+file_id DocWriterImpl::file_identifier()
+{
+    if (!file_id_)
+        file_id_ = compute_file_identifier(static_file_id_, fmt_->output().tell(),
+                                           static_cast<std::uint32_t>(object_counter_));
+    return *file_id_;
+}
+
+void DocWriterImpl::finalize_doc()
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    finalized_ = true;
+    if (catalog_->page_count() == 0) {
+        kstd::report_warning(kstd::warn_no_pages);
+    } else {
+        // Destinations are checked and written first, once the document has
+        // them.
+        catalog_->output();
+        // Then the encryption dictionary and the fonts: the resource
+        // dictionaries written with the pages have named every font used.
+        fonts_->output_fonts();
+        info_.write_info(context_->config());
+        xref_.write(fmt_->basic());
+        info_.write_trailer(*fmt_, xref_, *catalog_, nullptr, [this] { return file_identifier(); });
+    }
+    if (stage_)
+        stage_->close();
+    output_->flush();
+    output_->close();
+}
+
+}  // namespace pdf
+}  // namespace kest

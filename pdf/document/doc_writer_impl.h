@@ -1,0 +1,118 @@
+// DocWriterImpl: the document. Owns the output, the object writer and every
+// PDF object; runs the page cycle and writes, at finalize, what had to wait.
+#ifndef FOLVANE_PDF_DOCUMENT_DOC_WRITER_IMPL_H
+#define FOLVANE_PDF_DOCUMENT_DOC_WRITER_IMPL_H
+
+#include <folvane/document.h>
+
+#include "foundation/exec_context.h"
+#include "foundation/stream_interfaces.h"
+#include "pdf/document/document_info.h"
+#include "pdf/document/pdf_catalog.h"
+#include "pdf/objects/doc_services.h"
+#include "pdf/objects/obj_fmt.h"
+#include "pdf/objects/resource_ctx.h"
+#include "pdf/objects/xref_table.h"
+
+#include <boost/optional.hpp>
+#include <boost/shared_ptr.hpp>
+#include <memory>
+
+namespace kest {
+namespace kstd {
+class UnicodeConverterStream;
+}
+namespace pdf {
+
+class DocWriterImpl : public IDocument, public IDocServices, public IObjFmtReport {
+public:
+    // Takes ownership of the output; profile may be null (defaults). With
+    // stage_tokens, the tokens of the document's own objects collect in a
+    // stage that passes them on in blocks (for the file output; a caller's
+    // stream has its own block size).
+    DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output, IProfile* profile,
+                  bool stage_tokens = false);
+    ~DocWriterImpl() override;
+
+    // IDocument
+    void page_start(double width, double height) override;
+    void page_end() override;
+    void finalize_doc() override;
+    IPage& page() override;
+    int page_number() const override;
+    int version() const override { return version_; }
+    ICanvas& canvas_create() override;
+    int color_space_load(const char* spec) override;
+    int function_2_load(const char* spec) override;
+    int function_3_load(const char* spec, const int* functions, unsigned count) override;
+    int function_4_load(const char* spec) override;
+    int shading_pattern_load(const char* spec, int color_space, int function) override;
+    int shading_pattern_load(const char* spec, int color_space, const int* functions,
+                             unsigned count) override;
+    int tiling_pattern_load(const char* spec, ICanvas* canvas) override;
+    IFont* font_load(const char* spec) override;
+
+    // IDocServices
+    int next_object_number() override;
+    void xref_set(int number, int generation, std::uint32_t offset) override;
+    ObjFmt& obj_fmt() override { return *fmt_; }
+    void version_check(int minimum, const char* feature, bool mandatory = true) override;
+    int pdf_version() const override { return version_; }
+    IExecContext& exec_context() override { return *context_; }
+    const filter_list& default_filters() const override { return default_filters_; }
+    std::unique_ptr<ContentStream> create_content_stream() override;
+    std::unique_ptr<CanvasImpl> create_canvas() override;
+    bool topdown() const override { return topdown_; }
+    std::size_t page_count() const override { return catalog_->page_count(); }
+    object_ref page_ref(std::size_t index) override;
+    double page_height(std::size_t index) override;
+    ResourceManagement& resource_management() override { return *resources_; }
+    IResourceCtx& resource_ctx() override { return resource_ctx_; }
+    int color_space_components(int handle) override;
+    DocumentFonts& fonts() override { return *fonts_; }
+    std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
+
+    bool compressed() const { return compressed_; }
+    const XRefTable& xref() const { return xref_; }
+
+    // IObjFmtReport: the encryption filter hooks in here.
+    void object_start(IIndirectObject&) override {}
+    void object_end(IIndirectObject&) override {}
+
+private:
+    file_id file_identifier();
+
+    boost::shared_ptr<kstd::ISeqStreamOutputControl> output_;
+    // In front of output_ when the tokens are staged: a page object is some
+    // forty tokens, and a write each down to the file cost more than
+    // formatting them.
+    std::unique_ptr<ChunkStage> stage_;
+    // Shared with every compressor, so that it outlives them all.
+    std::shared_ptr<kstd::DeflatePool> deflate_pool_;
+    std::unique_ptr<kstd::UnicodeConverterStream> text_converter_;
+    int object_counter_ = 0;
+    std::unique_ptr<ObjFmt> fmt_;
+    int version_ = 5;
+    boost::optional<file_id> file_id_;
+    std::unique_ptr<ExecContextImpl> context_;
+    bool static_file_id_ = false;
+    bool compressed_ = true;
+    bool topdown_ = false;
+    filter_list default_filters_;
+    std::unique_ptr<PDFCatalog> catalog_;
+    DocumentInfo info_;
+    XRefTable xref_;
+    // Resource objects, free canvases and their content streams.
+    std::unique_ptr<ResourceManagement> resources_;
+    ResourceCtxImpl resource_ctx_;
+    // Refers to the fonts of the type manager in resource_ctx_, so it goes
+    // first.
+    std::unique_ptr<DocumentFonts> fonts_;
+    std::unique_ptr<PageObject> current_page_;
+    bool finalized_ = false;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

@@ -1,0 +1,125 @@
+#include "pdf/document/document_info.h"
+
+#include "foundation/md5.h"
+#include "foundation/memory_stream_output.h"
+#include "foundation/profile_internal.h"
+#include "pdf/objects/xref_table.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace kest {
+namespace pdf {
+
+namespace {
+
+const char k_web_address[] = "https://www.folvane.com";
+
+const std::uint8_t k_static_file_id[16] = {0xc0, 0x8b, 0x63, 0xf2, 0xf5, 0x33, 0x27, 0x30,
+                                           0xfe, 0xf6, 0xd2, 0x9d, 0xc2, 0x2e, 0x85, 0x3a};
+
+std::string producer_text(bool static_producer)
+{
+    char buf[64];
+    if (static_producer)
+        std::snprintf(buf, sizeof buf, "Folvane library, %s", k_web_address);
+    else
+        std::snprintf(buf, sizeof buf, "Folvane %d.%d.%d, %s", 1, 4, 0, k_web_address);
+    std::string text(buf);
+    text.resize(k_producer_length, ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string pdf_date_now()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local;
+    localtime_r(&now, &local);
+    char buf[32];
+    std::size_t n = std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%S", &local);
+    return std::string(buf, n);
+}
+
+file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint32_t counter)
+{
+    file_id id;
+    if (static_id) {
+        std::memcpy(id.data(), k_static_file_id, 16);
+        return id;
+    }
+    kstd::MemoryStreamOutput bytes;
+    ObjFmtBasic tokens(bytes);
+    tokens.integer(static_cast<std::int32_t>(offset));
+    tokens.name(pdf_date_now().c_str());
+    tokens.unsigned_int(counter);
+    kstd::MD5::digest(bytes.data(), bytes.size(), id.data());
+    return id;
+}
+
+void DocumentInfo::write_info(const IProfileInternal& profile)
+{
+    dict_.reset(new GenericDictionary(doc_));
+    dict_->set_text("Producer", producer_text(profile.get_int("info.static_producer") != 0));
+    static const struct {
+        const char* key;
+        const char* option;
+    } texts[] = {{"Title", "info.title"},
+                 {"Author", "info.author"},
+                 {"Subject", "info.subject"},
+                 {"Keywords", "info.keywords"},
+                 {"Creator", "info.creator"}};
+    for (const auto& t : texts) {
+        const char* v = profile.get(t.option);
+        if (v && *v)
+            dict_->set_text(t.key, v);
+    }
+    if (profile.get_int("info.creation_date") != 0)
+        dict_->set_text("CreationDate", pdf_date_now());
+    else
+        dict_->remove("CreationDate");
+    dict_->output();
+}
+
+void DocumentInfo::write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectObject& root,
+                                 IIndirectObject* encrypt,
+                                 const boost::function<file_id()>& identifier)
+{
+    ObjFmtBasic& b = fmt.basic();
+    b.raw("trailer\n", 8);
+    b.dict_start();
+    b.name("Size");
+    b.space();
+    b.unsigned_int(xref.size());
+    b.name("Root");
+    b.space();
+    fmt.reference(root);
+    if (encrypt) {
+        b.name("Encrypt");
+        b.space();
+        fmt.reference(*encrypt);
+    }
+    if (dict_) {
+        b.name("Info");
+        b.space();
+        fmt.reference(*dict_);
+    }
+    b.name("ID");
+    // Computed only now: the offset that goes into it is the position
+    // reached after the Info entry.
+    const file_id id = identifier();
+    b.array_start();
+    b.hex_string(id.data(), id.size());
+    b.space();
+    b.hex_string(id.data(), id.size());
+    b.array_end();
+    b.dict_end();
+    b.raw("\nstartxref\n", 11);
+    b.unsigned_int(xref.startxref());
+    b.raw("\n%%EOF\n", 7);
+}
+
+}  // namespace pdf
+}  // namespace kest

@@ -1,0 +1,54 @@
+// DocumentInfo: the document information dictionary, the file identifier
+// and the trailer.
+#ifndef FOLVANE_PDF_DOCUMENT_DOCUMENT_INFO_H
+#define FOLVANE_PDF_DOCUMENT_DOCUMENT_INFO_H
+
+#include "pdf/objects/generic_dictionary.h"
+
+#include <array>
+#include <boost/function.hpp>
+#include <memory>
+
+namespace kest {
+class IProfileInternal;
+namespace pdf {
+
+class XRefTable;
+
+typedef std::array<std::uint8_t, 16> file_id;
+
+// Producer texts are padded with spaces to exactly this many characters.
+enum { k_producer_length = 43 };
+
+// "D:YYYYMMDDHHmmSS" of the current local time (no time zone part).
+std::string pdf_date_now();
+
+// The file identifier: a fixed value when static_id is set; otherwise the
+// MD5 digest of the output offset, the current time and the object counter
+// formatted as tokens.
+file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint32_t counter);
+
+class DocumentInfo {
+public:
+    explicit DocumentInfo(IDocServices& doc) : doc_(doc) {}
+
+    // Fills the dictionary from the profile (Producer, the info.* texts and
+    // CreationDate) and writes it as an indirect object.
+    void write_info(const IProfileInternal& profile);
+
+    // Writes "trailer", the trailer dictionary, startxref and %%EOF. The
+    // identifier is computed by the callback at the point of the /ID entry.
+    void write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectObject& root,
+                       IIndirectObject* encrypt, const boost::function<file_id()>& identifier);
+
+    GenericDictionary* dictionary() { return dict_.get(); }
+
+private:
+    IDocServices& doc_;
+    std::unique_ptr<GenericDictionary> dict_;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

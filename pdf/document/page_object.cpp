@@ -1,0 +1,89 @@
+#include "pdf/document/page_object.h"
+
+#include "pdf/canvas/canvas_impl.h"
+#include "pdf/canvas/resource_dictionary.h"
+
+namespace kest {
+namespace pdf {
+
+PageObject::PageObject(IDocServices& doc, double width, double height)
+    : TreeNodeImpl(doc), width_(width), height_(height)
+{
+}
+
+PageObject::~PageObject() = default;
+
+ICanvas& PageObject::canvas()
+{
+    if (!canvas_) {
+        std::unique_ptr<CanvasImpl> c = doc().create_canvas();
+        // The flip comes before anything the caller draws.
+        if (doc().topdown())
+            c->transform(1, 0, 0, -1, 0, height_);
+        canvas_ = std::move(c);
+    }
+    return *canvas_;
+}
+
+void PageObject::end_page()
+{
+    if (!canvas_)
+        return;
+    if (!canvas_->content_stream().is_empty()) {
+        canvas_->output();
+        contents_ = object_ref(canvas_->object_number(), canvas_->generation_number());
+        if (const std::shared_ptr<ResourceList>& list = canvas_->resource_list())
+            content_resources_ = PackedResourceList(*list);
+    }
+    canvas_.reset();
+}
+
+bool PageObject::on_before_output()
+{
+    if (has_contents() && !content_resources_.empty()) {
+        boost::optional<object_ref> r = write_resource_dictionary(
+            doc(), content_resources_.unpack(), doc().topdown() ? height_ : 0);
+        if (r)
+            resources_ = *r;
+        content_resources_ = PackedResourceList();
+    }
+    return true;
+}
+
+void PageObject::on_output(ObjFmt& fmt)
+{
+    ObjFmtBasic& b = fmt.basic();
+    b.dict_start();
+    b.name("Type");
+    b.name("Page");
+    b.name("Parent");
+    b.space();
+    fmt.reference(*parent());
+    b.name("MediaBox");
+    b.array_start();
+    b.integer(0);
+    b.space();
+    b.integer(0);
+    b.space();
+    b.real(width_);
+    b.space();
+    b.real(height_);
+    b.array_end();
+    if (has_contents()) {
+        b.name("Contents");
+        b.space();
+        fmt.reference(contents_);
+    }
+    b.name("Resources");
+    if (resources_.first != -1) {
+        b.space();
+        fmt.reference(resources_);
+    } else {
+        b.dict_start();
+        b.dict_end();
+    }
+    b.dict_end();
+}
+
+}  // namespace pdf
+}  // namespace kest

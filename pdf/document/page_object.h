@@ -1,0 +1,53 @@
+// PageObject: a leaf of the page tree and the public IPage. Its content
+// stream is written when the page ends; the page object itself at
+// finalize, when its parent is known, right after its resource dictionary.
+#ifndef FOLVANE_PDF_DOCUMENT_PAGE_OBJECT_H
+#define FOLVANE_PDF_DOCUMENT_PAGE_OBJECT_H
+
+#include <folvane/document.h>
+
+#include "pdf/document/tree_node_impl.h"
+#include "pdf/objects/resource_list.h"
+
+#include <memory>
+
+namespace kest {
+namespace pdf {
+
+class CanvasImpl;
+
+class PageObject : public TreeNodeImpl, public IPage {
+public:
+    PageObject(IDocServices& doc, double width, double height);
+    ~PageObject() override;
+
+    bool accept(IVisitor& v) override { return v.visit_page(*this); }
+
+    ICanvas& canvas() override;
+
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+    // Writes the canvas's content stream when something was drawn, keeps
+    // its resource list packed, and destroys the canvas.
+    void end_page();
+    bool has_contents() const { return contents_.first != -1; }
+
+protected:
+    // Writes the resource dictionary first.
+    bool on_before_output() override;
+    void on_output(ObjFmt& fmt) override;
+
+private:
+    double width_;
+    double height_;
+    std::unique_ptr<CanvasImpl> canvas_;
+    object_ref contents_{-1, 0};
+    PackedResourceList content_resources_;
+    object_ref resources_{-1, 0};
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

@@ -1,0 +1,36 @@
+// PDFCatalog: the document catalog, root of the object graph. Owns the
+// ended pages; its preparation builds and writes the page tree.
+#ifndef FOLVANE_PDF_DOCUMENT_PDF_CATALOG_H
+#define FOLVANE_PDF_DOCUMENT_PDF_CATALOG_H
+
+#include "pdf/document/page_object.h"
+#include "pdf/document/page_tree_builder.h"
+
+#include <memory>
+#include <vector>
+
+namespace kest {
+namespace pdf {
+
+class PDFCatalog : public IndirectObjectImpl {
+public:
+    explicit PDFCatalog(IDocServices& doc) : IndirectObjectImpl(doc) {}
+
+    void add_page(std::unique_ptr<PageObject> page) { pages_.push_back(std::move(page)); }
+    std::size_t page_count() const { return pages_.size(); }
+    PageObject& page(std::size_t i) { return *pages_[i]; }
+
+protected:
+    bool on_before_output() override;
+    void on_output(ObjFmt& fmt) override;
+
+private:
+    std::vector<std::unique_ptr<PageObject>> pages_;
+    PageTreeBuilder tree_;
+    object_ref pages_root_{-1, 0};
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

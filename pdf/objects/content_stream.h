@@ -1,0 +1,73 @@
+// ContentStream: every PDF stream object of the library (page and pattern
+// content, image samples, ICC profiles, font programs, ToUnicode maps).
+// Data is collected in memory while the document is produced, compressed
+// on the way in when the stream has the Flate filter, and written with its
+// dictionary in one piece, so the Length is always a direct number.
+#ifndef FOLVANE_PDF_OBJECTS_CONTENT_STREAM_H
+#define FOLVANE_PDF_OBJECTS_CONTENT_STREAM_H
+
+#include "foundation/memory_stream_output.h"
+#include "foundation/zlib_stream_output.h"
+#include "pdf/objects/chunk_stage.h"
+#include "pdf/objects/indirect_object.h"
+
+#include <boost/function.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kest {
+namespace pdf {
+
+class ContentStream : public IndirectObjectImpl {
+public:
+    typedef boost::function<void(ObjFmt&)> dictionary_extension;
+
+    // filters: ids of StreamFilter in PDF order (the first decodes first).
+    // Throws err_internal_error for an unknown id.
+    ContentStream(IDocServices& doc, const filter_list& filters);
+    ~ContentStream() override;
+
+    // Where raw data goes (image samples, font files, profile bytes).
+    kstd::ISeqStreamOutput& data_sink() { return head_; }
+    // Writes PDF tokens and content operators into the stream; its
+    // operator state starts at page level.
+    ObjFmtBasic& stream_formatter() { return *formatter_; }
+    // Writes further entries into the stream's dictionary.
+    void set_dictionary_extension(const dictionary_extension& ext) { extension_ = ext; }
+    // Before writing: no byte was written to the stream. Afterwards: none
+    // had been when it was written.
+    bool is_empty() const { return written_ ? !had_data_ : head_.tell() == 0; }
+    bool written() const { return written_; }
+    // Keeps, from now on, a copy of the data as written, before any filter,
+    // that outlives the writing of the stream: for content needed again
+    // (the cell of a tiling pattern, copied into its top-down variants).
+    void keep_plain_copy();
+    // The data written since keep_plain_copy; empty when no copy is kept.
+    std::string plain_copy();
+
+protected:
+    // An empty stream is not written at all.
+    bool on_before_output() override;
+    void on_output(ObjFmt& fmt) override;
+
+private:
+    bool written_ = false;
+    bool had_data_ = false;
+    std::unique_ptr<kstd::MemoryStreamOutput> memory_;
+    filter_list filters_;
+    std::vector<std::unique_ptr<kstd::ZLibStreamOutput>> compressors_;
+    ChunkStage head_;
+    // Between the head and the filters when a plain copy is kept.
+    std::unique_ptr<kstd::ISeqStreamOutput> copier_;
+    std::string plain_;
+    dictionary_extension extension_;
+    // Kept after writing, over the closed head, so that a late write fails
+    // cleanly instead of reaching freed memory.
+    std::unique_ptr<ObjFmtBasic> formatter_;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

@@ -1,0 +1,321 @@
+// ObjFmtBasic: the token writer. Every byte of PDF syntax the library writes
+// goes through here. Nothing is written between tokens implicitly: callers
+// write the space token where PDF needs a separator.
+#ifndef FOLVANE_PDF_OBJECTS_OBJ_FMT_BASIC_H
+#define FOLVANE_PDF_OBJECTS_OBJ_FMT_BASIC_H
+
+#include "foundation/stream_interfaces.h"
+#include "pdf/objects/chunk_stage.h"
+#include "pdf/objects/content_op.h"
+
+#include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace kest {
+namespace kstd {
+class UnicodeConverterStream;
+}
+namespace pdf {
+
+// Formats a real number in PDF syntax: clamped to +-3.403e38, rounded to a
+// multiple of 0.00001 (halves away from zero), at most five decimals, no
+// trailing zeros and no trailing point, always "." as decimal point.
+// Writes nothing (returns 0) for an infinite value or NaN. buf must hold
+// k_real_buffer_size bytes; returns the number of bytes formatted.
+enum { k_real_buffer_size = 64 };
+namespace detail {
+extern const char k_digit_pairs[];
+// Writes v in decimal at p and returns the end.
+char* write_decimal(std::uint64_t v, char* p);
+// The five decimal digits of v (below 100000), leading zeros included.
+inline void five_digits(unsigned v, char* out)
+{
+    unsigned hi = v / 10000;
+    unsigned lo = v - hi * 10000;
+    unsigned a = lo / 100;
+    unsigned b = lo - a * 100;
+    out[0] = static_cast<char>('0' + hi);
+    std::memcpy(out + 1, k_digit_pairs + 2 * a, 2);
+    std::memcpy(out + 3, k_digit_pairs + 2 * b, 2);
+}
+
+// The eight decimal digits of v (below 10^8) as byte values 0 to 9, the
+// first digit in the lowest byte: v is split into halves of four digits,
+// each half into two pairs, each pair into two digits, all halves
+// (and then all quarters) in one multiplication, since the quotients by
+// 100 and 10 of numbers this small are exact as x * 10486 >> 20 and
+// x * 103 >> 10.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the digit words are stored as little-endian bytes"
+#endif
+inline std::uint64_t eight_digits(std::uint32_t v)
+{
+    const std::uint32_t high = v / 10000;
+    std::uint64_t x = high | (static_cast<std::uint64_t>(v - high * 10000) << 32);
+    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007Full;
+    x = q | ((x - q * 100) << 16);
+    q = ((x * 103) >> 10) & 0x000F000F000F000Full;
+    return q | ((x - q * 10) << 8);
+}
+}  // namespace detail
+
+// What the inline path does not take: magnitudes of 1000 and more, and
+// non-finite values.
+std::size_t format_real_large(double value, char* buf);
+
+#if defined(__GNUC__)
+#define KEST_HOT_INLINE inline __attribute__((always_inline))
+#define KEST_NOINLINE __attribute__((noinline))
+#else
+#define KEST_HOT_INLINE inline
+#define KEST_NOINLINE
+#endif
+
+namespace detail {
+
+// The count of 0.00001 units in a value is value / 0.00001, rounded half
+// away from zero. Division is slow next to everything else here, and the
+// product value * 100000 differs from the quotient by at most an ulp, which
+// changes the rounded count only when the product lies within a few ulps of
+// a half unit. Those rare values take the quotient.
+//
+// rounded_units: the count, for scaled = value * 100000 finite and below
+// 9e15 in magnitude.
+KEST_HOT_INLINE std::int64_t rounded_units(double value, double scaled)
+{
+    // floor(scaled + 0.5) above zero, ceil(scaled - 0.5) otherwise: both are
+    // the truncation toward zero that the conversion performs.
+    double t = value > 0 ? scaled + 0.5 : scaled - 0.5;
+    std::int64_t rounded = static_cast<std::int64_t>(t);
+    double r = std::fabs(t - static_cast<double>(rounded));
+    double tol = std::fabs(t) * 2e-15;
+    if (!(r > tol && r < 1 - tol)) {
+        scaled = value / 0.00001;
+        t = value > 0 ? scaled + 0.5 : scaled - 0.5;
+        rounded = static_cast<std::int64_t>(t);
+    }
+    return rounded;
+}
+
+// small_units: the count when its magnitude is below 10^8 (values below
+// 1000, where content numbers mostly are), and false for everything else,
+// NaN and infinity included.
+KEST_HOT_INLINE bool small_units(double value, std::int64_t& rounded)
+{
+    const double scaled = value * 100000.0;
+    if (!(std::fabs(scaled) < 99999999.0))
+        return false;
+    // Adding 1.5 * 2^52 rounds to the nearest integer (ties to even) and
+    // leaves it in the low bits of the sum. Away from half units that is
+    // the count; next to one (2e-7 covers the tolerance above, which is at
+    // most that below 10^8) ties and the ulp between product and quotient
+    // matter, and rounded_units decides. off is exact: the sum is an
+    // integer, and it and scaled lie close together.
+    const double magic = 6755399441055744.0;
+    const double sum = scaled + magic;
+    const double off = scaled - (sum - magic);
+    if (std::fabs(std::fabs(off) - 0.5) < 2e-7) {
+        rounded = rounded_units(value, scaled);
+        return true;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &sum, sizeof bits);
+    rounded = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return true;
+}
+
+inline std::uint32_t magnitude(std::int64_t rounded)
+{
+    return static_cast<std::uint32_t>(rounded < 0 ? -rounded : rounded);
+}
+
+// Writes the number of rounded units (magnitude below 10^8) whose eight
+// digits "WWWFFFFF" are d (as eight_digits gives them): the sign, as many
+// whole digits as the number has and the decimals without their trailing
+// zeros, with no branch on the digits themselves. The stores run up to
+// eight bytes past the text, which every buffer here has room for.
+KEST_HOT_INLINE char* write_small_units(std::int64_t rounded, std::uint64_t d, char* p)
+{
+    const std::uint32_t u = magnitude(rounded);
+    if (rounded < 0)
+        *p++ = '-';
+    const std::uint64_t ascii = d + 0x3030303030303030ull;
+    const unsigned whole_digits = 1u + (u >= 1000000) + (u >= 10000000);
+    const std::uint64_t w = ascii >> (8 * (3 - whole_digits));
+    std::memcpy(p, &w, 8);
+    p += whole_digits;
+    const std::uint64_t frac = d >> 24;
+    if (frac) {
+        const std::uint64_t f = ((ascii >> 24) << 8) | '.';
+        std::memcpy(p, &f, 8);
+        p += 2 + ((63 - __builtin_clzll(frac)) >> 3);
+    }
+    return p;
+}
+
+// eight_digits of two numbers at once: with SSE2 the same steps run in the
+// vector unit's lanes (the quotients by 100 and 10 as high halves of 16-bit
+// products, exact for numbers this small), which does the pair in about the
+// time of one.
+inline void eight_digits_pair(std::uint32_t v0, std::uint32_t v1, std::uint64_t& d0,
+                              std::uint64_t& d1)
+{
+#if defined(__SSE2__)
+    const __m128i x = _mm_set_epi64x(v1, v0);
+    const __m128i high =
+        _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
+    const __m128i low = _mm_sub_epi32(x, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    __m128i v = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+    __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(5243)), 3);
+    __m128i r = _mm_sub_epi16(v, _mm_mullo_epi16(q, _mm_set1_epi16(100)));
+    v = _mm_or_si128(q, _mm_slli_epi32(r, 16));
+    q = _mm_mulhi_epu16(v, _mm_set1_epi16(6554));
+    r = _mm_sub_epi16(v, _mm_mullo_epi16(q, _mm_set1_epi16(10)));
+    v = _mm_or_si128(q, _mm_slli_epi16(r, 8));
+    d0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    d1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+#else
+    d0 = eight_digits(v0);
+    d1 = eight_digits(v1);
+#endif
+}
+
+}  // namespace detail
+
+KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
+{
+    // This is the hot path of every content stream, hence inline. Zero
+    // (either sign) is the commonest operand there is (Td, cm).
+    if (value == 0) {
+        buf[0] = '0';
+        return 1;
+    }
+    std::int64_t rounded;
+    if (detail::small_units(value, rounded)) {
+        const std::uint64_t d = detail::eight_digits(detail::magnitude(rounded));
+        return static_cast<std::size_t>(detail::write_small_units(rounded, d, buf) - buf);
+    }
+    return format_real_large(value, buf);
+}
+
+// Encrypts the contents of strings and streams of an encrypted document.
+// begin_string restarts the cipher for each string.
+class IStringEncryptor {
+public:
+    virtual void begin_string() = 0;
+    virtual kstd::ISeqStreamOutput& string_output(kstd::ISeqStreamOutput& target) = 0;
+
+protected:
+    ~IStringEncryptor() = default;
+};
+
+class ObjFmtBasic {
+public:
+    explicit ObjFmtBasic(kstd::ISeqStreamOutput& base);
+    // Over a content stream's head stage: tokens are formatted straight
+    // into its buffer.
+    explicit ObjFmtBasic(ChunkStage& stage);
+
+    // The UTF-8 to UTF-16BE converter used for text strings; owned by the
+    // document. Without one, text strings are written unconverted.
+    void set_text_converter(kstd::UnicodeConverterStream* conv) { text_converter_ = conv; }
+    kstd::UnicodeConverterStream* text_converter() const { return text_converter_; }
+    void set_encryptor(IStringEncryptor* enc) { encryptor_ = enc; }
+
+    kstd::ISeqStreamOutput& base_output() { return *base_; }
+    std::uint32_t tell() const { return base_->tell(); }
+
+    void array_start() { put('['); }
+    void array_end() { put(']'); }
+    void dict_start() { raw("<<", 2); }
+    void dict_end() { raw(">>", 2); }
+    void space() { put(' '); }
+    void integer(std::int32_t v);
+    void unsigned_int(std::uint32_t v);
+    void name(const char* n);
+    void escaped_name(const char* n);
+    // A resource name: "/", the two-letter prefix, the id in decimal
+    // ("/gs1", "/im3").
+    void resource_name(const char* prefix, std::uint32_t id);
+    void real(double v);
+    void rectangle(double a, double b, double c, double d);
+    void null() { raw("null", 4); }
+    void boolean(bool v);
+    // "(" escaped bytes ")": never converted or encrypted.
+    void literal_string(const void* data, std::size_t n);
+    // As literal_string, and sets marks[b] to 1 for the lowest and the
+    // highest byte b written, in the same pass over the bytes (marks holds
+    // 256 entries): what a simple font's FirstChar and LastChar need.
+    void literal_string(const void* data, std::size_t n, std::uint8_t* marks);
+    // A PDF text string: converted from UTF-8 to UTF-16BE (with FE FF) when
+    // convert is on and a byte has its high bit set, encrypted in an
+    // encrypted document, escaped.
+    void text_string(const char* text, std::size_t n, bool convert);
+    void text_string(const char* text);
+    // "<" hex pairs ">": never encrypted.
+    void hex_string(const void* data, std::size_t n);
+    // As hex_string, but the bytes are encrypted first in an encrypted document.
+    void encrypted_hex_string(const void* data, std::size_t n);
+    // "<" the low n bytes of value, most significant first ">".
+    void hex_integer(std::uint32_t value, int n);
+    // "<" "%04x" per unit ">".
+    void hex_utf16(const std::uint16_t* units, std::size_t n);
+    void raw(const void* data, std::size_t n)
+    {
+        if (direct_)
+            direct_->append(data, static_cast<std::uint32_t>(n));
+        else
+            base_->write(data, static_cast<std::uint32_t>(n));
+    }
+    void raw(const char* text);
+    // Stream data: unchanged, encrypted in an encrypted document.
+    void stream_data(const void* data, std::size_t n);
+
+    // Content operators. write_operator writes op when the operator
+    // grammar allows it in the current state, moves the state on and adds
+    // op's category to the used ones; otherwise it throws
+    // err_invalid_operation "Invalid operation." and writes nothing.
+    void write_operator(ContentOp op);
+    // Throws as write_operator would, writing nothing: for operators whose
+    // operands are tokens of their own, checked before the operands.
+    void check_operator(ContentOp op) const;
+    // n real operands separated by single spaces, then op, in one write;
+    // checked as write_operator. n is at most 6.
+    void write_operation(ContentOp op, const double* operands, std::size_t n);
+    // "[" the dash lengths separated by spaces "]" phase " d ", checked as
+    // write_operator.
+    void write_dash(const unsigned* lengths, std::size_t n, unsigned phase);
+    // A literal string operand (marked as literal_string marks) and op, in
+    // one piece when the string is short; checked as write_operator.
+    void write_string_operation(ContentOp op, const void* data, std::size_t n,
+                                std::uint8_t* marks);
+    ContentState content_state() const { return content_state_; }
+    void set_content_state(ContentState s) { content_state_ = s; }
+    // The union of the categories of the operators written so far.
+    std::uint32_t used_categories() const { return used_categories_; }
+    void set_used_categories(std::uint32_t c) { used_categories_ = c; }
+
+private:
+    void put(char c) { raw(&c, 1); }
+    // write_operation over a plain stream, kept out of the staged path.
+    KEST_NOINLINE void write_operation_unstaged(const content_op_entry& e,
+                                                const double* operands, std::size_t n);
+    void hex_bytes(const std::uint8_t* p, std::size_t n);
+
+    kstd::ISeqStreamOutput* base_;
+    ChunkStage* direct_ = nullptr;  // base_ itself, when it is a head stage
+    kstd::UnicodeConverterStream* text_converter_ = nullptr;
+    IStringEncryptor* encryptor_ = nullptr;
+    ContentState content_state_ = page_level;
+    std::uint32_t used_categories_ = 0;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

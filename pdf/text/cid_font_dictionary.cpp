@@ -1,0 +1,69 @@
+#include "pdf/text/cid_font_dictionary.h"
+
+#include "pdf/text/font_descriptor.h"
+#include "pdf/text/font_dictionary.h"
+#include "pdf/text/glyph_space.h"
+
+namespace kest {
+namespace pdf {
+
+void write_w_array(ObjFmtBasic& fmt, const resources::GlyphSet& glyphs,
+                   const std::function<std::int32_t(std::uint16_t)>& width)
+{
+    fmt.name("W");
+    fmt.array_start();
+    std::int32_t previous = -2;
+    for (std::uint16_t g : glyphs) {
+        if (g != previous + 1) {
+            if (previous >= 0)
+                fmt.array_end();
+            fmt.integer(g);
+            fmt.array_start();
+        } else {
+            fmt.space();
+        }
+        fmt.integer(width(g));
+        previous = g;
+    }
+    if (previous >= 0)
+        fmt.array_end();
+    fmt.array_end();
+}
+
+void CIDFontDictionary::on_output(ObjFmt& fmt)
+{
+    FontDescriptor& descriptor = *font_.descriptor();
+    const resources::ITypeface& face = font_.typeface();
+    const std::int32_t upem = face.metrics().units_per_em;
+    ObjFmtBasic& b = fmt.basic();
+    b.dict_start();
+    b.name("Type");
+    b.name("Font");
+    b.name("BaseFont");
+    b.escaped_name(descriptor.font_name().c_str());
+    b.name("FontDescriptor");
+    b.space();
+    fmt.reference(descriptor);
+    b.name("CIDSystemInfo");
+    b.dict_start();
+    b.name("Registry");
+    b.text_string("Adobe");
+    b.name("Ordering");
+    b.text_string("Identity");
+    b.name("Supplement");
+    b.space();
+    b.integer(0);
+    b.dict_end();
+    b.name("Subtype");
+    b.name(face.typeface_type() == resources::typeface_cff ? "CIDFontType0" : "CIDFontType2");
+    b.name("DW");
+    b.space();
+    b.integer(glyph_space(face.metrics().missing_width, upem));
+    write_w_array(b, font_.used_glyphs().glyphs(), [&face, upem](std::uint16_t g) {
+        return glyph_space(face.gid_advance(g), upem);
+    });
+    b.dict_end();
+}
+
+}  // namespace pdf
+}  // namespace kest

@@ -1,0 +1,216 @@
+#include "pdf/text/font_descriptor.h"
+
+#include "foundation/exec_context.h"
+#include "foundation/messages.h"
+#include "foundation/stream_helpers.h"
+#include "foundation/warnings.h"
+#include "pdf/objects/generic_content_stream.h"
+#include "pdf/text/glyph_space.h"
+#include "resources/subset/subset_font_program.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace kest {
+namespace pdf {
+
+std::string subset_tag()
+{
+    std::string tag(7, '+');
+    for (int i = 0; i < 6; ++i)
+        tag[i] = static_cast<char>('A' + std::rand() % 26);
+    return tag;
+}
+
+std::string base_font_name(const char* postscript_name, const char* family_name)
+{
+    if (postscript_name && *postscript_name)
+        return postscript_name;
+    std::string name;
+    for (const char* p = family_name; p && *p; ++p)
+        if (!std::isspace(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
+namespace {
+
+bool option_on(IDocServices& doc, const char* key)
+{
+    return doc.exec_context().config().get_int(key) != 0;
+}
+
+// Font descriptor flags (PDF Reference 5.7.1).
+const std::int32_t k_fixed_pitch = 1;
+const std::int32_t k_serif = 2;
+const std::int32_t k_symbolic = 4;
+const std::int32_t k_script = 8;
+const std::int32_t k_nonsymbolic = 32;
+const std::int32_t k_italic = 64;
+const std::int32_t k_force_bold = 262144;
+
+std::int32_t descriptor_flags(const resources::ITypeface& face)
+{
+    const resources::panose_block panose = face.panose();
+    std::int32_t flags = 0;
+    switch (panose[0]) {
+        case 2:
+        case 4:
+            flags = k_nonsymbolic;
+            break;
+        case 3:
+            flags = k_nonsymbolic | k_script;
+            break;
+        case 5:
+            flags = k_symbolic;
+            break;
+        default:
+            break;
+    }
+    if (panose[1] >= 2 && panose[1] <= 10)
+        flags |= k_serif;
+    if (face.fixed_width())
+        flags |= k_fixed_pitch;
+    if (face.is_bold())
+        flags |= k_force_bold;
+    if (face.is_italic())
+        flags |= k_italic;
+    return flags;
+}
+
+const char* const k_stretch_names[] = {"UltraCondensed", "ExtraCondensed", "Condensed",
+                                       "SemiCondensed",  "Normal",         "SemiExpanded",
+                                       "Expanded",       "ExtraExpanded",  "UltraExpanded"};
+
+}  // namespace
+
+FontDescriptor::FontDescriptor(IDocServices& doc, const resources::ITypeface& typeface,
+                               bool composite)
+    : IndirectObjectImpl(doc), typeface_(typeface), composite_(composite), used_(&typeface)
+{
+}
+
+const std::string& FontDescriptor::font_name()
+{
+    if (font_name_.empty()) {
+        std::string name = base_font_name(typeface_.postscript_name(), typeface_.family_name());
+        font_name_ = is_subset() ? subset_tag() + name : name;
+    }
+    return font_name_;
+}
+
+bool FontDescriptor::is_embedded()
+{
+    bool embedded = forced_ || option_on(doc(), "fonts.embedded");
+    if (embedded && !typeface_.can_embed())
+        restricted_ = true;
+    return embedded;
+}
+
+bool FontDescriptor::is_subset()
+{
+    return option_on(doc(), "fonts.subset") && is_embedded() && typeface_.can_subset() &&
+           composite_;
+}
+
+bool FontDescriptor::on_before_output()
+{
+    if (!is_embedded())
+        return true;
+    const bool cff = typeface_.typeface_type() == resources::typeface_cff;
+    std::unique_ptr<kstd::IStreamInput> program;
+    if (is_subset()) {
+        used_.complete();
+        program = resources::subset_font_program(typeface_, used_, 0);
+    } else {
+        program = typeface_.font_program(0, cff ? resources::font_program_cff_table : 0);
+    }
+    std::uint32_t length = 0;
+    GenericContentStream stream(doc(), [cff, &length](ObjFmt& fmt) {
+        ObjFmtBasic& b = fmt.basic();
+        if (cff) {
+            b.name("Subtype");
+            b.name("CIDFontType0C");
+        } else {
+            b.name("Length1");
+            b.space();
+            b.unsigned_int(length);
+        }
+    });
+    kstd::copy_stream(*program, stream.data_sink());
+    length = program->tell();
+    stream.output();
+    const object_ref ref(stream.object_number(), stream.generation_number());
+    if (cff)
+        font_file3_ = ref;
+    else
+        font_file2_ = ref;
+    return true;
+}
+
+void FontDescriptor::on_output(ObjFmt& fmt)
+{
+    if (restricted_)
+        kstd::report_warning(kstd::warn_forced_embedding, typeface_.full_name());
+    const resources::TypefaceMetrics& m = typeface_.metrics();
+    const std::int32_t upem = m.units_per_em;
+    const std::int32_t flags = descriptor_flags(typeface_);
+    ObjFmtBasic& b = fmt.basic();
+    // "/Key value" for the integer entries.
+    auto entry = [&b](const char* key, std::int32_t value) {
+        b.name(key);
+        b.space();
+        b.integer(value);
+    };
+    b.dict_start();
+    b.name("Type");
+    b.name("FontDescriptor");
+    b.name("FontName");
+    b.escaped_name(font_name().c_str());
+    entry("Flags", flags);
+    b.name("FontBBox");
+    b.array_start();
+    b.integer(glyph_space(m.bbox_xmin, upem));
+    b.space();
+    b.integer(glyph_space(m.bbox_ymin, upem));
+    b.space();
+    b.integer(glyph_space(m.bbox_xmax, upem));
+    b.space();
+    b.integer(glyph_space(m.bbox_ymax, upem));
+    b.array_end();
+    entry("ItalicAngle", static_cast<std::int32_t>(std::round(typeface_.italic_angle())));
+    entry("Ascent", glyph_space(m.ascender, upem));
+    entry("Descent", glyph_space(m.descender, upem));
+    entry("AvgWidth", glyph_space(m.avg_width, upem));
+    entry("MaxWidth", glyph_space(m.max_width, upem));
+    const double w = typeface_.weight_class() / 65.0;
+    entry("StemV", static_cast<std::int32_t>(std::trunc(w * w)) + 50);
+    if (font_file2_) {
+        b.name("FontFile2");
+        b.space();
+        fmt.reference(*font_file2_);
+    } else if (font_file3_) {
+        b.name("FontFile3");
+        b.space();
+        fmt.reference(*font_file3_);
+    }
+    if (m.x_height != 0)
+        entry("XHeight", glyph_space(m.x_height, upem));
+    if (flags & k_nonsymbolic)
+        entry("CapHeight", glyph_space(m.cap_height, upem));
+    if (doc().pdf_version() >= 5) {
+        b.name("FontFamily");
+        b.text_string(typeface_.family_name());
+        entry("FontWeight", typeface_.weight_class());
+        const int width = typeface_.width_class();
+        if (width >= 1 && width <= 9) {
+            b.name("FontStretch");
+            b.name(k_stretch_names[width - 1]);
+        }
+    }
+    b.dict_end();
+}
+
+}  // namespace pdf
+}  // namespace kest

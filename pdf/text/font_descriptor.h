@@ -1,0 +1,66 @@
+// FontDescriptor: the font descriptor of a font that is not one of the
+// standard 14 (PDF Reference 5.7), with the decisions whether its program
+// is embedded and whether as a subset, and the embedded font program.
+#ifndef FOLVANE_PDF_TEXT_FONT_DESCRIPTOR_H
+#define FOLVANE_PDF_TEXT_FONT_DESCRIPTOR_H
+
+#include "pdf/objects/indirect_object.h"
+#include "resources/fonts/typeface.h"
+#include "resources/fonts/used_glyphs.h"
+
+#include <boost/optional.hpp>
+#include <string>
+
+namespace kest {
+namespace pdf {
+
+// A subset tag: six capital letters drawn from the C library's rand(), and
+// "+" (PDF Reference 5.5.3).
+std::string subset_tag();
+
+// The name of a face in PDF: its PostScript name, or when it has none its
+// family name without white space.
+std::string base_font_name(const char* postscript_name, const char* family_name);
+
+class FontDescriptor : public IndirectObjectImpl {
+public:
+    // One descriptor serves the simple or the composite font dictionaries of
+    // a typeface, which must outlive it.
+    FontDescriptor(IDocServices& doc, const resources::ITypeface& typeface, bool composite);
+
+    // The FontName, also the BaseFont of the font dictionaries: the base
+    // font name, with a subset tag when the font is subset. Fixed on the
+    // first call.
+    const std::string& font_name();
+    // Composite TrueType fonts are always embedded: their glyph indices
+    // mean nothing without the program.
+    void force_embedding() { forced_ = true; }
+    // Forced, or fonts.embedded on. A face whose licence forbids embedding
+    // is embedded all the same, with warning 10218 when the descriptor is
+    // written.
+    bool is_embedded();
+    // fonts.subset on, embedded, the face permits subsetting, and composite.
+    bool is_subset();
+    resources::UsedGlyphs& used_glyphs() { return used_; }
+
+protected:
+    // Writes the font program when it is embedded, a subset or the whole
+    // program; the errors of reading and subsetting it pass through.
+    bool on_before_output() override;
+    void on_output(ObjFmt& fmt) override;
+
+private:
+    const resources::ITypeface& typeface_;
+    bool composite_;
+    std::string font_name_;
+    bool forced_ = false;
+    resources::UsedGlyphs used_;
+    boost::optional<object_ref> font_file2_;
+    boost::optional<object_ref> font_file3_;
+    bool restricted_ = false;
+};
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

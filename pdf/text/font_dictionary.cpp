@@ -1,0 +1,267 @@
+#include "pdf/text/font_dictionary.h"
+
+#include "foundation/messages.h"
+#include "pdf/objects/content_stream.h"
+#include "pdf/text/cid_font_dictionary.h"
+#include "pdf/text/enc_diff_dict.h"
+#include "pdf/text/font_descriptor.h"
+#include "pdf/text/font_registry.h"
+#include "pdf/text/glyph_space.h"
+#include "pdf/text/to_unicode_cmap.h"
+
+#include <boost/optional.hpp>
+
+namespace kest {
+namespace pdf {
+
+namespace {
+
+const int k_encoding_winansi = 2;
+
+// Simple fonts: the range of the byte codes shown.
+class SimpleFontHandlerBase : public IUsedCharsHandler {
+public:
+    // A byte per code: the text output marks the lowest and the highest
+    // code of each string while it escapes it, which keeps the range.
+    std::uint8_t* byte_marks() override { return used_; }
+    void glyphs_for_codepoints(const std::uint32_t*, std::size_t, std::uint16_t*) override
+    {
+        throw exception_internal_error(msg_internal_error());
+    }
+    void record_glyphs(const std::uint16_t*, std::size_t) override
+    {
+        throw exception_internal_error(msg_internal_error());
+    }
+    bool on_before_output(FontDictionary&) override { return true; }
+    resources::UsedGlyphs& used_glyphs() override
+    {
+        throw exception_internal_error(msg_internal_error());
+    }
+
+protected:
+    // The lowest and highest code shown.
+    std::pair<int, int> used_range() const
+    {
+        int first = 0, last = 255;
+        while (first < 256 && !used_[first])
+            ++first;
+        if (first == 256)
+            throw exception_operation_failed(msg_font_unused());
+        while (!used_[last])
+            --last;
+        return std::make_pair(first, last);
+    }
+
+    // The widths of the codes first..last, decoded with the dictionary's
+    // converter (or taken as codes of the face's own encoding).
+    static void write_widths(FontDictionary& dict, ObjFmtBasic& b, int first, int last)
+    {
+        const resources::ITypeface& face = dict.typeface();
+        const std::int32_t upem = face.metrics().units_per_em;
+        kstd::Converter* conv = dict.converter();
+        b.name("Widths");
+        b.array_start();
+        for (int c = first; c <= last; ++c) {
+            std::uint32_t code = static_cast<std::uint32_t>(c);
+            if (conv) {
+                conv->reset();
+                const char byte = static_cast<char>(c);
+                const char* pos = &byte;
+                code = static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1));
+            }
+            b.integer(glyph_space(face.char_advance(code), upem));
+            b.space();
+        }
+        b.array_end();
+    }
+
+    static void first_last(ObjFmtBasic& b, std::pair<int, int> range)
+    {
+        b.name("FirstChar");
+        b.space();
+        b.integer(range.first);
+        b.name("LastChar");
+        b.space();
+        b.integer(range.second);
+    }
+
+private:
+    // 1 at the lowest and highest code of every string shown; the range of
+    // the marks is the range of the codes.
+    std::uint8_t used_[256] = {};
+};
+
+// A standard 14 font: Type1, never embedded, no descriptor.
+class Standard14T1Handler : public SimpleFontHandlerBase {
+public:
+    bool on_before_output(FontDictionary& dict) override
+    {
+        if (resources::has_differences(dict.encoding_id()))
+            encoding_ = dict.registry().encoding_dictionary(dict.encoding_id());
+        return true;
+    }
+    void on_output(FontDictionary& dict, ObjFmt& fmt) override
+    {
+        const std::pair<int, int> range = used_range();
+        ObjFmtBasic& b = fmt.basic();
+        b.dict_start();
+        b.name("Type");
+        b.name("Font");
+        b.name("Subtype");
+        b.name("Type1");
+        b.name("BaseFont");
+        b.escaped_name(dict.typeface().postscript_name());
+        if (!encoding_) {
+            if (dict.encoding_id() == k_encoding_winansi) {
+                b.name("Encoding");
+                b.name("WinAnsiEncoding");
+            }
+        } else {
+            b.name("Encoding");
+            b.space();
+            fmt.reference(*encoding_);
+            first_last(b, range);
+            write_widths(dict, b, range.first, range.second);
+        }
+        b.dict_end();
+    }
+
+private:
+    boost::optional<object_ref> encoding_;
+};
+
+// A simple TrueType font in windows-1252, embedded whole.
+class UsedChars8 : public SimpleFontHandlerBase {
+public:
+    void on_output(FontDictionary& dict, ObjFmt& fmt) override
+    {
+        const std::pair<int, int> range = used_range();
+        FontDescriptor& descriptor = *dict.descriptor();
+        ObjFmtBasic& b = fmt.basic();
+        b.dict_start();
+        b.name("Type");
+        b.name("Font");
+        b.name("Subtype");
+        b.name("TrueType");
+        b.name("BaseFont");
+        b.escaped_name(descriptor.font_name().c_str());
+        b.name("FontDescriptor");
+        b.space();
+        fmt.reference(descriptor);
+        first_last(b, range);
+        b.name("Encoding");
+        b.name("WinAnsiEncoding");
+        write_widths(dict, b, range.first, range.second);
+        b.dict_end();
+    }
+};
+
+// A composite font: Type0 over a CIDFont, glyph indices as CIDs
+// (Identity-H), with a ToUnicode map for text extraction.
+class UsedCodepoints : public IUsedCharsHandler {
+public:
+    explicit UsedCodepoints(const resources::ITypeface& face) : used_(&face) {}
+
+    std::uint8_t* byte_marks() override { throw exception_internal_error(msg_internal_error()); }
+    void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n,
+                               std::uint16_t* out) override
+    {
+        used_.glyphs_for_codepoints(codepoints, n, out);
+    }
+    void record_glyphs(const std::uint16_t* glyphs, std::size_t n) override
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            used_.add_glyph(glyphs[i]);
+    }
+    resources::UsedGlyphs& used_glyphs() override { return used_; }
+
+    bool on_before_output(FontDictionary& dict) override
+    {
+        used_.complete();
+        if (used_.glyphs().empty())
+            throw exception_operation_failed(msg_font_unused());
+        IDocServices& doc = dict.registry().doc();
+        CIDFontDictionary cid(doc, dict);
+        cid.output();
+        cid_font_ = object_ref(cid.object_number(), cid.generation_number());
+        if (!used_.codepoints().empty()) {
+            std::unique_ptr<ContentStream> stream = doc.create_content_stream();
+            write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints());
+            stream->output();
+            to_unicode_ = object_ref(stream->object_number(), stream->generation_number());
+        }
+        return true;
+    }
+    void on_output(FontDictionary& dict, ObjFmt& fmt) override
+    {
+        ObjFmtBasic& b = fmt.basic();
+        b.dict_start();
+        b.name("Type");
+        b.name("Font");
+        b.name("Subtype");
+        b.name("Type0");
+        b.name("BaseFont");
+        b.escaped_name(dict.descriptor()->font_name().c_str());
+        b.name("Encoding");
+        b.name("Identity-H");
+        b.name("DescendantFonts");
+        b.array_start();
+        fmt.reference(*cid_font_);
+        b.array_end();
+        if (to_unicode_) {
+            b.name("ToUnicode");
+            b.space();
+            fmt.reference(*to_unicode_);
+        }
+        b.dict_end();
+    }
+
+private:
+    resources::UsedGlyphs used_;
+    boost::optional<object_ref> cid_font_;
+    boost::optional<object_ref> to_unicode_;
+};
+
+}  // namespace
+
+FontDictionary::FontDictionary(IDocServices& doc, FontRegistry& registry,
+                               const resources::ITypeface& typeface, bool composite,
+                               int encoding_id, const std::string& converter_name, int id)
+    : IndirectObjectImpl(doc),
+      registry_(registry),
+      typeface_(typeface),
+      composite_(composite),
+      encoding_id_(encoding_id),
+      converter_(composite ? std::string() : converter_name),
+      id_(id)
+{
+    if (composite)
+        handler_.reset(new UsedCodepoints(typeface));
+    else if (typeface.typeface_type() == resources::typeface_standard)
+        handler_.reset(new Standard14T1Handler);
+    else
+        handler_.reset(new UsedChars8);
+}
+
+FontDictionary::~FontDictionary() = default;
+
+bool FontDictionary::on_before_output()
+{
+    try {
+        return handler_->on_before_output(*this);
+    } catch (const kest::exception& e) {
+        throw exception_operation_failed(msg_cannot_output_font(typeface_.full_name()), &e);
+    }
+}
+
+void FontDictionary::on_output(ObjFmt& fmt)
+{
+    try {
+        handler_->on_output(*this, fmt);
+    } catch (const kest::exception& e) {
+        throw exception_operation_failed(msg_cannot_output_font(typeface_.full_name()), &e);
+    }
+}
+
+}  // namespace pdf
+}  // namespace kest

@@ -1,0 +1,148 @@
+#include "pdf/text/to_unicode_cmap.h"
+
+#include "foundation/messages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace kest {
+namespace pdf {
+
+namespace {
+
+struct mapping {
+    std::uint16_t glyph;
+    std::uint32_t codepoint;
+};
+
+struct group {
+    std::size_t first;
+    std::size_t last;
+    bool consecutive;  // the code points follow each other as the glyphs do
+};
+
+// The UTF-16BE destination of a code point.
+void destination(ObjFmtBasic& fmt, std::uint32_t c)
+{
+    std::uint16_t units[2];
+    if (c < 0x10000) {
+        units[0] = static_cast<std::uint16_t>(c);
+        fmt.hex_utf16(units, 1);
+    } else if (c <= 0x10FFFF) {
+        c -= 0x10000;
+        units[0] = static_cast<std::uint16_t>(0xD800 + (c >> 10));
+        units[1] = static_cast<std::uint16_t>(0xDC00 + (c & 0x3FF));
+        fmt.hex_utf16(units, 2);
+    } else {
+        throw exception_internal_error(msg_internal_error());
+    }
+}
+
+}  // namespace
+
+void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
+{
+    std::vector<mapping> pairs;
+    pairs.reserve(map.size());
+    map.for_each([&pairs](std::uint32_t c, std::uint16_t g) { pairs.push_back(mapping{g, c}); });
+    if (pairs.empty())
+        throw exception_internal_error(msg_internal_error());
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const mapping& a, const mapping& b) { return a.glyph < b.glyph; });
+
+    // A bfrange may not cross a change of the first byte of its codes
+    // (PDF Reference 5.9.2), and gives either one start destination that
+    // is incremented or a list of destinations.
+    std::vector<group> ranges;
+    std::vector<std::size_t> chars;
+    std::size_t f = 0;
+    bool consecutive = false;
+    auto close = [&](std::size_t last) {
+        if (last == f)
+            chars.push_back(f);
+        else
+            ranges.push_back(group{f, last, consecutive});
+    };
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+        if (pairs[i].glyph != pairs[i - 1].glyph + 1 ||
+            (pairs[i].glyph >> 8) != (pairs[f].glyph >> 8)) {
+            close(i - 1);
+            f = i;
+            continue;
+        }
+        const bool h = pairs[i].codepoint == pairs[i - 1].codepoint + 1;
+        if (i == f + 1) {
+            consecutive = h;
+        } else if (h != consecutive) {
+            close(i - 1);
+            f = i;
+        }
+    }
+    close(pairs.size() - 1);
+
+    fmt.raw("/CIDInit /ProcSet findresource begin\n");
+    fmt.raw("12 dict begin\n");
+    fmt.raw("begincmap\n");
+    fmt.raw("/CIDSystemInfo\n");
+    fmt.dict_start();
+    fmt.name("Registry");
+    fmt.text_string("Adobe");
+    fmt.name("Ordering");
+    fmt.text_string("Identity");
+    fmt.name("Supplement");
+    fmt.space();
+    fmt.integer(0);
+    fmt.dict_end();
+    fmt.raw(" def\n");
+    fmt.name("CMapName");
+    fmt.name("Adobe-Identity-UCS");
+    fmt.raw(" def\n");
+    fmt.name("CMapType");
+    fmt.space();
+    fmt.raw("2 def\n");
+    fmt.raw("1 begincodespacerange\n");
+    fmt.hex_integer(pairs.front().glyph, 2);
+    fmt.space();
+    fmt.hex_integer(pairs.back().glyph, 2);
+    fmt.raw("\nendcodespacerange\n");
+    if (!ranges.empty()) {
+        fmt.integer(static_cast<std::int32_t>(ranges.size()));
+        fmt.raw(" beginbfrange\n");
+        for (const group& r : ranges) {
+            fmt.hex_integer(pairs[r.first].glyph, 2);
+            fmt.space();
+            fmt.hex_integer(pairs[r.last].glyph, 2);
+            fmt.space();
+            if (r.consecutive) {
+                destination(fmt, pairs[r.first].codepoint);
+            } else {
+                fmt.array_start();
+                for (std::size_t i = r.first; i <= r.last; ++i) {
+                    destination(fmt, pairs[i].codepoint);
+                    fmt.space();
+                }
+                fmt.array_end();
+            }
+            fmt.raw("\n");
+        }
+        fmt.raw("endbfrange\n");
+    }
+    if (!chars.empty()) {
+        fmt.integer(static_cast<std::int32_t>(chars.size()));
+        fmt.raw(" beginbfchar\n");
+        for (std::size_t i : chars) {
+            fmt.hex_integer(pairs[i].glyph, 2);
+            fmt.space();
+            destination(fmt, pairs[i].codepoint);
+            fmt.raw("\n");
+        }
+        fmt.raw("endbfchar\n");
+    }
+    fmt.raw("endcmap\n");
+    fmt.raw("CMapName currentdict /CMap defineresource pop\n");
+    fmt.raw("end");
+}
+
+}  // namespace pdf
+}  // namespace kest

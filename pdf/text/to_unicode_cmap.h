@@ -1,0 +1,24 @@
+// The ToUnicode CMap of a composite font: which Unicode text each glyph
+// index (the CID under Identity-H) stands for, so that readers can extract
+// and search the text (PDF Reference 5.9.2).
+#ifndef FOLVANE_PDF_TEXT_TO_UNICODE_CMAP_H
+#define FOLVANE_PDF_TEXT_TO_UNICODE_CMAP_H
+
+#include "pdf/objects/obj_fmt_basic.h"
+#include "resources/fonts/used_glyphs.h"
+
+namespace kest {
+namespace pdf {
+
+// Writes the CMap program for the code point map (code point -> glyph) to
+// fmt, the formatter of the stream's data. Glyphs reached from several code
+// points get one entry per code point; runs of consecutive glyphs within
+// one high byte become bfrange entries. The map must not be empty. Raises
+// err_internal_error for a value above U+10FFFF, which has no UTF-16 form,
+// and what the formatter's output raises.
+void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map);
+
+}  // namespace pdf
+}  // namespace kest
+
+#endif

@@ -1,0 +1,69 @@
+// FontImpl: one typeface at one size in one encoding. Text is decoded with
+// the encoding's converter into Unicode code points (or, in the typeface's
+// own encoding, taken byte by byte as codes) and measured with the
+// typeface's widths and, when text.kerning was on at creation, its kerning.
+#ifndef FOLVANE_RESOURCES_FONTS_FONT_IMPL_H
+#define FOLVANE_RESOURCES_FONTS_FONT_IMPL_H
+
+#include "foundation/converter.h"
+#include "foundation/encoding_table.h"
+#include "foundation/exec_context.h"
+#include "resources/fonts/font_ex.h"
+#include "resources/fonts/font_spec.h"
+
+namespace kest {
+namespace resources {
+
+class FontImpl : public IFontEx {
+public:
+    // The typeface must outlive the font (the type manager owns both and
+    // destroys fonts first). Reads text.kerning from the context's profile
+    // now: later changes do not reach the font.
+    FontImpl(const IFontSpec& spec, const ITypeface& typeface,
+             const kstd::CharEncodingRecord& encoding, const IExecContext& ctx);
+
+    bool is_bold() const override { return bold_; }
+    bool is_italic() const override { return italic_; }
+    double size() const override { return size_; }
+    const char* family_name() const override { return typeface_.family_name(); }
+    double advance(const char* text) override;
+    double glyph_width(std::uint16_t gid) const override;
+    double height() const override { return typeface_.metrics().height * scale_; }
+    double ascender() const override { return typeface_.metrics().ascender * scale_; }
+    double descender() const override { return typeface_.metrics().descender * scale_; }
+    double bbox_xmin() const override { return typeface_.metrics().bbox_xmin * scale_; }
+    double bbox_ymin() const override { return typeface_.metrics().bbox_ymin * scale_; }
+    double bbox_xmax() const override { return typeface_.metrics().bbox_xmax * scale_; }
+    double bbox_ymax() const override { return typeface_.metrics().bbox_ymax * scale_; }
+    const char* style_name() const override { return typeface_.style_name(); }
+
+    const ITypeface& typeface() const override { return typeface_; }
+    int encoding_id() const override { return encoding_.id; }
+    const char* encoding_name() const override { return encoding_.converter_name; }
+    double advance(const char* text, std::size_t length) override;
+    bool has_glyphs(const char* text, std::size_t length) override;
+    double kerning_glyphs(std::uint16_t left, std::uint16_t right) const override;
+    double kerning_chars(std::uint32_t left, std::uint32_t right) const override;
+    bool is_multi_encoding() const override { return false; }
+    // Raises err_internal_error: a plain font has one encoding.
+    IFontEx* font_for_encoding(int id) override;
+    kstd::MultiEncodingSplitter* splitter() override { return nullptr; }
+
+    bool kerning() const { return kerning_; }
+    double scale() const { return scale_; }
+
+private:
+    const ITypeface& typeface_;
+    double size_;
+    bool bold_;
+    bool italic_;
+    kstd::CharEncodingRecord encoding_;
+    kstd::LazyConverter converter_;
+    double scale_;
+    bool kerning_;
+};
+
+}  // namespace resources
+}  // namespace kest
+
+#endif

@@ -1,0 +1,186 @@
+#include "resources/fonts/system_font_lookup.h"
+
+#include "foundation/messages.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kest {
+namespace resources {
+
+namespace {
+
+struct charset_language_entry {
+    int charset;
+    const char* language;
+};
+
+// Windows character sets (LOGFONT lfCharSet) and a language each that a
+// font must cover to serve the code page.
+const charset_language_entry k_charset_languages[] = {
+    {0, "en"},       // ANSI
+    {77, "en"},      // MAC
+    {128, "ja"},     // SHIFTJIS
+    {129, "ko"},     // HANGUL
+    {134, "zh-cn"},  // GB2312
+    {136, "zh-tw"},  // CHINESEBIG5
+    {161, "el"},     // GREEK
+    {162, "tr"},     // TURKISH
+    {163, "vi"},     // VIETNAMESE
+    {177, "he"},     // HEBREW
+    {178, "ar"},     // ARABIC
+    {186, "lt"},     // BALTIC
+    {204, "ru"},     // RUSSIAN
+    {238, "pl"},     // EASTEUROPE
+};
+
+struct pattern_deleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+typedef std::unique_ptr<FcPattern, pattern_deleter> pattern_ptr;
+
+// The data of a matched file, read piece by piece on demand as FreeType
+// asks for it. The descriptor points at the open file; close releases it
+// and clears the pointer, as FontFileRecord expects.
+struct file_source {
+    int fd;
+};
+
+unsigned long read_file_source(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                               unsigned long count)
+{
+    auto* src = static_cast<file_source*>(stream->descriptor.pointer);
+    if (count == 0)  // a seek: succeeds (returns 0) inside the data
+        return offset <= stream->size ? 0 : 1;
+    if (!src)
+        return 0;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t n =
+            ::pread(src->fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void close_file_source(FT_Stream stream)
+{
+    auto* src = static_cast<file_source*>(stream->descriptor.pointer);
+    if (!src)
+        return;
+    ::close(src->fd);
+    delete src;
+    stream->descriptor.pointer = nullptr;
+}
+
+FontFileRecord::stream_ptr open_file_stream(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw exception_io_error(msg_cannot_open_file())
+            << errinfo_io_object(path) << errinfo_sys_error(static_cast<std::uint32_t>(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        throw exception_io_error(msg_cannot_open_file())
+            << errinfo_io_object(path) << errinfo_sys_error(static_cast<std::uint32_t>(err));
+    }
+    FontFileRecord::stream_ptr stream(new FT_StreamRec);
+    std::memset(stream.get(), 0, sizeof(FT_StreamRec));
+    stream->size = static_cast<unsigned long>(st.st_size);
+    stream->descriptor.pointer = new file_source{fd};
+    stream->read = read_file_source;
+    stream->close = close_file_source;
+    return stream;
+}
+
+bool family_matches(FcPattern* match, const char* family)
+{
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+        if (strcasecmp(reinterpret_cast<const char*>(value), family) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool covers_language(FcPattern* match, const char* language)
+{
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) != FcResultMatch || !langs)
+        return false;
+    return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) !=
+           FcLangDifferentLang;
+}
+
+}  // namespace
+
+const char* charset_language(int windows_charset)
+{
+    for (const charset_language_entry& e : k_charset_languages) {
+        if (e.charset == windows_charset)
+            return e.language;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TypefaceImpl> find_system_typeface(const ft_library_ptr& library,
+                                                   const IFontSpec& spec,
+                                                   const kstd::CharEncodingRecord& encoding)
+{
+    if (encoding.id == kstd::enc_builtin)
+        throw exception_invalid_value(msg_font_mapping_needs_encoding());
+    if (encoding.windows_charset == kstd::k_no_windows_charset)
+        throw exception_invalid_value(msg_encoding_not_mappable());
+    const char* language = charset_language(encoding.windows_charset);
+    if (!language)
+        throw exception_invalid_value(msg_encoding_not_mappable());
+
+    const char* family = spec.facename();
+    pattern_ptr pattern(FcPatternCreate());
+    if (!pattern)
+        throw exception_internal_error(msg_internal_error());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, spec.bold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, spec.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        throw exception_internal_error(msg_internal_error());
+    FcDefaultSubstitute(pattern.get());
+
+    FcResult result = FcResultNoMatch;
+    pattern_ptr match(FcFontMatch(nullptr, pattern.get(), &result));
+    if (!match || result != FcResultMatch)
+        return nullptr;
+    // fontconfig always offers its best candidate; only one of the asked
+    // family counts, and only if it serves the code page.
+    if (!family_matches(match.get(), family) || !covers_language(match.get(), language))
+        return nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+        return nullptr;
+    int index = 0;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch)
+        index = 0;
+
+    const std::string path(reinterpret_cast<const char*>(file));
+    std::unique_ptr<FontFileRecord> record =
+        FontFileRecord::from_stream(open_file_stream(path), index);
+    return std::unique_ptr<TypefaceImpl>(new TypefaceImpl(library, std::move(record)));
+}
+
+}  // namespace resources
+}  // namespace kest

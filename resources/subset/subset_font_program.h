@@ -1,0 +1,48 @@
+// Subsetting of TrueType fonts for embedding: a new font that carries only
+// the glyphs a document used, with their glyph indices unchanged.
+#ifndef FOLVANE_RESOURCES_SUBSET_SUBSET_FONT_PROGRAM_H
+#define FOLVANE_RESOURCES_SUBSET_SUBSET_FONT_PROGRAM_H
+
+#include "foundation/stream_interfaces.h"
+#include "resources/fonts/used_glyphs.h"
+
+#include <memory>
+
+namespace kest {
+namespace resources {
+
+class ITypeface;
+
+// Flags of subset_font_program.
+enum subset_flags {
+    subset_no_cmap = 2,  // write no cmap table
+};
+
+// Writes to output the subset of the TrueType font in input that keeps the
+// glyphs of used (with the components of composite glyphs among them, at
+// any depth) and, unless cmap is false, a format 4 cmap of the
+// code points of used below U+FFFF. used must be complete. When no glyph
+// that is kept has an outline, glyph 0 is kept as well. The input is read
+// by seeking and is not owned.
+//
+// Raises the errors of TrueTypeReader for damaged or foreign data
+// (err_invalid_input, and err_io_error "Reading of TrueType font failed."
+// for data that ends early), err_invalid_input "Cannot read TrueType font
+// table." for a composite glyph whose component records run past its
+// bytes, and what the streams raise.
+void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
+                     const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap);
+
+// The subset font program of a TrueType typeface: its font data (source 0)
+// subset by subset_truetype to the glyphs of used (complete), cmap unless
+// flags has subset_no_cmap. Returns a new memory input stream over the
+// subset, owned by the caller. Raises err_internal_error for a typeface
+// with other outlines than TrueType, the errors of the typeface's
+// font_program and those of subset_truetype.
+std::unique_ptr<kstd::IStreamInput> subset_font_program(const ITypeface& face,
+                                                        const UsedGlyphs& used, unsigned flags);
+
+}  // namespace resources
+}  // namespace kest
+
+#endif
