@@ -7,6 +7,7 @@
 
 #include <folvane/canvas.h>
 #include <folvane/font.h>
+#include <folvane/outline.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
@@ -19,6 +20,29 @@ namespace kest {
 // the document.
 class IPage : public INotRefCounted {
 public:
+    // Links: a rectangle of the page, x, y, width and height in the page's
+    // coordinates (from the top-left corner in a top-down document), that
+    // a reader follows when it is clicked. No border is drawn. style is
+    // accepted and not used (null is fine). Owned by the page; written at
+    // finalize, listed in the page last created first.
+    //
+    // A link that opens uri (UTF-8; non-ASCII characters are written
+    // percent-encoded as UTF-8, as a URI must be). Throws err_invalid_value
+    // "Null pointer." for a null uri.
+    virtual void annotation_uri(double x, double y, double width, double height, const char* uri,
+                                const char* style = nullptr) = 0;
+    // A link to the destination of the option string spec, which must name
+    // the page (keys as IDocument::destination_define). Throws the errors of
+    // destination_define, and err_invalid_value "Required option page not
+    // present." without a page; a page index that does not exist fails
+    // finalize_doc.
+    virtual void annotation_goto(double x, double y, double width, double height,
+                                 const char* spec, const char* style = nullptr) = 0;
+    // A link to the document's destination id, which may still be only
+    // reserved. Throws err_invalid_value "Invalid argument." for an id never
+    // handed out.
+    virtual void annotation_goto(double x, double y, double width, double height,
+                                 int destination, const char* style = nullptr) = 0;
     // The page's canvas, created on the first call; later calls return the
     // same one. It lives until page_end, which writes what was drawn (a page
     // never drawn on gets no content). In a top-down document (doc.topdown)
@@ -44,7 +68,12 @@ public:
     // and closes the output. A page still open is not part of the
     // document. Without ended pages only the file header is written and
     // warning 10213 is reported. Nothing but releasing the document is
-    // meaningful afterwards.
+    // meaningful afterwards. What only the end can know is checked before
+    // anything is written: a destination (of a link, an outline entry,
+    // doc.initial_destination or destination_define) whose page does not
+    // exist, a reserved destination never defined, an outline entry's
+    // destination id never handed out. Such a failure writes nothing and
+    // leaves the document open, to be mended and finalized again.
     virtual void finalize_doc() = 0;
     // The open page. Throws err_invalid_operation "Invalid operation."
     // without one.
@@ -57,6 +86,35 @@ public:
     // becomes the content of a tiling pattern. It starts with the default
     // coordinates, also in a top-down document.
     virtual ICanvas& canvas_create() = 0;
+
+    // Navigation. The outline (bookmarks), created on the first call and
+    // owned by the document.
+    virtual IDocumentOutline& outline() = 0;
+    // Destinations: a page and a view of it, numbered objects that links
+    // and outline entries refer to by id (ids count from 0). The option
+    // string has the keys "mode" (XYZ, Fit, FitH, FitV, FitR, FitB, FitBH,
+    // FitBV), "page" (the 0-based index of the page in the order pages end;
+    // by default the open page, or the next one between pages) and the
+    // coordinates the mode takes: "left", "top" and "zoom" (XYZ; a
+    // coordinate left out keeps the reader's), "top" (FitH, FitBH), "left"
+    // (FitV, FitBV), "left", "bottom", "right" and "top" (FitR, all four
+    // required). In a top-down document top and bottom count from the top
+    // edge. Throws err_invalid_value "Unrecognized token '%1%'." for an
+    // unknown key, "Unrecognized value '%1%'." for a number that does not
+    // parse, "Required option %1% not present." for a missing mode or
+    // FitR coordinate, "Value of option mode is invalid." for an unknown
+    // mode, and "The page %1% referenced from a destination does not
+    // exist." for a negative page. A page index beyond the last page fails
+    // finalize_doc with that message.
+    virtual int destination_define(const char* spec) = 0;
+    // A destination to be defined later (for links to pages not yet made).
+    // finalize_doc fails with err_invalid_value "The destination %1% not
+    // defined." if it never is.
+    virtual int destination_reserve() = 0;
+    // Defines reserved destination id as destination_define would. Throws
+    // err_invalid_value "Invalid argument." for an id never handed out or
+    // already defined, and the errors of destination_define.
+    virtual void destination_define_reserved(int id, const char* spec) = 0;
 
     // Color spaces, functions, shadings and patterns. Each load parses a
     // option string and returns a handle that stays valid for the

@@ -11,6 +11,9 @@
 #include "pdf/canvas/document_fonts.h"
 #include "pdf/canvas/resource_management.h"
 #include "pdf/canvas/tiling_pattern_impl.h"
+#include "pdf/navigation/catalog_options.h"
+#include "pdf/navigation/destination_list.h"
+#include "pdf/navigation/doc_outline_impl.h"
 #include "pdf/objects/content_stream.h"
 #include "resources/color/color_space_man_impl.h"
 #include "resources/fonts/type_man_impl.h"
@@ -63,6 +66,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     compressed_ = profile.get_int("doc.compressed") != 0;
     if (compressed_)
         default_filters_.push_back(filter_flate);
+    destinations_.reset(new DestinationList(*this));
+    catalog_options_.reset(new CatalogOptions(*this, profile));
+    catalog_->set_navigation(nullptr, catalog_options_.get());
     // doc.encryption "standard" installs the standard security handler here,
     // before the header, so that every later string and stream is encrypted.
 
@@ -140,6 +146,43 @@ IFont* DocWriterImpl::font_load(const char* spec)
     if (!spec)
         throw exception_invalid_value(msg_null_pointer());
     return &fonts_->font_load(spec);
+}
+
+IDocumentOutline& DocWriterImpl::outline()
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (!outline_) {
+        outline_.reset(new DocOutlineImpl(*this, *destinations_));
+        catalog_->set_navigation(outline_.get(), catalog_options_.get());
+    }
+    return *outline_;
+}
+
+int DocWriterImpl::destination_define(const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return destinations_->define(spec, page_number());
+}
+
+int DocWriterImpl::destination_reserve()
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return destinations_->reserve();
+}
+
+void DocWriterImpl::destination_define_reserved(int id, const char* spec)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    destinations_->define_reserved(id, spec, page_number());
+}
+
+object_ref DocWriterImpl::destination_ref(int id)
+{
+    return destinations_->ref(id);
 }
 
 int DocWriterImpl::color_space_load(const char* spec)
@@ -236,12 +279,17 @@ void DocWriterImpl::finalize_doc()
 {
     if (finalized_)
         throw exception_invalid_operation();
+    // What only the end can know is checked before anything is written: a
+    // failure then leaves the document as it was, to be mended.
+    if (catalog_->page_count() != 0) {
+        destinations_->check();
+        catalog_->check();
+    }
     finalized_ = true;
     if (catalog_->page_count() == 0) {
         kstd::report_warning(kstd::warn_no_pages);
     } else {
-        // Destinations are checked and written first, once the document has
-        // them.
+        destinations_->write_all();
         catalog_->output();
         // Then the encryption dictionary and the fonts: the resource
         // dictionaries written with the pages have named every font used.

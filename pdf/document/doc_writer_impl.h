@@ -24,6 +24,10 @@ class UnicodeConverterStream;
 }
 namespace pdf {
 
+class CatalogOptions;
+class DestinationList;
+class DocOutlineImpl;
+
 class DocWriterImpl : public IDocument, public IDocServices, public IObjFmtReport {
 public:
     // Takes ownership of the output; profile may be null (defaults). With
@@ -51,6 +55,10 @@ public:
                              unsigned count) override;
     int tiling_pattern_load(const char* spec, ICanvas* canvas) override;
     IFont* font_load(const char* spec) override;
+    IDocumentOutline& outline() override;
+    int destination_define(const char* spec) override;
+    int destination_reserve() override;
+    void destination_define_reserved(int id, const char* spec) override;
 
     // IDocServices
     int next_object_number() override;
@@ -66,6 +74,8 @@ public:
     std::size_t page_count() const override { return catalog_->page_count(); }
     object_ref page_ref(std::size_t index) override;
     double page_height(std::size_t index) override;
+    bool page_open() const override { return static_cast<bool>(current_page_); }
+    object_ref destination_ref(int id) override;
     ResourceManagement& resource_management() override { return *resources_; }
     IResourceCtx& resource_ctx() override { return resource_ctx_; }
     int color_space_components(int handle) override;
@@ -109,6 +119,10 @@ private:
     // first.
     std::unique_ptr<DocumentFonts> fonts_;
     std::unique_ptr<PageObject> current_page_;
+    // Destinations, outline and the catalog's options (checked at creation).
+    std::unique_ptr<DestinationList> destinations_;
+    std::unique_ptr<DocOutlineImpl> outline_;
+    std::unique_ptr<CatalogOptions> catalog_options_;
     bool finalized_ = false;
 };
 

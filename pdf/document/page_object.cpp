@@ -2,6 +2,7 @@
 
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/canvas/resource_dictionary.h"
+#include "pdf/navigation/annotation_impl.h"
 
 namespace kest {
 namespace pdf {
@@ -12,6 +13,31 @@ PageObject::PageObject(IDocServices& doc, double width, double height)
 }
 
 PageObject::~PageObject() = default;
+
+void PageObject::annotation_uri(double x, double y, double width, double height, const char* uri,
+                                const char*)
+{
+    annotations_.push_back(AnnotationImpl::create_uri(doc(), height_, x, y, width, height, uri));
+}
+
+void PageObject::annotation_goto(double x, double y, double width, double height,
+                                 const char* spec, const char*)
+{
+    annotations_.push_back(AnnotationImpl::create_goto(doc(), height_, x, y, width, height, spec));
+}
+
+void PageObject::annotation_goto(double x, double y, double width, double height,
+                                 int destination, const char*)
+{
+    annotations_.push_back(
+        AnnotationImpl::create_goto(doc(), height_, x, y, width, height, destination));
+}
+
+void PageObject::check_annotations() const
+{
+    for (auto it = annotations_.rbegin(); it != annotations_.rend(); ++it)
+        (*it)->check();
+}
 
 ICanvas& PageObject::canvas()
 {
@@ -47,6 +73,13 @@ bool PageObject::on_before_output()
             resources_ = *r;
         content_resources_ = PackedResourceList();
     }
+    annotation_refs_.reserve(annotations_.size());
+    for (auto it = annotations_.rbegin(); it != annotations_.rend(); ++it) {
+        (*it)->output();
+        annotation_refs_.push_back((*it)->ref());
+    }
+    annotations_.clear();
+    annotations_.shrink_to_fit();
     return true;
 }
 
@@ -81,6 +114,10 @@ void PageObject::on_output(ObjFmt& fmt)
     } else {
         b.dict_start();
         b.dict_end();
+    }
+    if (!annotation_refs_.empty()) {
+        b.name("Annots");
+        fmt.reference_array(annotation_refs_);
     }
     b.dict_end();
 }

@@ -10,10 +10,12 @@
 #include "pdf/objects/resource_list.h"
 
 #include <memory>
+#include <vector>
 
 namespace kest {
 namespace pdf {
 
+class AnnotationImpl;
 class CanvasImpl;
 
 class PageObject : public TreeNodeImpl, public IPage {
@@ -23,7 +25,15 @@ public:
 
     bool accept(IVisitor& v) override { return v.visit_page(*this); }
 
+    void annotation_uri(double x, double y, double width, double height, const char* uri,
+                        const char* style) override;
+    void annotation_goto(double x, double y, double width, double height, const char* spec,
+                         const char* style) override;
+    void annotation_goto(double x, double y, double width, double height, int destination,
+                         const char* style) override;
     ICanvas& canvas() override;
+    // What writing the links would fail for, writing nothing.
+    void check_annotations() const;
 
     double width() const { return width_; }
     double height() const { return height_; }
@@ -45,6 +55,9 @@ private:
     object_ref contents_{-1, 0};
     PackedResourceList content_resources_;
     object_ref resources_{-1, 0};
+    // Written just before the page, last created first.
+    std::vector<std::unique_ptr<AnnotationImpl>> annotations_;
+    std::vector<object_ref> annotation_refs_;
 };
 
 }  // namespace pdf

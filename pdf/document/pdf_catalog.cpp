@@ -1,5 +1,8 @@
 #include "pdf/document/pdf_catalog.h"
 
+#include "pdf/navigation/catalog_options.h"
+#include "pdf/navigation/doc_outline_impl.h"
+
 namespace kest {
 namespace pdf {
 
@@ -12,9 +15,23 @@ bool PDFCatalog::on_before_output()
     PageTreeNode* root = tree_.build(doc(), leaves);
     tree_.write(*root);
     pages_root_ = root->ref();
-    // The outline and the viewer preferences are written here, after the
-    // page tree, once the document has them.
+    if (outline_ && outline_->has_entries()) {
+        outline_->output();
+        outline_ref_ = outline_->ref();
+    }
+    if (options_)
+        options_->write_viewer_preferences();
     return true;
+}
+
+void PDFCatalog::check() const
+{
+    for (const auto& p : pages_)
+        p->check_annotations();
+    if (outline_)
+        outline_->check();
+    if (options_)
+        options_->check();
 }
 
 void PDFCatalog::on_output(ObjFmt& fmt)
@@ -26,6 +43,13 @@ void PDFCatalog::on_output(ObjFmt& fmt)
     b.name("Pages");
     b.space();
     fmt.reference(pages_root_);
+    if (outline_ref_.first != -1) {
+        b.name("Outlines");
+        b.space();
+        fmt.reference(outline_ref_);
+    }
+    if (options_)
+        options_->write_entries(fmt);
     b.dict_end();
 }
 

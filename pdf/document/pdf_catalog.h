@@ -12,6 +12,9 @@
 namespace kest {
 namespace pdf {
 
+class CatalogOptions;
+class DocOutlineImpl;
+
 class PDFCatalog : public IndirectObjectImpl {
 public:
     explicit PDFCatalog(IDocServices& doc) : IndirectObjectImpl(doc) {}
@@ -19,6 +22,16 @@ public:
     void add_page(std::unique_ptr<PageObject> page) { pages_.push_back(std::move(page)); }
     std::size_t page_count() const { return pages_.size(); }
     PageObject& page(std::size_t i) { return *pages_[i]; }
+    // What the catalog refers to besides the pages; both owned by the
+    // document, outline may be null.
+    void set_navigation(DocOutlineImpl* outline, CatalogOptions* options)
+    {
+        outline_ = outline;
+        options_ = options;
+    }
+    // What writing would fail for, in the order of writing: the pages'
+    // links, the outline, the open action.
+    void check() const;
 
 protected:
     bool on_before_output() override;
@@ -28,6 +41,9 @@ private:
     std::vector<std::unique_ptr<PageObject>> pages_;
     PageTreeBuilder tree_;
     object_ref pages_root_{-1, 0};
+    DocOutlineImpl* outline_ = nullptr;
+    CatalogOptions* options_ = nullptr;
+    object_ref outline_ref_{-1, 0};
 };
 
 }  // namespace pdf

@@ -60,6 +60,12 @@ public:
     // The height of the index-th ended page, or of the open page when index
     // equals the page count.
     virtual double page_height(std::size_t index) = 0;
+    // Whether a page is open (between page_start and page_end).
+    virtual bool page_open() const { return false; }
+    // The (number, generation) of the document's destination id, numbered
+    // if needed; err_invalid_value "Invalid argument." for an id never
+    // handed out (services without destinations: every id).
+    virtual std::pair<int, int> destination_ref(int id);
     // The registry of the resource objects written once per document.
     virtual ResourceManagement& resource_management() = 0;
     // The image, color space and type managers.

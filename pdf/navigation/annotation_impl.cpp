@@ -1,0 +1,77 @@
+#include "pdf/navigation/annotation_impl.h"
+
+#include "foundation/messages.h"
+#include "pdf/navigation/annotation_goto.h"
+#include "pdf/navigation/annotation_uri.h"
+
+namespace kest {
+namespace pdf {
+
+AnnotationImpl::AnnotationImpl(IDocServices& doc, double x1, double y1, double x2, double y2,
+                               std::unique_ptr<IAnnotationType> type)
+    : IndirectObjectImpl(doc), rect_{x1, y1, x2, y2}, type_(std::move(type))
+{
+}
+
+std::unique_ptr<AnnotationImpl> AnnotationImpl::create(IDocServices& doc, double page_height,
+                                                       double x, double y, double width,
+                                                       double height,
+                                                       std::unique_ptr<IAnnotationType> type)
+{
+    if (doc.topdown())
+        y = page_height - y - height;
+    return std::unique_ptr<AnnotationImpl>(
+        new AnnotationImpl(doc, x, y, x + width, y + height, std::move(type)));
+}
+
+std::unique_ptr<AnnotationImpl> AnnotationImpl::create_uri(IDocServices& doc, double page_height,
+                                                           double x, double y, double width,
+                                                           double height, const char* uri)
+{
+    if (!uri)
+        throw exception_invalid_value(msg_null_pointer());
+    return create(doc, page_height, x, y, width, height,
+                  std::unique_ptr<IAnnotationType>(new AnnotationURI(uri)));
+}
+
+std::unique_ptr<AnnotationImpl> AnnotationImpl::create_goto(IDocServices& doc, double page_height,
+                                                            double x, double y, double width,
+                                                            double height, const char* spec)
+{
+    // The string names the page itself: a link has no page to default to.
+    std::unique_ptr<DestinationDef> dest(new DestinationDef(doc, spec));
+    dest->check();
+    return create(doc, page_height, x, y, width, height,
+                  std::unique_ptr<IAnnotationType>(new AnnotationGoto(std::move(dest))));
+}
+
+std::unique_ptr<AnnotationImpl> AnnotationImpl::create_goto(IDocServices& doc, double page_height,
+                                                            double x, double y, double width,
+                                                            double height, int destination)
+{
+    object_ref dest = doc.destination_ref(destination);
+    return create(doc, page_height, x, y, width, height,
+                  std::unique_ptr<IAnnotationType>(new AnnotationIndirectGoto(dest)));
+}
+
+void AnnotationImpl::on_output(ObjFmt& fmt)
+{
+    ObjFmtBasic& b = fmt.basic();
+    b.dict_start();
+    b.name("Type");
+    b.name("Annot");
+    b.name("Rect");
+    b.rectangle(rect_[0], rect_[1], rect_[2], rect_[3]);
+    // No border (PDF Reference, 8.4.3, border styles).
+    b.name("BS");
+    b.dict_start();
+    b.name("W");
+    b.space();
+    b.integer(0);
+    b.dict_end();
+    type_->write_entries(fmt);
+    b.dict_end();
+}
+
+}  // namespace pdf
+}  // namespace kest
