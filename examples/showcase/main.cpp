@@ -15,7 +15,8 @@ int main(int argc, char** argv)
             "info.subject = What the library writes\n"
             "info.keywords = PDF, C++, Java\n"
             "info.creator = examples/showcase\n"
-            "text.kerning = 1\n");
+            "text.kerning = 1\n"
+            "doc.page_mode = UseOutlines\n");
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
         // Paper sizes a report might use, each page named and framed.
@@ -26,9 +27,12 @@ int main(int argc, char** argv)
                      {612, 792, "US Letter, 612 x 792 pt"},
                      {841.9, 595.3, "A4 landscape, 841.9 x 595.3 pt"},
                      {419.5, 595.3, "A5, 419.5 x 595.3 pt"}};
+        showcase::Contents contents(*doc, {"Paper sizes", "Vector art", "Color", "Text"});
+        contents.chapter("Paper sizes");
         kest::IFont* heading = doc->font_load("standard;name=Helvetica-Bold;size=20");
         kest::IFont* body = doc->font_load("standard;name=Helvetica;size=12");
         for (const auto& s : sizes) {
+            contents.section(s.name);
             doc->page_start(s.width, s.height);
             kest::ICanvas& page = doc->page().canvas();
             page.line_width(2);
@@ -41,9 +45,15 @@ int main(int argc, char** argv)
             doc->page_end();
         }
 
+        contents.chapter("Vector art");
         showcase::vector_art_page(*doc);
+        contents.chapter("Color");
         showcase::color_page(*doc);
+        contents.chapter("Text");
+        contents.section("The standard fonts", 0);
+        contents.section("Text in any script", 1);
         showcase::text_pages(*doc);
+        contents.end_chapter();
         doc->finalize_doc();
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "showcase: %s", kest::describe_exception(e).c_str());

@@ -6,6 +6,9 @@
 
 #include <folvane/folvane.h>
 
+#include <string>
+#include <vector>
+
 namespace showcase {
 
 const double pi = 3.14159265358979323846;
@@ -19,6 +22,29 @@ void color_page(kest::IDocument& doc);
 
 // The standard fonts; scripts, kerning and the text state.
 void text_pages(kest::IDocument& doc);
+
+// Navigation: a contents page whose lines link to the chapters, links to
+// the web, and the outline of chapters (bold, colored) and their sections.
+class Contents {
+public:
+    // Writes the contents page, a line for each chapter.
+    Contents(kest::IDocument& doc, const std::vector<std::string>& chapters);
+    // The next page starts the chapter title: its outline entry, and the
+    // target of its contents line. Ends the chapter before.
+    void chapter(const char* title);
+    // An outline entry below the chapter for the page started next, or for
+    // the chapter's page-th page (from 0).
+    void section(const char* title, int page = -1);
+    // Back to the top level of the outline.
+    void end_chapter();
+
+private:
+    kest::IDocument& doc_;
+    std::vector<std::string> titles_;
+    std::vector<int> ids_;
+    int first_page_ = 0;
+    bool in_chapter_ = false;
+};
 
 }  // namespace showcase
 
