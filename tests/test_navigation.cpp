@@ -11,6 +11,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <cmath>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -279,6 +280,11 @@ TEST(Destinations, MistakesFailTheCallThatMakesThem)
     EXPECT_EQ("Invalid argument.",
               message([&] { d.doc->page().annotation_goto(0, 0, 1, 1, reserved + 1); }));
     EXPECT_EQ("Invalid argument.", message([&] { d.doc->page().annotation_goto(0, 0, 1, 1, -1); }));
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    EXPECT_EQ("Invalid argument.",
+              message([&] { d.doc->page().annotation_uri(nan, 0, 1, 1, "https://example.com"); }));
+    EXPECT_EQ("Invalid argument.",
+              message([&] { d.doc->page().annotation_goto(0, 0, inf, 1, "page=0;mode=Fit"); }));
     EXPECT_EQ("Invalid argument.", message([&] { d.doc->outline().item("x", -1); }));
     EXPECT_EQ("Invalid argument.",
               message([&] { d.doc->destination_define_reserved(reserved + 1, "mode=Fit"); }));

@@ -24,7 +24,8 @@ public:
     // coordinates (from the top-left corner in a top-down document), that
     // a reader follows when it is clicked. No border is drawn. style is
     // accepted and not used (null is fine). Owned by the page; written at
-    // finalize, listed in the page last created first.
+    // finalize, listed in the page last created first. A coordinate that is
+    // not a finite number throws err_invalid_value "Invalid argument.".
     //
     // A link that opens uri (UTF-8; non-ASCII characters are written
     // percent-encoded as UTF-8, as a URI must be). Throws err_invalid_value

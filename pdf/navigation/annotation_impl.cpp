@@ -4,6 +4,8 @@
 #include "pdf/navigation/annotation_goto.h"
 #include "pdf/navigation/annotation_uri.h"
 
+#include <cmath>
+
 namespace kest {
 namespace pdf {
 
@@ -18,6 +20,11 @@ std::unique_ptr<AnnotationImpl> AnnotationImpl::create(IDocServices& doc, double
                                                        double height,
                                                        std::unique_ptr<IAnnotationType> type)
 {
+    // A number the token writer cannot write would leave a rectangle that
+    // readers refuse.
+    for (double v : {x, y, width, height, x + width, y + height})
+        if (!std::isfinite(v))
+            throw exception_invalid_value(msg_invalid_argument());
     if (doc.topdown())
         y = page_height - y - height;
     return std::unique_ptr<AnnotationImpl>(

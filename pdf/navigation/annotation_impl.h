@@ -34,7 +34,8 @@ public:
     // document). The type is built first, so that a bad uri or destination
     // fails before anything is made. Throw err_invalid_value "Null
     // pointer." for a null uri, the errors of DestinationDef for spec, and
-    // "Invalid argument." for an unknown destination id.
+    // "Invalid argument." for an unknown destination id or a coordinate that
+    // is not a finite number.
     static std::unique_ptr<AnnotationImpl> create_uri(IDocServices& doc, double page_height,
                                                       double x, double y, double width,
                                                       double height, const char* uri);
