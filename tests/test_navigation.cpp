@@ -376,7 +376,7 @@ TEST(Links, RectanglesOrderAndTargets)
         int forward = d.doc->destination_reserve();
         d.doc->page_start(612, 800);
         kest::IPage& page = d.doc->page();
-        page.annotation_uri(10, 10, 100, 20, "https://example.com/a?b=c&d=(e)");
+        page.annotation_uri(10, 10, 100, 20, "https://example.com/a%20b?c=(d)");
         page.annotation_uri(10, 40, 100, 20, "https://example.com/caf\xC3\xA9/\xE2\x82\xAC");
         page.annotation_goto(10, 70, 100, 20, forward);
         page.annotation_goto(10, 100, 100, 20, "page=1;mode=XYZ;left=20;top=300;zoom=2");
@@ -390,9 +390,9 @@ TEST(Links, RectanglesOrderAndTargets)
         ASSERT_EQ(4u, annots.size());
         std::string first = annots.back();
         EXPECT_EQ(topdown ? "<</Type/Annot/Rect[10 770 110 790]/BS<</W 0>>/Subtype/Link/A<</S/URI"
-                            "/URI(https://example.com/a?b=c&d=\\(e\\))>>>>"
+                            "/URI(https://example.com/a%20b?c=\\(d\\))>>>>"
                           : "<</Type/Annot/Rect[10 10 110 30]/BS<</W 0>>/Subtype/Link/A<</S/URI"
-                            "/URI(https://example.com/a?b=c&d=\\(e\\))>>>>",
+                            "/URI(https://example.com/a%20b?c=\\(d\\))>>>>",
                   first);
         // Annots lists the last created first, and they are written so.
         std::string page_dict;
@@ -419,8 +419,8 @@ TEST(Links, RectanglesOrderAndTargets)
                       "{\"chapter\":0,\"page\":1,\"type\":\"FitH\",\"y\":500}",
             topdown ? "link 0 [10,40,110,60] https://example.com/caf%C3%A9/%E2%82%AC external"
                     : "link 0 [10,740,110,760] https://example.com/caf%C3%A9/%E2%82%AC external",
-            topdown ? "link 0 [10,10,110,30] https://example.com/a?b=c&d=(e) external"
-                    : "link 0 [10,770,110,790] https://example.com/a?b=c&d=(e) external",
+            topdown ? "link 0 [10,10,110,30] https://example.com/a%20b?c=(d) external"
+                    : "link 0 [10,770,110,790] https://example.com/a%20b?c=(d) external",
         };
         EXPECT_EQ(expected, mupdf_navigation(path));
     }
@@ -711,4 +711,28 @@ TEST(Catalog, BadOptionsFailTheDocumentCreation)
                       cat.find(std::string("/PageLayout/") + layout + "/PageMode/" + mode + ">>"));
         }
     }
+}
+
+// Nesting of any depth is written without recursion.
+TEST(Outline, DeepNesting)
+{
+    Doc d;
+    d.doc->page_start(612, 792);
+    kest::IDocumentOutline& o = d.doc->outline();
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i) {
+        if (i)
+            o.level_down();
+        o.item("deep");
+    }
+    d.doc->page_end();
+    std::string pdf = d.bytes();
+    // Every entry but the innermost has one child; qpdf takes seconds over
+    // a file like this, the count of the objects says enough.
+    std::vector<std::string> items = objects_starting(pdf, "<</Title(deep)");
+    ASSERT_EQ(static_cast<std::size_t>(depth), items.size());
+    int with_child = 0;
+    for (const std::string& item : items)
+        with_child += item.find("/Count -1/") != std::string::npos;
+    EXPECT_EQ(depth - 1, with_child);
 }

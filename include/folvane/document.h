@@ -184,7 +184,11 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // may be null for the defaults. The document takes its own copy of the
 // profile: later changes to it do not reach the document. Throws
 // err_io_error when the file cannot be created, err_invalid_value for a bad
-// option (doc.version outside 2..6, a non-integer flag).
+// option (doc.version outside 2..6, a non-integer flag; "Unknown value '%2%'
+// for profile option '%1%'." for a doc.page_layout or doc.page_mode that is
+// not a PDF name, "Unrecognized token '%1%'." for an unknown word in
+// doc.viewer_preferences, and the errors of destination_define for
+// doc.initial_destination).
 document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of
