@@ -114,6 +114,33 @@ std::string qpdf_outline(const std::string& path)
     return list(tree.get_child("outlines"));
 }
 
+// poppler's view of the outline (pdftohtml -xml): "title:page" per entry,
+// children in braces.
+std::string poppler_outline(const std::string& path)
+{
+    run_result r = run("pdftohtml -xml -i -q -stdout " + quote(path));
+    std::string out;
+    std::regex token("<outline>|</outline>|<item page=\"(\\d+)\">([^<]*)</item>");
+    std::size_t begin = r.out.find("<outline>");
+    if (begin == std::string::npos)
+        return out;
+    std::string xml = r.out.substr(begin + 9, r.out.rfind("</outline>") - begin - 9);
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), token);
+         it != std::sregex_iterator(); ++it) {
+        const std::string t = (*it)[0].str();
+        if (t == "<outline>") {
+            out += "{";
+        } else if (t == "</outline>") {
+            out += "}";
+        } else {
+            if (!out.empty() && out.back() != '{')
+                out += " ";
+            out += (*it)[2].str() + ":" + (*it)[1].str();
+        }
+    }
+    return out;
+}
+
 // The body of the only object that starts with prefix.
 std::string object_starting(const std::string& pdf, const std::string& prefix)
 {
@@ -461,6 +488,7 @@ TEST(Outline, TreesFromTheCallSequence)
         std::string path = save(pdf);
         expect_readers_accept(path);
         EXPECT_EQ(c.qpdf, qpdf_outline(path));
+        EXPECT_EQ(c.qpdf, poppler_outline(path));
     }
 
     // The links of the first case, object by object.
@@ -525,6 +553,7 @@ TEST(Outline, EntriesShowTheirDestinationsInBothReaders)
         std::string path = save(pdf);
         expect_readers_accept(path);
         EXPECT_EQ("Ελληνικά:1{日本語:1 by id:2} named:1 next:2", qpdf_outline(path));
+        EXPECT_EQ("Ελληνικά:1{日本語:1 by id:2} named:1 next:2", poppler_outline(path));
         // The open page's top, as the document counts y; written as 792.
         EXPECT_NE(std::string::npos, pdf.find("0 R/XYZ null 792 null]"));
         std::vector<std::string> nav = mupdf_navigation(path);
