@@ -78,6 +78,18 @@ DestinationDef::DestinationDef(IDocServices& doc, const char* spec) : doc_(doc)
     }
 }
 
+DestinationDef DestinationDef::ParseCache::parse(IDocServices& doc, const char* spec)
+{
+    if (!spec)
+        spec = "";
+    if (!last_ || text_ != spec) {
+        std::unique_ptr<DestinationDef> def(new DestinationDef(doc, spec));
+        text_ = spec;
+        last_ = std::move(def);
+    }
+    return *last_;
+}
+
 void DestinationDef::set_default_page(int page, bool force)
 {
     if (!force && given(key_page))

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kest {
 namespace pdf {
@@ -30,6 +31,20 @@ public:
     DestinationDef(IDocServices& doc, const char* spec);
     // No string: page and mode come from the setters below.
     explicit DestinationDef(IDocServices& doc);
+    DestinationDef(const DestinationDef&) = default;
+
+    // The last string parsed and what it gave: books define destination
+    // after destination with the same string (the page is the open one),
+    // and parsing costs more than the rest of a destination together.
+    class ParseCache {
+    public:
+        // A copy of what spec gives, parsed when it differs from the last.
+        DestinationDef parse(IDocServices& doc, const char* spec);
+
+    private:
+        std::string text_;
+        std::unique_ptr<DestinationDef> last_;
+    };
 
     // When not forced and the string gives a page, nothing changes;
     // otherwise the page becomes page.

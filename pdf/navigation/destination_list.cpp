@@ -15,7 +15,8 @@ std::pair<int, int> IDocServices::destination_ref(int)
 
 boost::shared_ptr<IDirectObject> DestinationList::parse(const char* spec, int default_page)
 {
-    boost::shared_ptr<DestinationDef> def = boost::make_shared<DestinationDef>(doc_, spec);
+    boost::shared_ptr<DestinationDef> def =
+        boost::make_shared<DestinationDef>(cache_.parse(doc_, spec));
     def->set_default_page(default_page, false);
     def->check();
     return def;

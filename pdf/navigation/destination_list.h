@@ -4,6 +4,7 @@
 #ifndef FOLVANE_PDF_NAVIGATION_DESTINATION_LIST_H
 #define FOLVANE_PDF_NAVIGATION_DESTINATION_LIST_H
 
+#include "pdf/navigation/destination_def.h"
 #include "pdf/objects/indirect_object.h"
 
 #include <memory>
@@ -11,8 +12,6 @@
 
 namespace kest {
 namespace pdf {
-
-class DestinationDef;
 
 class DestinationList {
 public:
@@ -46,6 +45,7 @@ private:
     // The definitions, by id (null while reserved): objects_ hold them only
     // as direct objects to write.
     std::vector<boost::shared_ptr<DestinationDef>> defs_;
+    DestinationDef::ParseCache cache_;
 };
 
 }  // namespace pdf

@@ -39,7 +39,7 @@ void DocOutlineImpl::item(const char* title)
 
 void DocOutlineImpl::item(const char* title, const char* spec)
 {
-    std::unique_ptr<DestinationDef> dest(new DestinationDef(doc(), spec));
+    std::unique_ptr<DestinationDef> dest(new DestinationDef(cache_.parse(doc(), spec)));
     dest->set_default_page(static_cast<int>(doc().page_count()), false);
     dest->check();
     add(title, std::move(dest), -1);

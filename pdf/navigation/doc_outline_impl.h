@@ -86,6 +86,7 @@ private:
     void check_destination(const entry& e) const;
 
     const DestinationList& destinations_;
+    DestinationDef::ParseCache cache_;
     std::string titles_;
     std::vector<entry> entries_;
     std::vector<OutlineStyle> styles_;
