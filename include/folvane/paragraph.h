@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace kest {
 
@@ -53,6 +54,14 @@ struct ParagraphFit {
     bool complete = false;
 };
 
+// One call of the canvas that a layout makes: bytes [begin, end) of the
+// text shown in font with the baseline starting at (x, y).
+struct ParagraphPiece {
+    IFont* font;
+    double x, y;
+    std::size_t begin, end;
+};
+
 class IParagraphLayout {
 public:
     // Lays out text [begin, end) in the box whose top left corner is (x,
@@ -70,6 +79,11 @@ public:
                               const char* begin, const char* end) = 0;
     // The same layout without drawing.
     virtual ParagraphFit fit(double width, double height, const char* begin, const char* end) = 0;
+    // The same layout, giving the text calls that draw would make instead
+    // of making them: pieces is cleared, then filled in drawing order, with
+    // offsets from begin.
+    virtual ParagraphFit place(double x, double top, double width, double height, const char* begin,
+                               const char* end, std::vector<ParagraphPiece>& pieces) = 0;
     // One line at baseline (x, y), in the same fonts (no breaking, line
     // feeds are shown as they are); returns its width.
     virtual double line(ICanvas& canvas, double x, double y, const char* begin,

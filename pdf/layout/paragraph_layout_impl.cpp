@@ -196,7 +196,8 @@ int ParagraphLayoutImpl::font_for(std::uint32_t c)
     return it->second;
 }
 
-void ParagraphLayoutImpl::runs_of(const char* begin, const char* end, std::vector<run>& out)
+void ParagraphLayoutImpl::runs_of(const char* begin, const char* end, std::vector<run>& out,
+                                  bool all_widths)
 {
     out.clear();
     for (const char* p = begin; p < end;) {
@@ -221,30 +222,36 @@ void ParagraphLayoutImpl::runs_of(const char* begin, const char* end, std::vecto
         else
             out.push_back(run{start, p, f, 0});
     }
-    for (run& r : out)
-        r.width = fonts_[static_cast<std::size_t>(r.font)].font->advance(
-            r.begin, static_cast<std::size_t>(r.end - r.begin));
+    // Drawing needs the widths of the runs before the last one only.
+    const std::size_t measured = all_widths || out.empty() ? out.size() : out.size() - 1;
+    for (std::size_t i = 0; i < measured; ++i)
+        out[i].width = fonts_[static_cast<std::size_t>(out[i].font)].font->advance(
+            out[i].begin, static_cast<std::size_t>(out[i].end - out[i].begin));
 }
 
 double ParagraphLayoutImpl::measure(const char* begin, const char* end)
 {
-    std::vector<run> runs;
-    runs_of(begin, end, runs);
+    runs_of(begin, end, measured_, true);
     double w = 0;
-    for (const run& r : runs)
+    for (const run& r : measured_)
         w += r.width;
     return w;
 }
 
-double ParagraphLayoutImpl::show(ICanvas* canvas, double x, double y, const char* begin,
-                                 const char* end)
+double ParagraphLayoutImpl::show(const box& b, double x, double y, const char* begin,
+                                 const char* end, bool need_width)
 {
-    runs_of(begin, end, runs_);
+    runs_of(begin, end, runs_, need_width);
     double w = 0;
     for (const run& r : runs_) {
-        if (canvas) {
-            canvas->text_font(fonts_[static_cast<std::size_t>(r.font)].handle);
-            canvas->text(x + w, y, r.begin, r.end);
+        IFont* font = fonts_[static_cast<std::size_t>(r.font)].handle;
+        if (b.canvas) {
+            b.canvas->text_font(font);
+            b.canvas->text(x + w, y, r.begin, r.end);
+        } else if (b.pieces) {
+            b.pieces->push_back(ParagraphPiece{font, x + w, y,
+                                               static_cast<std::size_t>(r.begin - b.text),
+                                               static_cast<std::size_t>(r.end - b.text)});
         }
         w += r.width;
     }
@@ -296,7 +303,10 @@ const char* ParagraphLayoutImpl::fill_line(const char* begin, const char* paragr
             rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT && to < paragraph_end;
         const char* content_end = trailing_space(from, to);
         const double content_width = measure(from, content_end);
-        const double full_width = content_end == to ? content_width : measure(from, to);
+        // The space after a word is measured on its own: kerning across
+        // it is negligible, and the word is not measured twice.
+        const double full_width =
+            content_end == to ? content_width : content_width + measure(content_end, to);
         if (pieces_.empty() && content_width > width + k_epsilon) {
             // A word wider than the column: as much of it as fits.
             const char* cut = split_piece(from, content_end, width);
@@ -319,7 +329,7 @@ const char* ParagraphLayoutImpl::fill_line(const char* begin, const char* paragr
 
 void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
 {
-    if (pieces_.empty() || !b.canvas)
+    if (pieces_.empty() || (!b.canvas && !b.pieces))
         return;
     double natural = 0;
     for (std::size_t i = 0; i + 1 < pieces_.size(); ++i)
@@ -329,7 +339,7 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
         const double extra = (b.width - natural) / static_cast<double>(pieces_.size() - 1);
         double x = b.x;
         for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            show(b.canvas, x, baseline, pieces_[i].begin, pieces_[i].content_end);
+            show(b, x, baseline, pieces_[i].begin, pieces_[i].content_end, false);
             x += pieces_[i].width + extra;
         }
         return;
@@ -339,7 +349,7 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
         x += b.width - natural;
     else if (align_ == align_center)
         x += (b.width - natural) / 2;
-    show(b.canvas, x, baseline, pieces_.front().begin, pieces_.back().content_end);
+    show(b, x, baseline, pieces_.front().begin, pieces_.back().content_end, false);
 }
 
 ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const char* end)
@@ -384,13 +394,23 @@ ParagraphFit ParagraphLayoutImpl::draw(ICanvas& canvas, double x, double top, do
 {
     if (!std::isfinite(x) || !std::isfinite(top))
         throw exception_invalid_value(msg_invalid_argument());
-    return layout(box{&canvas, x, top, width, height}, begin, end);
+    return layout(box{&canvas, nullptr, begin, x, top, width, height}, begin, end);
+}
+
+ParagraphFit ParagraphLayoutImpl::place(double x, double top, double width, double height,
+                                        const char* begin, const char* end,
+                                        std::vector<ParagraphPiece>& pieces)
+{
+    if (!std::isfinite(x) || !std::isfinite(top))
+        throw exception_invalid_value(msg_invalid_argument());
+    pieces.clear();
+    return layout(box{nullptr, &pieces, begin, x, top, width, height}, begin, end);
 }
 
 ParagraphFit ParagraphLayoutImpl::fit(double width, double height, const char* begin,
                                       const char* end)
 {
-    return layout(box{nullptr, 0, 0, width, height}, begin, end);
+    return layout(box{nullptr, nullptr, begin, 0, 0, width, height}, begin, end);
 }
 
 double ParagraphLayoutImpl::line(ICanvas& canvas, double x, double y, const char* begin,
@@ -399,7 +419,7 @@ double ParagraphLayoutImpl::line(ICanvas& canvas, double x, double y, const char
     if (!begin || !end || end < begin)
         throw exception_invalid_value(msg_null_pointer());
     check_utf8(begin, end);
-    return show(&canvas, x, y, begin, end);
+    return show(box{&canvas, nullptr, begin, x, y, 0, 0}, x, y, begin, end, true);
 }
 
 double ParagraphLayoutImpl::width(const char* begin, const char* end)

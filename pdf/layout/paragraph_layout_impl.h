@@ -34,6 +34,8 @@ public:
     ParagraphFit draw(ICanvas& canvas, double x, double top, double width, double height,
                       const char* begin, const char* end) override;
     ParagraphFit fit(double width, double height, const char* begin, const char* end) override;
+    ParagraphFit place(double x, double top, double width, double height, const char* begin,
+                       const char* end, std::vector<ParagraphPiece>& pieces) override;
     double line(ICanvas& canvas, double x, double y, const char* begin, const char* end) override;
     double width(const char* begin, const char* end) override;
 
@@ -58,8 +60,11 @@ private:
         double content_width;
         double width;
     };
+    // Where lines go: drawn on a canvas, given as pieces, or only fitted.
     struct box {
         ICanvas* canvas;
+        std::vector<ParagraphPiece>* pieces;
+        const char* text;
         double x, top, width, height;
     };
 
@@ -73,13 +78,18 @@ private:
     // prefix that fits (one character at least).
     const char* split_piece(const char* begin, const char* end, double width);
     void draw_line(const box& b, double baseline, bool justify);
-    double show(ICanvas* canvas, double x, double y, const char* begin, const char* end);
+    // Shows [begin, end) from x; returns its width when need_width (0
+    // otherwise, the last run is not measured).
+    double show(const box& b, double x, double y, const char* begin, const char* end,
+                bool need_width);
 
     // The index into fonts_ of the font that shows c; loads an installed
     // font the first time none of the others has a glyph for it.
     int font_for(std::uint32_t c);
     int find_font(std::uint32_t c);
-    void runs_of(const char* begin, const char* end, std::vector<run>& out);
+    // The runs of [begin, end) by font; with all_widths every run's width,
+    // else all but the last one's.
+    void runs_of(const char* begin, const char* end, std::vector<run>& out, bool all_widths);
     double measure(const char* begin, const char* end);
 
     DocWriterImpl& doc_;
@@ -99,7 +109,8 @@ private:
     };
     std::unique_ptr<UBreakIterator, breaker_deleter> breaker_;
     std::vector<piece> pieces_;
-    std::vector<run> runs_;
+    std::vector<run> runs_;      // of the text being shown
+    std::vector<run> measured_;  // of the text being measured
 };
 
 }  // namespace pdf
