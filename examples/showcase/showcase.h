@@ -20,6 +20,9 @@ void color_page(kest::IDocument& doc);
 // The standard fonts; scripts, kerning and the text state.
 void text_pages(kest::IDocument& doc);
 
+// Paragraphs in four alignments, fallback fonts, text over two boxes.
+void paragraphs_page(kest::IDocument& doc);
+
 }  // namespace showcase
 
 #endif
