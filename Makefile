@@ -18,6 +18,7 @@ build: deps
 
 demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
+	$(BUILD)/paragraphs examples/paragraphs.txt $(BUILD)/paragraphs.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
 
 test: build

@@ -23,6 +23,7 @@ enum warning_id {
     warn_fallback_font = 10217,     // %s: the requested font
     warn_forced_embedding = 10218,  // %s: the font name
     warn_matte_dimensions = 10219,
+    warn_installed_font = 10240,  // %s: the font file
 };
 
 struct warning_entry {

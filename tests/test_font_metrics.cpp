@@ -210,9 +210,11 @@ TEST(FontMetrics, MultiEncodingFont)
     }
     EXPECT_THROW(multi->typeface(), exception_internal_error);
     EXPECT_THROW(multi->encoding_id(), exception_internal_error);
-    EXPECT_THROW(multi->advance("a", 1), exception_internal_error);
+    // Lengths are UTF-8 bytes; the face has Latin glyphs, no CJK ones.
+    EXPECT_NEAR(multi->advance("a\xC5\x81\x62 tail", 4), expected, k_eps);
+    EXPECT_TRUE(multi->has_glyphs("a\xC5\x81\x62", 4));
+    EXPECT_FALSE(multi->has_glyphs("a\xE4\xB8\xAD", 4));
     EXPECT_THROW(multi->kerning_chars('A', 'V'), exception_internal_error);
-    EXPECT_THROW(multi->has_glyphs("a", 1), exception_internal_error);
 
     // Ill-formed UTF-8 is refused by the splitter.
     try {

@@ -8,7 +8,7 @@ packages=(
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
   libfontconfig-dev libgtest-dev
   qpdf poppler-utils mupdf-tools fonts-dejavu-core
-  fonts-wqy-microhei fonts-urw-base35 python3-fonttools icu-devtools
+  fonts-wqy-microhei fonts-droid-fallback fonts-urw-base35 python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
 )

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
                      {612, 792, "US Letter, 612 x 792 pt"},
                      {841.9, 595.3, "A4 landscape, 841.9 x 595.3 pt"},
                      {419.5, 595.3, "A5, 419.5 x 595.3 pt"}};
-        showcase::Contents contents(*doc, {"Paper sizes", "Vector art", "Color", "Text"});
+        showcase::Contents contents(*doc, {"Paper sizes", "Vector art", "Color", "Text", "Paragraphs"});
         contents.chapter("Paper sizes");
         kest::IFont* heading = doc->font_load("standard;name=Helvetica-Bold;size=20");
         kest::IFont* body = doc->font_load("standard;name=Helvetica;size=12");
@@ -53,6 +53,9 @@ int main(int argc, char** argv)
         contents.section("The standard fonts", 0);
         contents.section("Text in any script", 1);
         showcase::text_pages(*doc);
+        contents.end_chapter();
+        contents.chapter("Paragraphs");
+        showcase::paragraphs_page(*doc);
         contents.end_chapter();
         doc->finalize_doc();
     } catch (const kest::exception& e) {

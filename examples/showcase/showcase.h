@@ -46,6 +46,9 @@ private:
     bool in_chapter_ = false;
 };
 
+// Paragraphs in four alignments, fallback fonts, text over two boxes.
+void paragraphs_page(kest::IDocument& doc);
+
 }  // namespace showcase
 
 #endif

@@ -9,6 +9,7 @@
 #include <folvane/exception.h>
 #include <folvane/font.h>
 #include <folvane/outline.h>
+#include <folvane/paragraph.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>

@@ -36,6 +36,13 @@ public:
     virtual double height() const = 0;
     virtual double ascender() const = 0;
     virtual double descender() const = 0;
+    // The height of capital letters and of lower-case letters without
+    // ascenders above the baseline: the OS/2 table's sCapHeight and sxHeight
+    // (the outlines of "H" and "x" for fonts without them), the AFM's
+    // CapHeight and XHeight for the standard fonts; 0 when the font has
+    // neither.
+    virtual double cap_height() const = 0;
+    virtual double x_height() const = 0;
     virtual double bbox_xmin() const = 0;
     virtual double bbox_ymin() const = 0;
     virtual double bbox_xmax() const = 0;

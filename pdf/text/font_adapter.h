@@ -40,6 +40,8 @@ public:
     double height() const override { return font_.height(); }
     double ascender() const override { return font_.ascender(); }
     double descender() const override { return font_.descender(); }
+    double cap_height() const override { return font_.cap_height(); }
+    double x_height() const override { return font_.x_height(); }
     double bbox_xmin() const override { return font_.bbox_xmin(); }
     double bbox_ymin() const override { return font_.bbox_ymin(); }
     double bbox_xmax() const override { return font_.bbox_xmax(); }

@@ -8,6 +8,7 @@
 #include "pdf/text/font_registry.h"
 #include "pdf/text/glyph_space.h"
 #include "pdf/text/to_unicode_cmap.h"
+#include "resources/fonts/t1_adobe_standard_face.h"
 
 #include <boost/optional.hpp>
 
@@ -98,6 +99,7 @@ public:
     {
         if (resources::has_differences(dict.encoding_id()))
             encoding_ = dict.registry().encoding_dictionary(dict.encoding_id());
+        write_symbolic_to_unicode(dict);
         return true;
     }
     void on_output(FontDictionary& dict, ObjFmt& fmt) override
@@ -123,11 +125,43 @@ public:
             first_last(b, range);
             write_widths(dict, b, range.first, range.second);
         }
+        if (to_unicode_) {
+            b.name("ToUnicode");
+            b.space();
+            fmt.reference(*to_unicode_);
+        }
         b.dict_end();
     }
 
 private:
+    // Symbol and ZapfDingbats show their own codes, which only their
+    // built-in encodings give meaning: readers without those tables need a
+    // ToUnicode map to extract the text. It covers the codes from the
+    // lowest to the highest one shown.
+    void write_symbolic_to_unicode(FontDictionary& dict)
+    {
+        const auto* face = dynamic_cast<const resources::T1AdobeStandardFace*>(&dict.typeface());
+        if (!face || !face->record().symbolic)
+            return;
+        const std::pair<int, int> range = used_range();
+        std::vector<std::pair<std::uint8_t, std::uint32_t>> codes;
+        const resources::StandardFaceRecord& record = face->record();
+        for (std::size_t i = 0; i < record.glyph_count; ++i) {
+            const resources::StandardGlyph& g = record.glyphs[i];
+            if (g.code >= range.first && g.code <= range.second && g.codepoint > 0)
+                codes.emplace_back(static_cast<std::uint8_t>(g.code),
+                                   static_cast<std::uint32_t>(g.codepoint));
+        }
+        if (codes.empty())
+            return;
+        std::unique_ptr<ContentStream> stream = dict.registry().doc().create_content_stream();
+        write_simple_to_unicode_cmap(stream->stream_formatter(), codes);
+        stream->output();
+        to_unicode_ = object_ref(stream->object_number(), stream->generation_number());
+    }
+
     boost::optional<object_ref> encoding_;
+    boost::optional<object_ref> to_unicode_;
 };
 
 // A simple TrueType font in windows-1252, embedded whole.

@@ -39,6 +39,39 @@ void destination(ObjFmtBasic& fmt, std::uint32_t c)
     }
 }
 
+// The CMap program around the mappings: its resource header with the
+// Adobe-Identity-UCS name, and its end.
+void cmap_header(ObjFmtBasic& fmt)
+{
+    fmt.raw("/CIDInit /ProcSet findresource begin\n");
+    fmt.raw("12 dict begin\n");
+    fmt.raw("begincmap\n");
+    fmt.raw("/CIDSystemInfo\n");
+    fmt.dict_start();
+    fmt.name("Registry");
+    fmt.text_string("Adobe");
+    fmt.name("Ordering");
+    fmt.text_string("Identity");
+    fmt.name("Supplement");
+    fmt.space();
+    fmt.integer(0);
+    fmt.dict_end();
+    fmt.raw(" def\n");
+    fmt.name("CMapName");
+    fmt.name("Adobe-Identity-UCS");
+    fmt.raw(" def\n");
+    fmt.name("CMapType");
+    fmt.space();
+    fmt.raw("2 def\n");
+}
+
+void cmap_trailer(ObjFmtBasic& fmt)
+{
+    fmt.raw("endcmap\n");
+    fmt.raw("CMapName currentdict /CMap defineresource pop\n");
+    fmt.raw("end");
+}
+
 }  // namespace
 
 void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
@@ -81,26 +114,7 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
     }
     close(pairs.size() - 1);
 
-    fmt.raw("/CIDInit /ProcSet findresource begin\n");
-    fmt.raw("12 dict begin\n");
-    fmt.raw("begincmap\n");
-    fmt.raw("/CIDSystemInfo\n");
-    fmt.dict_start();
-    fmt.name("Registry");
-    fmt.text_string("Adobe");
-    fmt.name("Ordering");
-    fmt.text_string("Identity");
-    fmt.name("Supplement");
-    fmt.space();
-    fmt.integer(0);
-    fmt.dict_end();
-    fmt.raw(" def\n");
-    fmt.name("CMapName");
-    fmt.name("Adobe-Identity-UCS");
-    fmt.raw(" def\n");
-    fmt.name("CMapType");
-    fmt.space();
-    fmt.raw("2 def\n");
+    cmap_header(fmt);
     fmt.raw("1 begincodespacerange\n");
     fmt.hex_integer(pairs.front().glyph, 2);
     fmt.space();
@@ -139,9 +153,34 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
         }
         fmt.raw("endbfchar\n");
     }
-    fmt.raw("endcmap\n");
-    fmt.raw("CMapName currentdict /CMap defineresource pop\n");
-    fmt.raw("end");
+    cmap_trailer(fmt);
+}
+
+void write_simple_to_unicode_cmap(ObjFmtBasic& fmt,
+                                  const std::vector<std::pair<std::uint8_t, std::uint32_t>>& codes)
+{
+    if (codes.empty())
+        throw exception_internal_error(msg_internal_error());
+    cmap_header(fmt);
+    fmt.raw("1 begincodespacerange\n");
+    fmt.hex_integer(0, 1);
+    fmt.space();
+    fmt.hex_integer(0xff, 1);
+    fmt.raw("\nendcodespacerange\n");
+    // A block holds at most 100 entries (Adobe Technical Note 5411).
+    for (std::size_t from = 0; from < codes.size(); from += 100) {
+        const std::size_t to = std::min(codes.size(), from + 100);
+        fmt.integer(static_cast<std::int32_t>(to - from));
+        fmt.raw(" beginbfchar\n");
+        for (std::size_t i = from; i < to; ++i) {
+            fmt.hex_integer(codes[i].first, 1);
+            fmt.space();
+            destination(fmt, codes[i].second);
+            fmt.raw("\n");
+        }
+        fmt.raw("endbfchar\n");
+    }
+    cmap_trailer(fmt);
 }
 
 }  // namespace pdf

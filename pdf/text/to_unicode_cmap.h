@@ -7,6 +7,10 @@
 #include "pdf/objects/obj_fmt_basic.h"
 #include "resources/fonts/used_glyphs.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace kest {
 namespace pdf {
 
@@ -17,6 +21,11 @@ namespace pdf {
 // err_internal_error for a value above U+10FFFF, which has no UTF-16 form,
 // and what the formatter's output raises.
 void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map);
+
+// The ToUnicode CMap of a simple font: one-byte codes, each to the code
+// point it shows, codes in increasing order. The list must not be empty.
+void write_simple_to_unicode_cmap(ObjFmtBasic& fmt,
+                                  const std::vector<std::pair<std::uint8_t, std::uint32_t>>& codes);
 
 }  // namespace pdf
 }  // namespace kest

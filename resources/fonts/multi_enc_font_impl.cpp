@@ -2,9 +2,11 @@
 
 #include "foundation/encoding_table.h"
 #include "foundation/messages.h"
+#include "resources/fonts/t1_adobe_standard_face.h"
 #include "resources/fonts/type_man.h"
 
 #include <cstring>
+#include <unicode/utf8.h>
 
 namespace kest {
 namespace resources {
@@ -45,10 +47,15 @@ IFontEx* MultiEncFontImpl::font_for_encoding(int id)
 
 double MultiEncFontImpl::advance(const char* text)
 {
-    if (!text)
+    return text ? advance(text, std::strlen(text)) : 0;
+}
+
+double MultiEncFontImpl::advance(const char* text, std::size_t length)
+{
+    if (!text || !length)
         return 0;
     double total = 0;
-    kstd::MultiEncodingSplitter::RunIterator runs = splitter_.runs(text, text + std::strlen(text));
+    kstd::MultiEncodingSplitter::RunIterator runs = splitter_.runs(text, text + length);
     while (std::optional<int> id = runs.next_run(run_)) {
         total += font_for_encoding(*id)->advance(reinterpret_cast<const char*>(run_.data()),
                                                  run_.size());
@@ -76,14 +83,23 @@ const char* MultiEncFontImpl::encoding_name() const
     throw exception_internal_error(msg_internal_error());
 }
 
-double MultiEncFontImpl::advance(const char*, std::size_t)
+// The text is UTF-8; a character has a glyph when the face has one for its
+// code point (every glyph of a standard face has a code page among the
+// candidates).
+bool MultiEncFontImpl::has_glyphs(const char* text, std::size_t length)
 {
-    throw exception_internal_error(msg_internal_error());
-}
-
-bool MultiEncFontImpl::has_glyphs(const char*, std::size_t)
-{
-    throw exception_internal_error(msg_internal_error());
+    const auto* face = dynamic_cast<const T1AdobeStandardFace*>(typeface_);
+    if (!face)
+        throw exception_internal_error(msg_internal_error());
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text);
+    const std::int32_t n = static_cast<std::int32_t>(length);
+    for (std::int32_t i = 0; i < n;) {
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || !face->has_codepoint(static_cast<std::uint32_t>(c)))
+            return false;
+    }
+    return true;
 }
 
 double MultiEncFontImpl::kerning_glyphs(std::uint16_t, std::uint16_t) const

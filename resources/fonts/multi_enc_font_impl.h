@@ -36,6 +36,8 @@ public:
     double height() const override { return typeface_->metrics().height * scale_; }
     double ascender() const override { return typeface_->metrics().ascender * scale_; }
     double descender() const override { return typeface_->metrics().descender * scale_; }
+    double cap_height() const override { return typeface_->metrics().cap_height * scale_; }
+    double x_height() const override { return typeface_->metrics().x_height * scale_; }
     double bbox_xmin() const override { return typeface_->metrics().bbox_xmin * scale_; }
     double bbox_ymin() const override { return typeface_->metrics().bbox_ymin * scale_; }
     double bbox_xmax() const override { return typeface_->metrics().bbox_xmax * scale_; }

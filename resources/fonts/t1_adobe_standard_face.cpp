@@ -57,6 +57,18 @@ int T1AdobeStandardFace::char_advance(std::uint32_t code) const
     return record_.metrics.missing_width;
 }
 
+bool T1AdobeStandardFace::has_codepoint(std::uint32_t codepoint) const
+{
+    if (record_.symbolic || codepoint == 0)
+        return false;
+    const std::int64_t wanted = codepoint;
+    const StandardGlyph* begin = record_.glyphs;
+    const StandardGlyph* end = begin + record_.glyph_count;
+    const StandardGlyph* it = std::lower_bound(
+        begin, end, wanted, [](const StandardGlyph& g, std::int64_t v) { return g.codepoint < v; });
+    return it != end && it->codepoint == wanted;
+}
+
 int T1AdobeStandardFace::gid_advance(std::uint16_t) const
 {
     throw exception_invalid_operation(msg_invalid_operation());

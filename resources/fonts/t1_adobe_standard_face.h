@@ -37,6 +37,9 @@ public:
     const char* postscript_name() const override { return record_.postscript_name; }
 
     int char_advance(std::uint32_t code) const override;
+    // Whether a face with code point encodings (all but Symbol and
+    // ZapfDingbats) has a glyph for codepoint.
+    bool has_codepoint(std::uint32_t codepoint) const;
     int gid_advance(std::uint16_t gid) const override;
     int gid_kerning(std::uint16_t left, std::uint16_t right) const override;
     int char_kerning(std::uint32_t left, std::uint32_t right) const override;

@@ -6,9 +6,11 @@
 #include "foundation/messages.h"
 #include "resources/fonts/ft_stream_adapter.h"
 
+#include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -235,9 +237,17 @@ int TypefaceImpl::char_advance(std::uint32_t code) const
 
 int TypefaceImpl::gid_advance(std::uint16_t gid) const
 {
-    if (FT_Load_Glyph(face_.get(), gid, FT_LOAD_NO_SCALE) != 0)
-        return 0;
-    return clamp32(face_->glyph->advance.x);
+    if (advances_.empty())
+        advances_.assign(static_cast<std::size_t>(std::max<FT_Long>(face_->num_glyphs, 0)), -1);
+    if (gid < advances_.size() && advances_[gid] >= 0)
+        return advances_[gid];
+    // The advance alone: loading the glyph would read its outline too.
+    FT_Fixed advance = 0;
+    const int value =
+        FT_Get_Advance(face_.get(), gid, FT_LOAD_NO_SCALE, &advance) != 0 ? 0 : clamp32(advance);
+    if (gid < advances_.size() && value >= 0)
+        advances_[gid] = value;
+    return value;
 }
 
 int TypefaceImpl::gid_kerning(std::uint16_t left, std::uint16_t right) const
@@ -256,9 +266,16 @@ int TypefaceImpl::char_kerning(std::uint32_t left, std::uint32_t right) const
 
 std::uint16_t TypefaceImpl::char_to_gid(std::uint32_t code) const
 {
+    // Text asks for the same few characters over and over (measuring one
+    // asks three times, for the advance and both sides of the kerning).
+    cmap_entry& e = cmap_cache_[code % cmap_cache_.size()];
+    if (e.code == code)
+        return e.gid;
     // Glyph indices of TrueType and CFF faces are 16-bit.
     const FT_UInt gid = FT_Get_Char_Index(face_.get(), code);
-    return gid > 0xFFFF ? 0 : static_cast<std::uint16_t>(gid);
+    e.code = code;
+    e.gid = gid > 0xFFFF ? 0 : static_cast<std::uint16_t>(gid);
+    return e.gid;
 }
 
 CodepointIterator TypefaceImpl::codepoint_iterator() const

@@ -7,8 +7,10 @@
 #include "resources/fonts/ft_library.h"
 #include "resources/fonts/typeface.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kest {
 namespace resources {
@@ -97,6 +99,17 @@ private:
     std::string style_name_;
     std::string full_name_;
     std::string postscript_name_;
+    // Advances by glyph index as they are asked for (-1: not read yet):
+    // FreeType reads them from the font data each time, which for a file
+    // read on demand is a system call per glyph.
+    mutable std::vector<std::int32_t> advances_;
+    // The glyphs of the code points asked for last, by code point modulo
+    // the size; no code point is 0xFFFFFFFF, the mark of a free entry.
+    struct cmap_entry {
+        std::uint32_t code = 0xFFFFFFFF;
+        std::uint16_t gid = 0;
+    };
+    mutable std::array<cmap_entry, 512> cmap_cache_{};
 };
 
 }  // namespace resources

@@ -20,7 +20,8 @@ for line in "Folvane showcase" "A5, 419.5 x 595.3 pt" "The standard fonts" \
             "Times-BoldItalic: The quick brown fox jumps over the lazy dog." \
             "Straße, Łódź, Šiauliai, Øresund, Malá Fatra" \
             "Cyrillic: Съешь же ещё этих мягких французских булок, да выпей чаю." \
-            "Contents" "https://de.wikipedia.org/wiki/Straße (an IRI, written as a URI)"; do
+            "Contents" "https://de.wikipedia.org/wiki/Straße (an IRI, written as a URI)" \
+            "Paragraphs: wrapping, alignment and fallback fonts"; do
   grep -qF "$line" <<< "$text" || { echo "missing text: $line"; exit 1; }
 done
 # The outline and the links, as mupdf follows them: the contents lines go
@@ -30,6 +31,6 @@ for line in "outline 0 Vector art #page=" "outline 1 US Letter, 612 x 792 pt #pa
             "https://de.wikipedia.org/wiki/Stra%C3%9Fe external"; do
   grep -qF "$line" <<< "$nav" || { echo "missing navigation: $line"; exit 1; }
 done
-[ "$(grep -c '^link 0 .*#page=' <<< "$nav")" -eq 4 ] || { echo "contents links: $nav"; exit 1; }
+[ "$(grep -c '^link 0 .*#page=' <<< "$nav")" -eq 5 ] || { echo "contents links: $nav"; exit 1; }
 
 echo "showcase: $(pdfinfo "$work/showcase.pdf" | grep Pages)"

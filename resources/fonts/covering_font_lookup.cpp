@@ -1,0 +1,80 @@
+#include "resources/fonts/covering_font_lookup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+namespace kest {
+namespace resources {
+
+namespace {
+
+struct pattern_deleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct charset_deleter {
+    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
+struct font_set_deleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+bool ends_with(const char* s, const char* suffix)
+{
+    const std::size_t n = std::strlen(s), m = std::strlen(suffix);
+    return n >= m && strcasecmp(s + n - m, suffix) == 0;
+}
+
+// A face the type manager loads from its file alone: TrueType or CFF
+// outlines in a .ttf or .otf file. The file name goes into a font option
+// string, so it must not hold the string's separators.
+bool usable(FcPattern* font, std::uint32_t codepoint, FcChar8** file)
+{
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+        !FcCharSetHasChar(charset, codepoint))
+        return false;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+        return false;
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch && index != 0)
+        return false;
+    if (FcPatternGetString(font, FC_FILE, 0, file) != FcResultMatch || !*file)
+        return false;
+    const char* name = reinterpret_cast<const char*>(*file);
+    if (!ends_with(name, ".ttf") && !ends_with(name, ".otf"))
+        return false;
+    return std::strpbrk(name, ";,=") == nullptr;
+}
+
+}  // namespace
+
+std::string find_covering_font_file(std::uint32_t codepoint)
+{
+    std::unique_ptr<FcPattern, pattern_deleter> pattern(FcPatternCreate());
+    std::unique_ptr<FcCharSet, charset_deleter> charset(FcCharSetCreate());
+    if (!pattern || !charset || !FcCharSetAddChar(charset.get(), codepoint))
+        return std::string();
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset.get());
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        return std::string();
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, font_set_deleter> fonts(
+        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!fonts)
+        return std::string();
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (usable(fonts->fonts[i], codepoint, &file))
+            return std::string(reinterpret_cast<const char*>(file));
+    }
+    return std::string();
+}
+
+}  // namespace resources
+}  // namespace kest

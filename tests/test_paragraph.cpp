@@ -1,0 +1,497 @@
+// Paragraph layout, read back through poppler: lines stay inside the
+// column, justified lines end at its right edge, the text comes back whole
+// and in order across page breaks, lines break only where Unicode allows,
+// and characters missing from a font come from the next font of the list.
+#include "foundation/warnings.h"
+#include "support/test_support.h"
+
+#include <folvane/folvane.h>
+
+#include <gtest/gtest.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+
+using testsupport::failure;
+using testsupport::quote;
+using testsupport::read_file;
+using testsupport::run;
+using testsupport::scratch_path;
+
+namespace {
+
+const double k_left = 97.65, k_column = 400;
+
+struct word_box {
+    double x_min, y_min, x_max, y_max;
+    std::string text;
+};
+struct line_box {
+    int page;
+    double x_min, x_max;
+    std::vector<word_box> words;
+};
+
+double attribute(const std::string& tag, const char* name)
+{
+    const std::regex r(std::string(name) + "=\"([-0-9.]+)\"");
+    std::smatch m;
+    if (!std::regex_search(tag, m, r))
+        throw std::runtime_error("no attribute");
+    return std::stod(m[1]);
+}
+
+std::string unescape(std::string s)
+{
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& e : entities)
+        for (std::size_t at = s.find(e.first); at != std::string::npos; at = s.find(e.first, at))
+            s.replace(at, std::strlen(e.first), e.second);
+    return s;
+}
+
+// The lines of every page: the words pdftotext -bbox-layout finds, grouped
+// by their baseline rather than by poppler's own lines, which split a
+// widely spaced line into columns.
+std::vector<line_box> layout_lines(const std::string& pdf)
+{
+    const std::string html = pdf + ".html";
+    EXPECT_EQ(run("pdftotext -bbox-layout " + quote(pdf) + " " + quote(html)).status, 0);
+    const std::string xml = read_file(html);
+    struct open_line {
+        line_box box;
+        double y_min, y_max;
+    };
+    std::vector<open_line> found;
+    int page = 0;
+    const std::regex token("<page [^>]*>|<word [^>]*>([^<]*)</word>");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), token), end; it != end; ++it) {
+        const std::string tag = it->str();
+        if (tag.compare(0, 5, "<page") == 0) {
+            ++page;
+            continue;
+        }
+        const word_box w{attribute(tag, "xMin"), attribute(tag, "yMin"), attribute(tag, "xMax"),
+                         attribute(tag, "yMax"), unescape((*it)[1])};
+        // Words of one line, even in fonts of other heights, overlap the
+        // middle of each other's boxes.
+        const double middle = (w.y_min + w.y_max) / 2;
+        open_line* line = nullptr;
+        for (open_line& l : found)
+            if (l.box.page == page && middle > l.y_min && middle < l.y_max)
+                line = &l;
+        if (!line) {
+            found.push_back(open_line{line_box{page, w.x_min, w.x_max, {}}, w.y_min, w.y_max});
+            line = &found.back();
+        }
+        line->box.x_min = std::min(line->box.x_min, w.x_min);
+        line->box.x_max = std::max(line->box.x_max, w.x_max);
+        line->box.words.push_back(w);
+    }
+    std::sort(found.begin(), found.end(), [](const open_line& a, const open_line& b) {
+        return a.box.page != b.box.page ? a.box.page < b.box.page : a.y_min < b.y_min;
+    });
+    std::vector<line_box> lines;
+    for (open_line& l : found) {
+        std::sort(l.box.words.begin(), l.box.words.end(),
+                  [](const word_box& a, const word_box& b) { return a.x_min < b.x_min; });
+        lines.push_back(l.box);
+    }
+    return lines;
+}
+
+std::string without_spaces(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+            out += c;
+    return out;
+}
+
+std::string example_text()
+{
+    return read_file(std::string(FOLVANE_SOURCE_DIR) + "/examples/paragraphs.txt");
+}
+
+kest::document_ptr utf8_document(const std::string& path, const char* extra = "")
+{
+    kest::profile_ptr profile = kest::create_profile_from_string(
+        (std::string("doc.static_file_id = 1\ninfo.creation_date = 0\n"
+                     "text.encoding = utf-8\ntext.kerning = 1\n") +
+         extra)
+            .c_str());
+    return kest::create_file(path.c_str(), profile.get());
+}
+
+// The example's pages: text set justified page after page, continuing
+// where the previous page stopped; returns the text that was set.
+std::string write_pages(const std::string& path, int pages, kest::paragraph_align align)
+{
+    const std::string text = example_text();
+    kest::document_ptr doc = utf8_document(path);
+    kest::IFont* body = doc->font_load("name=DejaVu Sans;size=11;enc=utf-8");
+    kest::ParagraphStyle style;
+    style.fonts = &body;
+    style.font_count = 1;
+    style.line_height = 15;
+    style.align = align;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    std::string set;
+    std::size_t at = 0;
+    for (int page = 0; page < pages; ++page) {
+        doc->page_start(595.3, 841.9);
+        kest::ParagraphFit fit = layout->draw(doc->page().canvas(), k_left, 760, k_column, 680,
+                                              text.data() + at, text.data() + text.size());
+        EXPECT_GT(fit.lines, 0u);
+        EXPECT_LE(fit.height, 680 + 1e-6);
+        set += text.substr(at, fit.consumed);
+        at = fit.complete ? 0 : at + fit.consumed;
+        doc->page_end();
+    }
+    doc->finalize_doc();
+    return set;
+}
+
+TEST(Paragraph, JustifiedPagesKeepTheColumnAndTheText)
+{
+    const std::string pdf = scratch_path("justified.pdf");
+    const std::string set = write_pages(pdf, 4, kest::align_justified);
+    ASSERT_EQ(testsupport::qpdf_problems(pdf), "");
+    const std::vector<line_box> lines = layout_lines(pdf);
+    ASSERT_GT(lines.size(), 90u);
+
+    // The byte after each non-space byte of the text that was set.
+    std::vector<std::size_t> after;
+    for (std::size_t k = 0; k < set.size(); ++k)
+        if (!std::isspace(static_cast<unsigned char>(set[k])))
+            after.push_back(k + 1);
+    std::string extracted;
+    int justified = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const line_box& l = lines[i];
+        for (const word_box& w : l.words) {
+            EXPECT_GE(w.x_min, k_left - 0.5) << w.text;
+            EXPECT_LE(w.x_max, k_left + k_column + 0.5) << w.text;
+            extracted += w.text;
+        }
+        const std::size_t n = without_spaces(extracted).size();
+        ASSERT_LE(n, after.size());
+        // A line ends its paragraph where the text has a line feed next.
+        std::size_t k = after[n - 1];
+        while (k < set.size() && set[k] == ' ')
+            ++k;
+        const bool ends_paragraph = k >= set.size() || set[k] == '\n';
+        const bool last_of_page = i + 1 == lines.size() || lines[i + 1].page != l.page;
+        if (!ends_paragraph && !last_of_page && l.words.size() > 1) {
+            EXPECT_NEAR(l.x_max, k_left + k_column, 0.5) << l.words.back().text;
+            ++justified;
+        } else if (ends_paragraph) {
+            EXPECT_NEAR(l.x_min, k_left, 0.5);
+        }
+    }
+    EXPECT_GT(justified, 60);
+    // Nothing lost or repeated across lines and pages.
+    EXPECT_EQ(without_spaces(extracted), without_spaces(set));
+}
+
+TEST(Paragraph, AlignmentsPlaceLinesInTheColumn)
+{
+    struct {
+        kest::paragraph_align align;
+        // Where a line's edge must lie: 0 left, 1 right, 2 centre.
+        int edge;
+    } cases[] = {{kest::align_left, 0}, {kest::align_right, 1}, {kest::align_center, 2}};
+    for (const auto& c : cases) {
+        const std::string pdf = scratch_path("align" + std::to_string(c.edge) + ".pdf");
+        write_pages(pdf, 1, c.align);
+        for (const line_box& l : layout_lines(pdf)) {
+            if (c.edge == 0)
+                EXPECT_NEAR(l.x_min, k_left, 0.5);
+            else if (c.edge == 1)
+                EXPECT_NEAR(l.x_max, k_left + k_column, 0.5);
+            else
+                EXPECT_NEAR((l.x_min + l.x_max) / 2, k_left + k_column / 2, 0.5);
+            EXPECT_LE(l.x_max, k_left + k_column + 0.5);
+            EXPECT_GE(l.x_min, k_left - 0.5);
+        }
+    }
+}
+
+// Line breaks (by byte offset into text) that UAX #14 allows.
+std::set<std::size_t> break_opportunities(const std::string& text)
+{
+    std::set<std::size_t> out;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    UBreakIterator* bi = ubrk_open(UBRK_LINE, "", nullptr, 0, &status);
+    ubrk_setUText(bi, ut, &status);
+    for (int32_t b = ubrk_first(bi); b != UBRK_DONE; b = ubrk_next(bi))
+        out.insert(static_cast<std::size_t>(b));
+    ubrk_close(bi);
+    utext_close(ut);
+    return out;
+}
+
+TEST(Paragraph, LinesBreakWhereUnicodeAllows)
+{
+    // Chinese and Japanese break between characters but never before a
+    // closing mark; a long address breaks only inside, between characters,
+    // when nothing else fits.
+    const std::string text =
+        "中文和日文的文字之间没有空格，每两个汉字之间都可以换行。日本語の文章も同じように、ほとん"
+        "どの文字の間で改行できますが、句読点「、」や「。」は行の先頭に来てはいけません。\n"
+        "See https://example.org/a/very/long/address/that/does/not/fit/in/one/line/of/this/"
+        "narrow/column/at/all for more.";
+    const std::string pdf = scratch_path("breaks.pdf");
+    {
+        kest::document_ptr doc = utf8_document(pdf);
+        kest::IFont* fonts[] = {doc->font_load("name=DejaVu Sans;size=10;enc=utf-8"),
+                                doc->font_load("file=/usr/share/fonts/truetype/droid/"
+                                               "DroidSansFallbackFull.ttf;size=10;enc=utf-8")};
+        kest::ParagraphStyle style;
+        style.fonts = fonts;
+        style.font_count = 2;
+        style.find_installed_fonts = false;
+        auto layout = kest::create_paragraph_layout(*doc, style);
+        doc->page_start(595.3, 841.9);
+        kest::ParagraphFit fit = layout->draw(doc->page().canvas(), k_left, 760, 150, 600,
+                                              text.data(), text.data() + text.size());
+        EXPECT_TRUE(fit.complete);
+        EXPECT_EQ(fit.consumed, text.size());
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    const std::set<std::size_t> allowed = break_opportunities(text);
+    std::size_t at = 0;  // where the next line must start in text
+    const std::vector<line_box> lines = layout_lines(pdf);
+    ASSERT_GT(lines.size(), 6u);
+    for (const line_box& l : lines) {
+        std::string content;
+        for (const word_box& w : l.words) {
+            content += w.text;
+            EXPECT_LE(w.x_max, k_left + 150 + 0.5) << w.text;
+        }
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\n'))
+            ++at;
+        // The line's characters follow in the source, spaces aside.
+        std::size_t k = at;
+        for (std::size_t n = 0; n < content.size(); ++k) {
+            ASSERT_LT(k, text.size());
+            if (text[k] == ' ')
+                continue;
+            ASSERT_EQ(text[k], content[n]) << content;
+            ++n;
+        }
+        const bool inside_address =
+            text.compare(at, 8, "https://") == 0 ||
+            (at > 0 && text.find("https://") < at && text.find(" for more") > at);
+        if (!inside_address) {
+            EXPECT_TRUE(allowed.count(k) || k == text.size() || text[k] == '\n')
+                << "break after: " << content;
+        }
+        EXPECT_NE(content.compare(0, 3, "、"), 0);
+        EXPECT_NE(content.compare(0, 3, "。"), 0);
+        at = k;
+    }
+    EXPECT_EQ(at, text.size());
+}
+
+struct CollectingSink : kest::kstd::IMessageSink {
+    void message(int id, int, const char* text) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ids.push_back(id);
+        texts.push_back(text);
+    }
+    std::mutex mutex;
+    std::vector<int> ids;
+    std::vector<std::string> texts;
+};
+
+TEST(Paragraph, FallbackFontsShowWhatTheFirstLacks)
+{
+    const std::string line = "Price Ωμέγα 中文 10";
+    const std::string pdf = scratch_path("fallback.pdf");
+    double width = 0;
+    {
+        kest::document_ptr doc = utf8_document(pdf);
+        kest::IFont* fonts[] = {doc->font_load("standard;name=Helvetica;size=20;enc=utf-8"),
+                                doc->font_load("name=DejaVu Sans;size=20;enc=utf-8"),
+                                doc->font_load("file=/usr/share/fonts/truetype/droid/"
+                                               "DroidSansFallbackFull.ttf;size=20;enc=utf-8")};
+        kest::ParagraphStyle style;
+        style.fonts = fonts;
+        style.font_count = 3;
+        style.find_installed_fonts = false;
+        auto layout = kest::create_paragraph_layout(*doc, style);
+        doc->page_start(400, 100);
+        width = layout->line(doc->page().canvas(), 20, 40, line.data(), line.data() + line.size());
+        EXPECT_DOUBLE_EQ(width, layout->width(line.data(), line.data() + line.size()));
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    EXPECT_GT(width, 100);
+    ASSERT_EQ(testsupport::qpdf_problems(pdf), "");
+    EXPECT_EQ(testsupport::pdf_text(pdf), line + "\n\n\f");
+    const std::string fonts = run("pdffonts " + quote(pdf)).out;
+    EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("DroidSansFallback"), std::string::npos) << fonts;
+
+    // Glyphs, not empty boxes: dark pixels inside each word's box in
+    // poppler's and in mupdf's rendering.
+    const std::vector<line_box> lines = layout_lines(pdf);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string mupdf = pdf + ".mu.ppm";
+    ASSERT_EQ(run("mutool draw -q -r 72 -o " + quote(mupdf) + " " + quote(pdf) + " 1").status, 0);
+    const testsupport::raster rasters[] = {testsupport::render_page(pdf, 1),
+                                           testsupport::read_ppm(mupdf)};
+    for (const testsupport::raster& r : rasters) {
+        for (const word_box& w : lines[0].words) {
+            int dark = 0;
+            for (int y = static_cast<int>(w.y_min); y < static_cast<int>(w.y_max); ++y)
+                for (int x = static_cast<int>(w.x_min); x < static_cast<int>(w.x_max); ++x)
+                    if ((r.pixel(x, y) & 0xff) < 100)
+                        ++dark;
+            EXPECT_GT(dark, 10) << w.text;
+        }
+    }
+}
+
+TEST(Paragraph, InstalledFontsAreFoundAndReported)
+{
+    CollectingSink sink;
+    kest::kstd::IMessageSink* previous = kest::kstd::set_message_sink(&sink);
+    const std::string text = "Helvetica has no 中文";
+    const std::string pdf = scratch_path("installed.pdf");
+    {
+        kest::document_ptr doc = utf8_document(pdf);
+        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=12;enc=utf-8");
+        kest::ParagraphStyle style;
+        style.fonts = &font;
+        style.font_count = 1;
+        auto layout = kest::create_paragraph_layout(*doc, style);
+        doc->page_start(400, 100);
+        layout->draw(doc->page().canvas(), 10, 90, 380, 80, text.data(), text.data() + text.size());
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    kest::kstd::set_message_sink(previous);
+    EXPECT_EQ(testsupport::pdf_text(pdf), text + "\n\n\f");
+    ASSERT_EQ(std::count(sink.ids.begin(), sink.ids.end(), kest::kstd::warn_installed_font), 1);
+    const std::string fonts = run("pdffonts " + quote(pdf)).out;
+    EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+}
+
+TEST(Paragraph, BadArgumentsFailTheCall)
+{
+    const std::string pdf = scratch_path("bad.pdf");
+    kest::document_ptr doc = utf8_document(pdf);
+    kest::IFont* utf8 = doc->font_load("standard;name=Helvetica;size=12;enc=utf-8");
+    kest::IFont* cp1252 = doc->font_load("standard;name=Helvetica;size=12;enc=windows-1252");
+    kest::IFont* null_font = nullptr;
+    auto style_of = [](kest::IFont** f, unsigned n) {
+        kest::ParagraphStyle s;
+        s.fonts = f;
+        s.font_count = n;
+        return s;
+    };
+    EXPECT_EQ(failure([&] { kest::create_paragraph_layout(*doc, style_of(&utf8, 0)); }),
+              "05-10004 Null pointer.\n");
+    EXPECT_EQ(failure([&] { kest::create_paragraph_layout(*doc, style_of(&null_font, 1)); }),
+              "05-10004 Null pointer.\n");
+    EXPECT_EQ(failure([&] { kest::create_paragraph_layout(*doc, style_of(&cp1252, 1)); }),
+              "05-10003 Invalid argument.\n");
+
+    auto layout = kest::create_paragraph_layout(*doc, style_of(&utf8, 1));
+    doc->page_start(400, 400);
+    kest::ICanvas& c = doc->page().canvas();
+    const std::string text = "text";
+    const std::string bad_utf8 = "ok \xc3\x28 no";
+    const double nan = std::nan("");
+    EXPECT_EQ(failure([&] { layout->draw(c, 0, 100, 0, 100, text.data(), text.data() + 4); }),
+              "05-10003 Invalid argument.\n");
+    EXPECT_EQ(failure([&] { layout->draw(c, 0, 100, 100, nan, text.data(), text.data() + 4); }),
+              "05-10003 Invalid argument.\n");
+    EXPECT_EQ(failure([&] { layout->draw(c, nan, 100, 100, 100, text.data(), text.data() + 4); }),
+              "05-10003 Invalid argument.\n");
+    const std::string bad =
+        failure([&] { layout->fit(100, 100, bad_utf8.data(), bad_utf8.data() + bad_utf8.size()); });
+    EXPECT_NE(bad.find("50004"), std::string::npos) << bad;
+    // The failed calls drew nothing and the document is still usable.
+    layout->draw(c, 10, 390, 380, 380, text.data(), text.data() + text.size());
+    doc->page_end();
+    doc->finalize_doc();
+    EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+    EXPECT_EQ(testsupport::pdf_text(pdf), "text\n\n\f");
+
+    kest::document_ptr latin =
+        utf8_document(scratch_path("latin.pdf"), "text.encoding = windows-1252\n");
+    kest::IFont* f = latin->font_load("standard;name=Helvetica;size=12;enc=utf-8");
+    EXPECT_EQ(failure([&] { kest::create_paragraph_layout(*latin, style_of(&f, 1)); }),
+              "01-10001 Invalid operation.\n");
+}
+
+TEST(Paragraph, BoxesContinueWhereTheyStopped)
+{
+    const std::string text = "one two three four five six seven eight nine ten eleven twelve";
+    kest::document_ptr doc = utf8_document(scratch_path("boxes.pdf"));
+    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
+    kest::ParagraphStyle style;
+    style.fonts = &font;
+    style.font_count = 1;
+    style.line_height = 12;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    // Two lines fit a box 2 line heights high, not three.
+    const double height = font->ascender() + 12 - font->descender();
+    std::size_t at = 0;
+    std::string joined;
+    int boxes = 0;
+    while (at < text.size()) {
+        kest::ParagraphFit fit =
+            layout->fit(60, height, text.data() + at, text.data() + text.size());
+        ASSERT_GT(fit.consumed, 0u);
+        EXPECT_LE(fit.lines, 2u);
+        joined += text.substr(at, fit.consumed);
+        at += fit.consumed;
+        ++boxes;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_GT(boxes, 2);
+    // A box lower than one line takes nothing.
+    kest::ParagraphFit none = layout->fit(60, 5, text.data(), text.data() + text.size());
+    EXPECT_EQ(none.consumed, 0u);
+    EXPECT_FALSE(none.complete);
+}
+
+TEST(Paragraph, CapAndXHeight)
+{
+    kest::document_ptr doc = utf8_document(scratch_path("metrics.pdf"));
+    struct {
+        const char* spec;
+        double cap, x;
+    } cases[] = {
+        // The AFM's CapHeight and XHeight at 10 points.
+        {"standard;name=Helvetica;size=10", 7.18, 5.23},
+        {"standard;name=Times-Roman;size=10", 6.62, 4.50},
+        // DejaVu Sans's OS/2 sCapHeight 1493 and sxHeight 1120 of 2048 units.
+        {"name=DejaVu Sans;size=10;enc=utf-8", 1493 * 10 / 2048.0, 1120 * 10 / 2048.0},
+    };
+    for (const auto& c : cases) {
+        kest::IFont* f = doc->font_load(c.spec);
+        EXPECT_NEAR(f->cap_height(), c.cap, 1e-9) << c.spec;
+        EXPECT_NEAR(f->x_height(), c.x, 1e-9) << c.spec;
+    }
+}
+
+}  // namespace
