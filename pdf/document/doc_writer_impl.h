@@ -10,8 +10,10 @@
 #include "pdf/document/document_info.h"
 #include "pdf/document/pdf_catalog.h"
 #include "pdf/objects/doc_services.h"
+#include "pdf/objects/encryption_stream.h"
 #include "pdf/objects/obj_fmt.h"
 #include "pdf/objects/resource_ctx.h"
+#include "pdf/objects/standard_security_handler.h"
 #include "pdf/objects/xref_table.h"
 
 #include <boost/optional.hpp>
@@ -76,8 +78,8 @@ public:
     const XRefTable& xref() const { return xref_; }
 
     // IObjFmtReport: the encryption filter hooks in here.
-    void object_start(IIndirectObject&) override {}
-    void object_end(IIndirectObject&) override {}
+    void object_start(IIndirectObject& obj) override;
+    void object_end(IIndirectObject& obj) override;
 
 private:
     file_id file_identifier();
@@ -109,6 +111,10 @@ private:
     // first.
     std::unique_ptr<DocumentFonts> fonts_;
     std::unique_ptr<PageObject> current_page_;
+    // doc.encryption: the security handler and the encryption filter that
+    // the object writer passes strings and stream data through.
+    std::unique_ptr<StandardSecurityHandler> security_;
+    std::unique_ptr<EncryptionStream> encryption_;
     bool finalized_ = false;
 };
 
