@@ -19,6 +19,8 @@ build: deps
 demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
+	$(BUILD)/showcase --encrypt $(BUILD)/showcase-encrypted.pdf
+	@echo "Encrypted copy (user password folvane) written to $(abspath $(BUILD)/showcase-encrypted.pdf)"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,12 +1,18 @@
 // The showcase: one document that shows what the library can do.
 //
-//   showcase [output.pdf]
+//   showcase [--encrypt] [output.pdf]
 #include "showcase.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
+    if (encrypt) {
+        --argc;
+        ++argv;
+    }
     const char* path = argc > 1 ? argv[1] : "showcase.pdf";
     try {
         kest::profile_ptr profile = kest::create_profile_from_string(
@@ -16,6 +22,8 @@ int main(int argc, char** argv)
             "info.keywords = PDF, C++, Java\n"
             "info.creator = examples/showcase\n"
             "text.kerning = 1\n");
+        if (encrypt)
+            showcase::encrypted_copy_settings(*profile);
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
         // Paper sizes a report might use, each page named and framed.
@@ -44,6 +52,7 @@ int main(int argc, char** argv)
         showcase::vector_art_page(*doc);
         showcase::color_page(*doc);
         showcase::text_pages(*doc);
+        showcase::encryption_page(*doc);
         doc->finalize_doc();
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "showcase: %s", kest::describe_exception(e).c_str());

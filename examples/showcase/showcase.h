@@ -20,6 +20,11 @@ void color_page(kest::IDocument& doc);
 // The standard fonts; scripts, kerning and the text state.
 void text_pages(kest::IDocument& doc);
 
+// What the encrypted copy of the showcase is; and its settings (AES-128,
+// user password "folvane"), applied by showcase --encrypt.
+void encryption_page(kest::IDocument& doc);
+void encrypted_copy_settings(kest::IProfile& profile);
+
 }  // namespace showcase
 
 #endif

@@ -19,7 +19,30 @@ text=$(pdftotext -enc UTF-8 "$work/showcase.pdf" -)
 for line in "Folvane showcase" "A5, 419.5 x 595.3 pt" "The standard fonts" \
             "Times-BoldItalic: The quick brown fox jumps over the lazy dog." \
             "Straße, Łódź, Šiauliai, Øresund, Malá Fatra" \
-            "Cyrillic: Съешь же ещё этих мягких французских булок, да выпей чаю."; do
+            "Cyrillic: Съешь же ещё этих мягких французских булок, да выпей чаю." \
+            "Encryption: passwords and permissions"; do
   grep -qF "$line" <<< "$text" || { echo "missing text: $line"; exit 1; }
 done
+
+# The encrypted copy: AES-128 under the user password folvane. qpdf, mupdf
+# and poppler open it with the password, refuse it without, and poppler
+# reads the same text as in the plain copy.
+enc="$work/showcase-encrypted.pdf"
+"$showcase" --encrypt "$enc" > /dev/null
+qpdf --check --password=folvane "$enc" > /dev/null
+qpdf --show-encryption --password=folvane "$enc" \
+  | grep -q "Supplied password is user password" || { echo "qpdf: user password refused"; exit 1; }
+qpdf --show-encryption --password=folvane-owner "$enc" | grep -q "^R = 4$" \
+  || { echo "qpdf: not revision 4"; exit 1; }
+errors=$(mutool draw -p folvane -o "$work/enc%d.png" -r 30 "$enc" 2>&1 \
+  | grep -v -e "^page " -e "ICC support is not available" || true)
+[ -z "$errors" ] || { echo "mutool (encrypted): $errors"; exit 1; }
+if mutool draw -p wrong -o "$work/w%d.png" "$enc" > /dev/null 2>&1; then
+  echo "mutool opened the encrypted copy with a wrong password"; exit 1
+fi
+if pdftotext "$enc" - > /dev/null 2>&1; then
+  echo "pdftotext opened the encrypted copy without a password"; exit 1
+fi
+[ "$(pdftotext -enc UTF-8 -upw folvane "$enc" -)" = "$text" ] \
+  || { echo "the encrypted copy's text differs"; exit 1; }
 echo "showcase: $(pdfinfo "$work/showcase.pdf" | grep Pages)"
