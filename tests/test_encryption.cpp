@@ -454,6 +454,26 @@ INSTANTIATE_TEST_SUITE_P(Methods, EncryptedDocument,
                          ::testing::Values(k_rc4_40, k_rc4_128, k_aes_128),
                          [](const ::testing::TestParamInfo<method>& i) { return i.param.name; });
 
+TEST(Encryption, AesVectorsAreRandomUnlessReproducible)
+{
+    // The vector ahead of the first content stream's data: drawn afresh in
+    // every document, unless the document is to be reproducible.
+    const auto first_iv = [](const std::string& bytes) {
+        const std::size_t p = bytes.find(">>stream\n");
+        EXPECT_NE(std::string::npos, p);
+        return bytes.substr(p + 9, 16);
+    };
+    kest::profile_ptr random = profile_for(k_aes_128);
+    random->set("doc.static_file_id", "0");
+    const std::string a = first_iv(write_sample(random.get(), false));
+    const std::string b = first_iv(write_sample(random.get(), false));
+    const std::string fixed = first_iv(write_sample(profile_for(k_aes_128).get(), false));
+    EXPECT_NE(a, b);
+    EXPECT_NE(fixed, a);
+    EXPECT_NE(std::string(16, '\0'), a);
+    EXPECT_EQ(fixed, first_iv(write_sample(profile_for(k_aes_128).get(), false)));
+}
+
 TEST(Encryption, PermissionsByKeywordAndVersion)
 {
     struct row {

@@ -30,10 +30,13 @@ done
 enc="$work/showcase-encrypted.pdf"
 "$showcase" --encrypt "$enc" > /dev/null
 qpdf --check --password=folvane "$enc" > /dev/null
-qpdf --show-encryption --password=folvane "$enc" \
-  | grep -q "Supplied password is user password" || { echo "qpdf: user password refused"; exit 1; }
-qpdf --show-encryption --password=folvane-owner "$enc" | grep -q "^R = 4$" \
-  || { echo "qpdf: not revision 4"; exit 1; }
+# (Captured first: grep -q would stop reading early, and pipefail would
+# count qpdf's broken pipe as a failure.)
+user_view=$(qpdf --show-encryption --password=folvane "$enc")
+grep -q "Supplied password is user password" <<< "$user_view" \
+  || { echo "qpdf: user password refused"; exit 1; }
+owner_view=$(qpdf --show-encryption --password=folvane-owner "$enc")
+grep -q "^R = 4$" <<< "$owner_view" || { echo "qpdf: not revision 4"; exit 1; }
 errors=$(mutool draw -p folvane -o "$work/enc%d.png" -r 30 "$enc" 2>&1 \
   | grep -v -e "^page " -e "ICC support is not available" || true)
 [ -z "$errors" ] || { echo "mutool (encrypted): $errors"; exit 1; }
