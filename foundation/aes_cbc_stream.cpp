@@ -6,8 +6,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <new>
-
 namespace kest {
 namespace kstd {
 
@@ -20,24 +18,32 @@ namespace {
 
 }  // namespace
 
-AesCbcStream::AesCbcStream() : ctx_(EVP_CIPHER_CTX_new())
+AesCbcStream::AesCbcStream()
+    : cipher_(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)), ctx_(EVP_CIPHER_CTX_new())
 {
-    if (!ctx_)
-        throw std::bad_alloc();
+    if (!cipher_ || !ctx_) {
+        EVP_CIPHER_free(cipher_);
+        EVP_CIPHER_CTX_free(ctx_);
+        crypto_failure("EVP_CIPHER_fetch");
+    }
 }
 
 AesCbcStream::~AesCbcStream()
 {
     // Frees the context and clears the key schedule it holds.
     EVP_CIPHER_CTX_free(ctx_);
+    EVP_CIPHER_free(cipher_);
     OPENSSL_cleanse(buffer_, sizeof buffer_);
 }
 
 void AesCbcStream::start(const std::uint8_t* key, const std::uint8_t* iv, ISeqStreamOutput& target)
 {
     running_ = false;
-    if (EVP_EncryptInit_ex(ctx_, EVP_aes_128_cbc(), nullptr, key, iv) != 1)
-        crypto_failure("EVP_EncryptInit_ex");
+    // After the first run the context keeps its cipher: only the key and
+    // the vector change.
+    if (EVP_EncryptInit_ex2(ctx_, initialised_ ? nullptr : cipher_, key, iv, nullptr) != 1)
+        crypto_failure("EVP_EncryptInit_ex2");
+    initialised_ = true;
     target_ = &target;
     running_ = true;
     target.write(iv, k_block);

@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// libcrypto's cipher context (a C struct).
+// libcrypto's cipher and cipher context (C structs).
+struct evp_cipher_st;
 struct evp_cipher_ctx_st;
 
 namespace kest {
@@ -44,7 +45,11 @@ public:
     }
 
 private:
+    // Fetched once: an implicit fetch at every start would cost more than
+    // encrypting a short string.
+    evp_cipher_st* cipher_;
     evp_cipher_ctx_st* ctx_;
+    bool initialised_ = false;
     ISeqStreamOutput* target_ = nullptr;
     bool running_ = false;
     std::uint8_t buffer_[k_buffer_size + k_block];

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the keystream words are applied as little-endian bytes"
+#endif
+
 namespace kest {
 namespace kstd {
 
@@ -15,8 +19,8 @@ ArcFourStream::ArcFourStream(const std::uint8_t* key, unsigned key_bits, ISeqStr
 ArcFourStream::~ArcFourStream()
 {
     // The state is the key in another form: leave none of it behind.
-    volatile std::uint8_t* p = state_;
-    for (std::size_t k = 0; k < sizeof state_; ++k)
+    volatile std::uint32_t* p = state_;
+    for (std::size_t k = 0; k < 256; ++k)
         p[k] = 0;
 }
 
@@ -32,11 +36,11 @@ void ArcFourStream::schedule(const std::uint8_t* key, unsigned key_bits)
     if (n == 0 || n > 256 || !key)
         throw exception_internal_error();
     for (unsigned k = 0; k < 256; ++k)
-        state_[k] = static_cast<std::uint8_t>(k);
-    std::uint8_t j = 0;
+        state_[k] = k;
+    std::uint32_t j = 0;
     for (unsigned k = 0; k < 256; ++k) {
-        j = static_cast<std::uint8_t>(j + state_[k] + key[k % n]);
-        std::uint8_t t = state_[k];
+        j = (j + state_[k] + key[k % n]) & 0xFF;
+        const std::uint32_t t = state_[k];
         state_[k] = state_[j];
         state_[j] = t;
     }
@@ -46,15 +50,35 @@ void ArcFourStream::schedule(const std::uint8_t* key, unsigned key_bits)
 
 void ArcFourStream::apply(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
-    std::uint8_t i = i_, j = j_;
-    for (std::size_t k = 0; k < n; ++k) {
-        i = static_cast<std::uint8_t>(i + 1);
-        const std::uint8_t si = state_[i];
-        j = static_cast<std::uint8_t>(j + si);
-        const std::uint8_t sj = state_[j];
-        state_[i] = sj;
-        state_[j] = si;
-        out[k] = static_cast<std::uint8_t>(in[k] ^ state_[static_cast<std::uint8_t>(si + sj)]);
+    std::uint32_t i = i_, j = j_;
+    std::uint32_t* const s = state_;
+    std::size_t k = 0;
+    // Four bytes of keystream at a time, applied as one word (byte b of the
+    // word is byte b in memory).
+    for (; k + 4 <= n; k += 4) {
+        std::uint32_t keystream = 0;
+        for (unsigned b = 0; b < 4; ++b) {
+            i = (i + 1) & 0xFF;
+            const std::uint32_t si = s[i];
+            j = (j + si) & 0xFF;
+            const std::uint32_t sj = s[j];
+            s[i] = sj;
+            s[j] = si;
+            keystream |= (s[(si + sj) & 0xFF] & 0xFF) << (8 * b);
+        }
+        std::uint32_t w;
+        std::memcpy(&w, in + k, 4);
+        w ^= keystream;
+        std::memcpy(out + k, &w, 4);
+    }
+    for (; k < n; ++k) {
+        i = (i + 1) & 0xFF;
+        const std::uint32_t si = s[i];
+        j = (j + si) & 0xFF;
+        const std::uint32_t sj = s[j];
+        s[i] = sj;
+        s[j] = si;
+        out[k] = static_cast<std::uint8_t>(in[k] ^ s[(si + sj) & 0xFF]);
     }
     i_ = i;
     j_ = j;

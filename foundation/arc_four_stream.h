@@ -40,9 +40,11 @@ private:
     void schedule(const std::uint8_t* key, unsigned key_bits);
     void apply(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
 
-    std::uint8_t state_[256];
-    std::uint8_t i_ = 0;
-    std::uint8_t j_ = 0;
+    // Words rather than bytes: byte stores into the table stall the loads
+    // that follow them, and RC4 is all such loads.
+    std::uint32_t state_[256];
+    std::uint32_t i_ = 0;
+    std::uint32_t j_ = 0;
     ISeqStreamOutput* target_ = nullptr;
     std::uint8_t buffer_[k_buffer_size];
 };
