@@ -126,6 +126,12 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // profile: later changes to it do not reach the document. Throws
 // err_io_error when the file cannot be created, err_invalid_value for a bad
 // option (doc.version outside 2..6, a non-integer flag).
+// With doc.encryption "standard" (RC4) or "aes-128" (AES, PDF 1.6 only:
+// err_invalid_operation below it) the document is encrypted with the
+// passwords stdsh.pwd_user and stdsh.pwd_owner and the permissions withheld
+// in stdsh.permissions; another non-empty value, or a permission word that
+// is not one, throws err_invalid_value, and a password character without a
+// PDFDocEncoding byte err_invalid_input. Nothing is written then.
 document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of
