@@ -7,12 +7,17 @@
 
 #include "foundation/aes_cbc_stream.h"
 #include "foundation/arc_four_stream.h"
+#include "foundation/md5.h"
+#include "pdf/objects/encryption_stream.h"
+#include "pdf/objects/indirect_object.h"
 #include "pdf/objects/pdf_doc_encoding.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <regex>
 
 using namespace testsupport;
@@ -113,6 +118,93 @@ TEST(AesCbc, NistVectorWithIvAheadAndPadding)
 }
 
 // ---------------------------------------------------------------------------
+// The token writer with the encryption filter: every kind of string and
+// stream data inside an object is encrypted with that object's key, with a
+// fresh keystream each; nothing outside an object or in the encryption
+// dictionary is.
+
+class NumberedObject : public kest::pdf::IIndirectObject {
+public:
+    explicit NumberedObject(int n) : n_(n) {}
+    bool accept(kest::pdf::IVisitor&) override { return true; }
+    void output() override {}
+    int object_number() override { return n_; }
+    int generation_number() override { return 0; }
+
+private:
+    int n_;
+};
+
+class FixedKeyHandler : public kest::pdf::ISecurityHandler {
+public:
+    int key_length() const override { return 40; }
+    const std::uint8_t* key() const override { return key_; }
+    kest::pdf::IIndirectObject& encrypt_dictionary() override { return dictionary; }
+    bool aes() const override { return false; }
+    void next_iv(std::uint8_t iv[16]) override { std::memset(iv, 0, 16); }
+
+    NumberedObject dictionary{9};
+
+private:
+    const std::uint8_t key_[5] = {0x01, 0x02, 0x03, 0x04, 0x05};
+};
+
+TEST(EncryptionFilter, StringsAndStreamDataOfAnObjectUseItsKey)
+{
+    FixedKeyHandler handler;
+    StringSink sink;
+    kest::pdf::ObjFmt fmt(sink);
+    kest::pdf::EncryptionStream filter(sink, handler);
+    kest::pdf::ObjFmtBasic& b = fmt.basic();
+    b.set_encryptor(&filter);
+    const auto written = [&](const std::function<void()>& f) {
+        sink.bytes.clear();
+        f();
+        return sink.bytes;
+    };
+    // Object 7's key: MD5 of the file key and 07 00 00 00 00, its first 10
+    // bytes (algorithm 3.1).
+    const std::string material = std::string("\x01\x02\x03\x04\x05\x07", 6) + std::string(4, '\0');
+    std::uint8_t digest[16];
+    kest::kstd::MD5::digest(material.data(), material.size(), digest);
+    const std::string object_key(reinterpret_cast<const char*>(digest), 10);
+    const std::string cipher = rc4(object_key, "ab)c");  // no byte to escape
+    ASSERT_EQ(std::string::npos, cipher.find_first_of("()\\\b\t\n\f\r"));
+
+    EXPECT_EQ("(ab\\)c)", written([&] { b.literal_string("ab)c", 4); }));
+    EXPECT_EQ("<61622963>", written([&] { b.hex_string("ab)c", 4); }));
+
+    NumberedObject seven(7);
+    filter.object_start(seven);
+    EXPECT_TRUE(filter.encrypting());
+    EXPECT_EQ("(" + cipher + ")", written([&] { b.literal_string("ab)c", 4); }));
+    EXPECT_EQ("(" + cipher + ")", written([&] { b.text_string("ab)c", 4, true); }));
+    EXPECT_EQ("<" + hex(cipher) + ">", written([&] { b.hex_string("ab)c", 4); }));
+    EXPECT_EQ("<" + hex(cipher) + ">", written([&] { b.encrypted_hex_string("ab)c", 4); }));
+    EXPECT_EQ("<" + hex(cipher) + ">", written([&] {
+                  const std::uint16_t units[] = {0x6162, 0x2963};
+                  b.hex_utf16(units, 2);
+              }));
+    EXPECT_EQ(cipher, written([&] { b.stream_data("ab)c", 4); }));
+    EXPECT_EQ(4u, b.stream_data_size(4));
+    // Names, numbers and the syntax around strings stay as they are.
+    EXPECT_EQ("/ab 12", written([&] {
+                  b.name("ab");
+                  b.space();
+                  b.integer(12);
+              }));
+    filter.object_end();
+    EXPECT_FALSE(filter.encrypting());
+    EXPECT_EQ("(ab\\)c)", written([&] { b.literal_string("ab)c", 4); }));
+
+    // The encryption dictionary's strings are read as they stand.
+    filter.object_start(handler.dictionary);
+    EXPECT_FALSE(filter.encrypting());
+    EXPECT_EQ("(ab\\)c)", written([&] { b.literal_string("ab)c", 4); }));
+    filter.object_end();
+}
+
+// ---------------------------------------------------------------------------
 // Passwords in PDFDocEncoding.
 
 TEST(PdfDocEncoding, ConvertsFromTheTextEncodingAndRefusesWhatItCannotHold)
@@ -147,6 +239,11 @@ struct method {
     int key_bits;
     const char* algorithm;  // as pdfinfo names it
 };
+
+void PrintTo(const method& m, std::ostream* os)
+{
+    *os << m.name;
+}
 
 const method k_rc4_40 = {"rc4_40", "standard", 3, 2, 40, "RC4"};
 const method k_rc4_128 = {"rc4_128", "standard", 5, 3, 128, "RC4"};
