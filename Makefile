@@ -20,6 +20,8 @@ demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
 	$(BUILD)/paragraphs examples/paragraphs.txt $(BUILD)/paragraphs.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
+	$(BUILD)/showcase --encrypt $(BUILD)/showcase-encrypted.pdf
+	@echo "Encrypted copy (user password folvane) written to $(abspath $(BUILD)/showcase-encrypted.pdf)"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -8,3 +8,7 @@ list(APPEND FOLVANE_DEPS PkgConfig::ICU)
 # FreeType reads font files; fontconfig finds installed fonts by family name.
 pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
+
+# libcrypto (OpenSSL): AES for encryption and the secure random generator.
+pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+list(APPEND FOLVANE_DEPS PkgConfig::CRYPTO)

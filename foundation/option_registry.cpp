@@ -8,6 +8,9 @@ namespace kstd {
 // Flags are integers: 0 is off, anything else on.
 const option_entry option_registry[] = {
     {"doc.version", "5"},
+    // "standard": RC4 (40-bit below PDF 1.4, 128-bit from 1.4); "aes-128"
+    // (an addition): AES-128, the AESV2 crypt filter, PDF 1.6. Any other
+    // non-empty value fails document creation.
     {"doc.encryption", ""},
     {"doc.static_file_id", "0"},
     {"doc.compressed", "1"},

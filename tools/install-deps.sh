@@ -10,6 +10,7 @@ packages=(
   qpdf poppler-utils mupdf-tools fonts-dejavu-core
   fonts-wqy-microhei fonts-droid-fallback fonts-urw-base35 python3-fonttools icu-devtools
   liblcms2-dev
+  libssl-dev
   opentype-sanitizer
 )
 

@@ -1,12 +1,18 @@
 // The showcase: one document that shows what the library can do.
 //
-//   showcase [output.pdf]
+//   showcase [--encrypt] [output.pdf]
 #include "showcase.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
+    if (encrypt) {
+        --argc;
+        ++argv;
+    }
     const char* path = argc > 1 ? argv[1] : "showcase.pdf";
     try {
         kest::profile_ptr profile = kest::create_profile_from_string(
@@ -17,6 +23,8 @@ int main(int argc, char** argv)
             "info.creator = examples/showcase\n"
             "text.kerning = 1\n"
             "doc.page_mode = UseOutlines\n");
+        if (encrypt)
+            showcase::encrypted_copy_settings(*profile);
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
         // Paper sizes a report might use, each page named and framed.
@@ -27,7 +35,7 @@ int main(int argc, char** argv)
                      {612, 792, "US Letter, 612 x 792 pt"},
                      {841.9, 595.3, "A4 landscape, 841.9 x 595.3 pt"},
                      {419.5, 595.3, "A5, 419.5 x 595.3 pt"}};
-        showcase::Contents contents(*doc, {"Paper sizes", "Vector art", "Color", "Text", "Paragraphs"});
+        showcase::Contents contents(*doc, {"Paper sizes", "Vector art", "Color", "Text", "Paragraphs", "Encryption"});
         contents.chapter("Paper sizes");
         kest::IFont* heading = doc->font_load("standard;name=Helvetica-Bold;size=20");
         kest::IFont* body = doc->font_load("standard;name=Helvetica;size=12");
@@ -56,6 +64,9 @@ int main(int argc, char** argv)
         contents.end_chapter();
         contents.chapter("Paragraphs");
         showcase::paragraphs_page(*doc);
+        contents.end_chapter();
+        contents.chapter("Encryption");
+        showcase::encryption_page(*doc);
         contents.end_chapter();
         doc->finalize_doc();
     } catch (const kest::exception& e) {

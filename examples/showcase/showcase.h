@@ -49,6 +49,11 @@ private:
 // Paragraphs in four alignments, fallback fonts, text over two boxes.
 void paragraphs_page(kest::IDocument& doc);
 
+// What the encrypted copy of the showcase is; and its settings (AES-128,
+// user password "folvane"), applied by showcase --encrypt.
+void encryption_page(kest::IDocument& doc);
+void encrypted_copy_settings(kest::IProfile& profile);
+
 }  // namespace showcase
 
 #endif

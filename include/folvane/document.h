@@ -189,6 +189,12 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // not a PDF name, "Unrecognized token '%1%'." for an unknown word in
 // doc.viewer_preferences, and the errors of destination_define for
 // doc.initial_destination).
+// With doc.encryption "standard" (RC4) or "aes-128" (AES, PDF 1.6 only:
+// err_invalid_operation below it) the document is encrypted with the
+// passwords stdsh.pwd_user and stdsh.pwd_owner and the permissions withheld
+// in stdsh.permissions; another non-empty value, or a permission word that
+// is not one, throws err_invalid_value, and a password character without a
+// PDFDocEncoding byte err_invalid_input. Nothing is written then.
 document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of

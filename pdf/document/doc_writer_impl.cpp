@@ -69,8 +69,24 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     destinations_.reset(new DestinationList(*this));
     catalog_options_.reset(new CatalogOptions(*this, profile));
     catalog_->set_navigation(nullptr, catalog_options_.get());
-    // doc.encryption "standard" installs the standard security handler here,
-    // before the header, so that every later string and stream is encrypted.
+    // doc.encryption installs the standard security handler here, before
+    // the header, so that every later string and stream is encrypted. A
+    // value that names no method fails: writing the file in the clear would
+    // report as protected what is not.
+    const std::string encryption = profile.get("doc.encryption");
+    if (!encryption.empty()) {
+        encryption_method method = method_rc4;
+        if (encryption == "aes-128")
+            method = method_aes_128;
+        else if (encryption != "standard")
+            throw exception_invalid_value(msg_unknown_profile_value("doc.encryption", encryption));
+        if (method == method_aes_128)
+            version_check(6, "AES-128 encryption");
+        const file_id id = file_identifier();
+        security_.reset(new StandardSecurityHandler(*this, id.data(), method));
+        encryption_.reset(new EncryptionStream(fmt_->output(), *security_));
+        fmt_->basic().set_encryptor(encryption_.get());
+    }
 
     char header[32];
     int n = std::snprintf(header, sizeof header, "%%PDF-1.%u\n%%%s\n",
@@ -267,6 +283,18 @@ double DocWriterImpl::page_height(std::size_t index)
     return catalog_->page(index).height();
 }
 
+void DocWriterImpl::object_start(IIndirectObject& obj)
+{
+    if (encryption_)
+        encryption_->object_start(obj);
+}
+
+void DocWriterImpl::object_end(IIndirectObject&)
+{
+    if (encryption_)
+        encryption_->object_end();
+}
+
 file_id DocWriterImpl::file_identifier()
 {
     if (!file_id_)
@@ -293,10 +321,14 @@ void DocWriterImpl::finalize_doc()
         catalog_->output();
         // Then the encryption dictionary and the fonts: the resource
         // dictionaries written with the pages have named every font used.
+        if (security_)
+            security_->encrypt_dictionary().output();
         fonts_->output_fonts();
         info_.write_info(context_->config());
         xref_.write(fmt_->basic());
-        info_.write_trailer(*fmt_, xref_, *catalog_, nullptr, [this] { return file_identifier(); });
+        info_.write_trailer(*fmt_, xref_, *catalog_,
+                            security_ ? &security_->encrypt_dictionary() : nullptr,
+                            [this] { return file_identifier(); });
     }
     if (stage_)
         stage_->close();

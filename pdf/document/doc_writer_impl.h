@@ -10,8 +10,10 @@
 #include "pdf/document/document_info.h"
 #include "pdf/document/pdf_catalog.h"
 #include "pdf/objects/doc_services.h"
+#include "pdf/objects/encryption_stream.h"
 #include "pdf/objects/obj_fmt.h"
 #include "pdf/objects/resource_ctx.h"
+#include "pdf/objects/standard_security_handler.h"
 #include "pdf/objects/xref_table.h"
 
 #include <boost/optional.hpp>
@@ -86,8 +88,8 @@ public:
     const XRefTable& xref() const { return xref_; }
 
     // IObjFmtReport: the encryption filter hooks in here.
-    void object_start(IIndirectObject&) override {}
-    void object_end(IIndirectObject&) override {}
+    void object_start(IIndirectObject& obj) override;
+    void object_end(IIndirectObject& obj) override;
 
 private:
     file_id file_identifier();
@@ -123,6 +125,10 @@ private:
     std::unique_ptr<DestinationList> destinations_;
     std::unique_ptr<DocOutlineImpl> outline_;
     std::unique_ptr<CatalogOptions> catalog_options_;
+    // doc.encryption: the security handler and the encryption filter that
+    // the object writer passes strings and stream data through.
+    std::unique_ptr<StandardSecurityHandler> security_;
+    std::unique_ptr<EncryptionStream> encryption_;
     bool finalized_ = false;
 };
 

@@ -55,7 +55,9 @@ void ContentStream::on_output(ObjFmt& fmt)
     b.dict_start();
     b.name("Length");
     b.space();
-    b.unsigned_int(length);
+    // What is written after "stream": AES-encrypted data carries its
+    // initialisation vector and padding.
+    b.unsigned_int(b.stream_data_size(length));
     if (!filters_.empty()) {
         b.name("Filter");
         if (filters_.size() > 1)

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <string>
 
 namespace kest {
 namespace pdf {
@@ -243,6 +244,35 @@ private:
     std::uint32_t count_ = 0;
 };
 
+// One encrypted string or stream's data: begun on construction, ended by
+// end(); a run left by an exception is abandoned, so the encryption filter
+// never keeps a target that is gone.
+class EncryptedRun {
+public:
+    EncryptedRun(IStringEncryptor& enc, kstd::ISeqStreamOutput& target)
+        : enc_(enc), out_(enc.begin_data(target))
+    {
+    }
+    EncryptedRun(const EncryptedRun&) = delete;
+    EncryptedRun& operator=(const EncryptedRun&) = delete;
+    ~EncryptedRun()
+    {
+        if (!ended_)
+            enc_.abandon_data();
+    }
+    kstd::ISeqStreamOutput& out() { return out_; }
+    void end()
+    {
+        ended_ = true;
+        enc_.end_data();
+    }
+
+private:
+    IStringEncryptor& enc_;
+    kstd::ISeqStreamOutput& out_;
+    bool ended_ = false;
+};
+
 }  // namespace
 
 namespace {
@@ -446,6 +476,20 @@ void ObjFmtBasic::literal_string(const void* data, std::size_t n)
 
 void ObjFmtBasic::literal_string(const void* data, std::size_t n, std::uint8_t* marks)
 {
+    if (encrypting()) {
+        if (marks && n) {
+            const std::uint8_t* b = static_cast<const std::uint8_t*>(data);
+            std::uint8_t lo = 0xFF, hi = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                lo = b[i] < lo ? b[i] : lo;
+                hi = b[i] > hi ? b[i] : hi;
+            }
+            marks[lo] = 1;
+            marks[hi] = 1;
+        }
+        encrypted_string(data, n, false);
+        return;
+    }
     // One pass over the bytes: escaped (and marked) straight into the head
     // stage's buffer when there is one, else into a small local buffer.
     const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
@@ -488,20 +532,47 @@ void ObjFmtBasic::text_string(const char* text, std::size_t n, bool convert)
             }
         }
     }
+    // Converted first, then encrypted (a fresh keystream for every string),
+    // then escaped.
+    auto write_text = [&](kstd::ISeqStreamOutput& sink) {
+        if (needs_conversion) {
+            text_converter_->retarget(&sink, true);
+            text_converter_->write(text, static_cast<std::uint32_t>(n));
+        } else if (n) {
+            sink.write(text, static_cast<std::uint32_t>(n));
+        }
+    };
     put('(');
     LiteralEscaper esc(*base_);
-    kstd::ISeqStreamOutput* sink = &esc;
-    if (encryptor_) {
-        encryptor_->begin_string();
-        sink = &encryptor_->string_output(esc);
+    if (encrypting()) {
+        EncryptedRun run(*encryptor_, esc);
+        write_text(run.out());
+        run.end();
+    } else {
+        write_text(esc);
     }
-    if (needs_conversion) {
-        text_converter_->retarget(sink, true);
-        text_converter_->write(text, static_cast<std::uint32_t>(n));
-    } else if (n) {
-        sink->write(text, static_cast<std::uint32_t>(n));
+    put(')');
+}
+
+void ObjFmtBasic::encrypted_string(const void* data, std::size_t n, bool hex)
+{
+    if (hex) {
+        // Small in practice (palettes): collected, then formatted as hex.
+        kstd::MemoryStreamOutput collected;
+        EncryptedRun run(*encryptor_, collected);
+        run.out().write(data, static_cast<std::uint32_t>(n));
+        run.end();
+        put('<');
+        hex_bytes(collected.data(), collected.size());
+        put('>');
+        return;
     }
-    sink->flush();
+    put('(');
+    LiteralEscaper esc(*base_);
+    EncryptedRun run(*encryptor_, esc);
+    if (n)
+        run.out().write(data, static_cast<std::uint32_t>(n));
+    run.end();
     put(')');
 }
 
@@ -528,6 +599,10 @@ void ObjFmtBasic::hex_bytes(const std::uint8_t* p, std::size_t n)
 
 void ObjFmtBasic::hex_string(const void* data, std::size_t n)
 {
+    if (encrypting()) {
+        encrypted_string(data, n, true);
+        return;
+    }
     put('<');
     hex_bytes(static_cast<const std::uint8_t*>(data), n);
     put('>');
@@ -535,17 +610,7 @@ void ObjFmtBasic::hex_string(const void* data, std::size_t n)
 
 void ObjFmtBasic::encrypted_hex_string(const void* data, std::size_t n)
 {
-    if (!encryptor_) {
-        hex_string(data, n);
-        return;
-    }
-    // Encrypted first, then formatted as hex.
-    kstd::MemoryStreamOutput collected;
-    encryptor_->begin_string();
-    kstd::ISeqStreamOutput& enc = encryptor_->string_output(collected);
-    enc.write(data, static_cast<std::uint32_t>(n));
-    enc.flush();
-    hex_string(collected.data(), collected.size());
+    hex_string(data, n);
 }
 
 void ObjFmtBasic::hex_integer(std::uint32_t value, int n)
@@ -562,6 +627,16 @@ void ObjFmtBasic::hex_integer(std::uint32_t value, int n)
 
 void ObjFmtBasic::hex_utf16(const std::uint16_t* units, std::size_t n)
 {
+    if (encrypting()) {
+        std::string bytes;
+        bytes.reserve(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            bytes.push_back(static_cast<char>(units[i] >> 8));
+            bytes.push_back(static_cast<char>(units[i] & 0xFF));
+        }
+        encrypted_string(bytes.data(), bytes.size(), true);
+        return;
+    }
     put('<');
     char buf[4 * 32];
     while (n) {
@@ -582,13 +657,13 @@ void ObjFmtBasic::hex_utf16(const std::uint16_t* units, std::size_t n)
 
 void ObjFmtBasic::stream_data(const void* data, std::size_t n)
 {
-    if (!encryptor_) {
+    if (!encrypting()) {
         raw(data, n);
         return;
     }
-    kstd::ISeqStreamOutput& enc = encryptor_->string_output(*base_);
-    enc.write(data, static_cast<std::uint32_t>(n));
-    enc.flush();
+    EncryptedRun run(*encryptor_, *base_);
+    run.out().write(data, static_cast<std::uint32_t>(n));
+    run.end();
 }
 
 void ObjFmtBasic::check_operator(ContentOp op) const

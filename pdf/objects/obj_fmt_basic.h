@@ -203,12 +203,28 @@ KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
     return format_real_large(value, buf);
 }
 
-// Encrypts the contents of strings and streams of an encrypted document.
-// begin_string restarts the cipher for each string.
+// Encrypts the contents of strings and the data of streams in an encrypted
+// document, with the key of the object being written (the document's
+// encryption filter).
 class IStringEncryptor {
 public:
-    virtual void begin_string() = 0;
-    virtual kstd::ISeqStreamOutput& string_output(kstd::ISeqStreamOutput& target) = 0;
+    // Whether strings and stream data written now are encrypted: inside
+    // every indirect object except the encryption dictionary, whose entries
+    // readers take as they stand (PDF Reference 3.5.1), and never outside
+    // an object (the trailer's /ID).
+    virtual bool encrypting() const = 0;
+    // Starts one string or one stream's data: a fresh cipher under the
+    // current object's key that writes into target. The plain bytes go to
+    // the stream returned, until end_data.
+    virtual kstd::ISeqStreamOutput& begin_data(kstd::ISeqStreamOutput& target) = 0;
+    // Writes what the cipher still holds (AES pads its last block) and
+    // detaches the target.
+    virtual void end_data() = 0;
+    // Detaches the target without writing anything more: for a string
+    // whose writing failed. Never throws.
+    virtual void abandon_data() noexcept = 0;
+    // The number of bytes that n plain bytes encrypt to.
+    virtual std::uint32_t encrypted_size(std::uint32_t n) const = 0;
 
 protected:
     ~IStringEncryptor() = default;
@@ -226,6 +242,7 @@ public:
     void set_text_converter(kstd::UnicodeConverterStream* conv) { text_converter_ = conv; }
     kstd::UnicodeConverterStream* text_converter() const { return text_converter_; }
     void set_encryptor(IStringEncryptor* enc) { encryptor_ = enc; }
+    IStringEncryptor* encryptor() const { return encryptor_; }
 
     kstd::ISeqStreamOutput& base_output() { return *base_; }
     std::uint32_t tell() const { return base_->tell(); }
@@ -246,7 +263,10 @@ public:
     void rectangle(double a, double b, double c, double d);
     void null() { raw("null", 4); }
     void boolean(bool v);
-    // "(" escaped bytes ")": never converted or encrypted.
+    // "(" escaped bytes ")": never converted. Encrypted only inside an
+    // encrypted document's objects (not in the encryption dictionary, and
+    // never in a content stream's own formatter: the stream's data is
+    // encrypted as a whole).
     void literal_string(const void* data, std::size_t n);
     // As literal_string, and sets marks[b] to 1 for the lowest and the
     // highest byte b written, in the same pass over the bytes (marks holds
@@ -257,9 +277,11 @@ public:
     // encrypted document, escaped.
     void text_string(const char* text, std::size_t n, bool convert);
     void text_string(const char* text);
-    // "<" hex pairs ">": never encrypted.
+    // "<" hex pairs ">". Outside an object (the trailer's /ID) never
+    // encrypted; inside an encrypted document's objects the bytes are
+    // encrypted first, as every string there must be.
     void hex_string(const void* data, std::size_t n);
-    // As hex_string, but the bytes are encrypted first in an encrypted document.
+    // The same: the bytes are encrypted first in an encrypted document.
     void encrypted_hex_string(const void* data, std::size_t n);
     // "<" the low n bytes of value, most significant first ">".
     void hex_integer(std::uint32_t value, int n);
@@ -273,8 +295,15 @@ public:
             base_->write(data, static_cast<std::uint32_t>(n));
     }
     void raw(const char* text);
-    // Stream data: unchanged, encrypted in an encrypted document.
+    // The data of one stream, all of it in one call: unchanged, encrypted
+    // in an encrypted document.
     void stream_data(const void* data, std::size_t n);
+    // The number of bytes stream_data writes for n bytes of data: the
+    // stream's Length (AES adds an initialisation vector and padding).
+    std::uint32_t stream_data_size(std::uint32_t n) const
+    {
+        return encryptor_ && encryptor_->encrypting() ? encryptor_->encrypted_size(n) : n;
+    }
 
     // Content operators. write_operator writes op when the operator
     // grammar allows it in the current state, moves the state on and adds
@@ -306,6 +335,10 @@ private:
     KEST_NOINLINE void write_operation_unstaged(const content_op_entry& e,
                                                 const double* operands, std::size_t n);
     void hex_bytes(const std::uint8_t* p, std::size_t n);
+    bool encrypting() const { return encryptor_ && encryptor_->encrypting(); }
+    // Encrypts the n bytes and writes them through the literal-string
+    // escapes, or (hex) as hex pairs, between the string's delimiters.
+    void encrypted_string(const void* data, std::size_t n, bool hex);
 
     kstd::ISeqStreamOutput* base_;
     ChunkStage* direct_ = nullptr;  // base_ itself, when it is a head stage

@@ -21,7 +21,8 @@ for line in "Folvane showcase" "A5, 419.5 x 595.3 pt" "The standard fonts" \
             "Straße, Łódź, Šiauliai, Øresund, Malá Fatra" \
             "Cyrillic: Съешь же ещё этих мягких французских булок, да выпей чаю." \
             "Contents" "https://de.wikipedia.org/wiki/Straße (an IRI, written as a URI)" \
-            "Paragraphs: wrapping, alignment and fallback fonts"; do
+            "Paragraphs: wrapping, alignment and fallback fonts" \
+            "Encryption: passwords and permissions"; do
   grep -qF "$line" <<< "$text" || { echo "missing text: $line"; exit 1; }
 done
 # The outline and the links, as mupdf follows them: the contents lines go
@@ -31,6 +32,30 @@ for line in "outline 0 Vector art #page=" "outline 1 US Letter, 612 x 792 pt #pa
             "https://de.wikipedia.org/wiki/Stra%C3%9Fe external"; do
   grep -qF "$line" <<< "$nav" || { echo "missing navigation: $line"; exit 1; }
 done
-[ "$(grep -c '^link 0 .*#page=' <<< "$nav")" -eq 5 ] || { echo "contents links: $nav"; exit 1; }
+[ "$(grep -c '^link 0 .*#page=' <<< "$nav")" -eq 6 ] || { echo "contents links: $nav"; exit 1; }
 
+# The encrypted copy: AES-128 under the user password folvane. qpdf, mupdf
+# and poppler open it with the password, refuse it without, and poppler
+# reads the same text as in the plain copy.
+enc="$work/showcase-encrypted.pdf"
+"$showcase" --encrypt "$enc" > /dev/null
+qpdf --check --password=folvane "$enc" > /dev/null
+# (Captured first: grep -q would stop reading early, and pipefail would
+# count qpdf's broken pipe as a failure.)
+user_view=$(qpdf --show-encryption --password=folvane "$enc")
+grep -q "Supplied password is user password" <<< "$user_view" \
+  || { echo "qpdf: user password refused"; exit 1; }
+owner_view=$(qpdf --show-encryption --password=folvane-owner "$enc")
+grep -q "^R = 4$" <<< "$owner_view" || { echo "qpdf: not revision 4"; exit 1; }
+errors=$(mutool draw -p folvane -o "$work/enc%d.png" -r 30 "$enc" 2>&1 \
+  | grep -v -e "^page " -e "ICC support is not available" || true)
+[ -z "$errors" ] || { echo "mutool (encrypted): $errors"; exit 1; }
+if mutool draw -p wrong -o "$work/w%d.png" "$enc" > /dev/null 2>&1; then
+  echo "mutool opened the encrypted copy with a wrong password"; exit 1
+fi
+if pdftotext "$enc" - > /dev/null 2>&1; then
+  echo "pdftotext opened the encrypted copy without a password"; exit 1
+fi
+[ "$(pdftotext -enc UTF-8 -upw folvane "$enc" -)" = "$text" ] \
+  || { echo "the encrypted copy's text differs"; exit 1; }
 echo "showcase: $(pdfinfo "$work/showcase.pdf" | grep Pages)"
