@@ -81,7 +81,8 @@ inline void write_text_pages(kest::IDocument& doc, kest::IFont* font,
 }
 
 // One timed run of a text document: a fresh file at path, the font of
-// font_spec, write_text_pages with the given layout, finalize.
+// font_spec, write_text_pages with the given layout, finalize, in a
+// compression mode (doc.compression).
 struct text_run {
     double seconds;
     long peak_growth_kb;
@@ -90,10 +91,12 @@ struct text_run {
 
 inline text_run timed_text_document(const char* path, const char* font_spec,
                                     const std::vector<std::string>& lines, int pages, int per_page,
-                                    double x, double top, double leading)
+                                    double x, double top, double leading,
+                                    const char* compression = "default")
 {
     kest::profile_ptr profile = kest::create_profile();
     profile->set("info.creation_date", "0");
+    profile->set("doc.compression", compression);
     remove_output(path);
     reset_peak_rss();
     const long base = peak_rss_kb();

@@ -8,3 +8,8 @@ list(APPEND FOLVANE_DEPS PkgConfig::ICU)
 # FreeType reads font files; fontconfig finds installed fonts by family name.
 pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
+
+# libdeflate compresses a stream staged whole in memory in one call; ISA-L's
+# igzip compresses large streams piece by piece (doc.compression).
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate libisal)
+list(APPEND FOLVANE_DEPS PkgConfig::DEFLATE)
