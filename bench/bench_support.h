@@ -59,6 +59,31 @@ inline long long file_bytes(const char* path)
     return static_cast<long long>(f.tellg());
 }
 
+// Keeps what the library writes in memory (for the uncompressed runs).
+class CaptureOut : public kest::RefCountImpl<kest::StreamOut> {
+public:
+    void write(const void* data, std::uint32_t n) override
+    {
+        bytes.append(static_cast<const char*>(data), n);
+    }
+    void close() override {}
+    std::string bytes;
+};
+
+// The data of every stream object of an uncompressed document, in order.
+inline std::vector<std::string> stream_data(const std::string& pdf)
+{
+    std::vector<std::string> contents;
+    for (std::size_t at = pdf.find(">>stream\n"); at != std::string::npos;
+         at = pdf.find(">>stream\n", at)) {
+        at += 9;
+        std::size_t end = pdf.find("\nendstream", at);
+        contents.push_back(pdf.substr(at, end - at));
+        at = end;
+    }
+    return contents;
+}
+
 // Pages of text lines in one text object each: lines[p * per_page + l] is
 // line l of page p, set from (x, top) with the given line distance.
 inline void write_text_pages(kest::IDocument& doc, kest::IFont* font,

@@ -132,17 +132,6 @@ void draw_page(kest::ICanvas& c, const std::vector<Shape>& page)
     }
 }
 
-// Keeps what the library writes in memory (for the uncompressed run).
-class CaptureOut : public kest::RefCountImpl<kest::StreamOut> {
-public:
-    void write(const void* data, std::uint32_t n) override
-    {
-        bytes.append(static_cast<const char*>(data), n);
-    }
-    void close() override {}
-    std::string bytes;
-};
-
 struct run_result {
     double seconds;
     double cpu;
@@ -210,16 +199,7 @@ std::vector<std::string> uncompressed_pages(int pages)
         }
         doc->finalize_doc();
     }
-    std::vector<std::string> contents;
-    const std::string& pdf = out->bytes;
-    for (std::size_t at = pdf.find(">>stream\n"); at != std::string::npos;
-         at = pdf.find(">>stream\n", at)) {
-        at += 9;
-        std::size_t end = pdf.find("\nendstream", at);
-        contents.push_back(pdf.substr(at, end - at));
-        at = end;
-    }
-    return contents;
+    return stream_data(out->bytes);
 }
 
 // Runs the library in a child process, so that the heap starts fresh and the
@@ -281,9 +261,10 @@ int main(int argc, char** argv)
             std::printf("  library, doc.compression=%-8s %7.3f s (cpu %7.3f s), output %.3f MB\n",
                         modes[m], lib[m].seconds, lib[m].cpu, lib[m].bytes / 1e6);
         print_codecs(contents, reps);
-        std::printf("  default / zlib mode: time %.3f (target 0.45 at most), output %.3f (1 at most)\n",
-                    lib[1].seconds / lib[0].seconds,
-                    static_cast<double>(lib[1].bytes) / static_cast<double>(lib[0].bytes));
+        std::printf(
+            "  default / zlib mode: time %.3f (target 0.45 at most), output %.3f (1 at most)\n",
+            lib[1].seconds / lib[0].seconds,
+            static_cast<double>(lib[1].bytes) / static_cast<double>(lib[0].bytes));
         std::printf("  fast / zlib mode:    time %.3f (target 0.2 at most), output %.3f\n",
                     lib[2].seconds / lib[0].seconds,
                     static_cast<double>(lib[2].bytes) / static_cast<double>(lib[0].bytes));
