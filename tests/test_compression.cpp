@@ -301,8 +301,8 @@ TEST(CompressionModes, DocumentStreamsInflateToThePlainDocumentsStreams)
                       s.dict.find("/Length " + std::to_string(s.data.size()) + "/"));
             EXPECT_EQ(split_stream(plain_objs.at(o.first)).data, inflate(s.data)) << o.first;
         }
-        // Two pages, font program, ToUnicode map, ICC profile.
-        EXPECT_EQ(5, streams);
+        // Two pages, font program, CIDToGIDMap, ToUnicode map, ICC profile.
+        EXPECT_EQ(6, streams);
         const std::string path = save_pdf(std::string(k_mode_names[m]) + ".pdf", pdf);
         EXPECT_EQ("", testsupport::qpdf_problems(path));
         EXPECT_EQ(plain_text, testsupport::pdf_text(path));
