@@ -90,7 +90,7 @@ void FlateStreamOutput::start_streaming()
     }
     if (!staged_.empty())
         streaming_->write(staged_.data(), static_cast<std::uint32_t>(staged_.size()));
-    if (pool_)
+    if (pool_ && staged_.capacity() > 0)
         pool_->give_buffer(std::move(staged_));
     staged_ = std::vector<std::uint8_t>();
 }
@@ -137,7 +137,7 @@ void FlateStreamOutput::give_back()
 {
     if (!pool_)
         return;
-    if (!staged_.empty() || staged_.capacity() > 0)
+    if (staged_.capacity() > 0)
         pool_->give_buffer(std::move(staged_));
     staged_ = std::vector<std::uint8_t>();
     if (isal_level_ >= 0 && streaming_) {

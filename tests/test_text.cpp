@@ -727,17 +727,16 @@ TEST(TextReaders, EmbeddedSubsetIsAValidFontThatRenders)
 
 TEST(FontObjects, DamagedFontFailsFinalizeWithTheSubsetterError)
 {
-    // DejaVu Sans with a wrong checksum in its post table's record and a
+    // DejaVu Sans with a wrong checksum in its name table's record and a
     // copy with a changed head magic: FreeType opens both, the subsetter
-    // refuses them at finalize, with its own message. (The name table is
-    // no longer copied into subsets, so its checksum goes unchecked.)
+    // refuses them at finalize, with its own message.
     std::string font = testsupport::read_file(k_dejavu_file);
     const std::uint32_t tables =
         resources::truetype::get_u16(reinterpret_cast<const std::uint8_t*>(font.data()) + 4);
     std::size_t name_record = 0, head_offset = 0;
     for (std::uint32_t i = 0; i < tables; ++i) {
         const std::size_t r = 12 + 16 * i;
-        if (font.compare(r, 4, "post") == 0)
+        if (font.compare(r, 4, "name") == 0)
             name_record = r;
         if (font.compare(r, 4, "head") == 0)
             head_offset = resources::truetype::get_u32(

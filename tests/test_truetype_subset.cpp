@@ -1205,3 +1205,41 @@ TEST(DejaVuSubset, CompactSubsetIsSmallerAndDrawsTheSameGlyphs)
     EXPECT_STREQ(face->postscript_name(), again->postscript_name());
     EXPECT_LT(directory(sub).at("name").second, 300u);
 }
+
+TEST(SubsetCompact, DamagedFontsEndInACataloguedErrorOrAValidSubset)
+{
+    // The cut real font, the fixture with composite records that run past
+    // their glyph, and the fonts fuzzers found, renumbered.
+    std::vector<std::string> fonts;
+    const std::string dejavu = testsupport::read_file(k_dejavu);
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> d = directory(dejavu);
+    for (const char* tag : {"head", "maxp", "loca", "glyf", "hmtx", "hhea", "post", "name"}) {
+        fonts.push_back(dejavu.substr(0, d[tag].first + 1));
+        fonts.push_back(dejavu.substr(0, d[tag].first + d[tag].second - 1));
+    }
+    font_fixture f = simple_font(6);
+    bytes cut = composite_glyph({{1, 0}, {2, 0x01}});
+    cut.resize(cut.size() - 3);
+    f.glyphs[4] = cut;
+    fonts.push_back(f.build());
+    for (const char* name : {"pillow-oom-e8e927ba.ttf", "pillow-oom-4da0210e.ttf",
+                             "pillow-fuzz_font-5203009437302784.ttf"})
+        fonts.push_back(
+            testsupport::read_file(std::string(FOLVANE_TESTDATA_DIR) + "/fonts/" + name));
+    GlyphSet used;
+    for (std::uint16_t g : {0, 1, 2, 3, 4, 36, 37, 38, 190, 319, 1000, 5000})
+        used.insert(g);
+    CodepointMap map;
+    map.insert('A', 36);
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        std::string sub;
+        int code = 0;
+        std::uint32_t id = raised([&]() { sub = compact_subset(fonts[i], used, map); }, &code);
+        if (id != 0) {
+            EXPECT_TRUE(code == err_invalid_input || code == err_io_error) << i;
+            EXPECT_NE(find_message(id), nullptr) << i;
+        } else {
+            EXPECT_EQ(word_sum(sub), 0xB1B0AFBAu) << i;
+        }
+    }
+}
