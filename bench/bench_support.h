@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace benchsupport {
 
@@ -50,6 +51,16 @@ inline void reset_peak_rss()
 inline void remove_output(const char* path)
 {
     std::remove(path);
+}
+
+// The output file of a benchmark: the path given, or one in /tmp named
+// after the benchmark and the process, so that runs at the same time (on a
+// shared machine) do not write, measure and remove each other's files.
+inline std::string output_path(int argc, char** argv, int index, const char* name)
+{
+    if (argc > index)
+        return argv[index];
+    return "/tmp/folvane-bench-" + std::string(name) + "-" + std::to_string(getpid()) + ".pdf";
 }
 
 // Size of a file in bytes.

@@ -4,7 +4,7 @@
 // libdeflate and ISA-L alone take to compress the same content: text output
 // should cost little beyond compression.
 //
-//   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text.pdf] [repetitions=7]
+//   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text-PID.pdf] [repetitions=7]
 #include "bench_codecs.h"
 #include "bench_support.h"
 
@@ -70,7 +70,8 @@ std::string page_content(int p)
 int main(int argc, char** argv)
 {
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const char* path = argc > 2 ? argv[2] : "/tmp/folvane-bench-text.pdf";
+    const std::string output = output_path(argc, argv, 2, "text");
+    const char* path = output.c_str();
     const int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
     const char* const modes[] = {"zlib", "default", "fast"};
     try {
@@ -111,5 +112,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());
         return 1;
     }
+    std::remove(path);
     return 0;
 }

@@ -4,7 +4,7 @@
 // memory growth in each compression mode (doc.compression), beside zlib,
 // libdeflate and ISA-L alone on the same streams.
 //
-//   bench_unicode_text [pages=200] [output=/tmp/folvane-bench-unicode.pdf] [repetitions=7]
+//   bench_unicode_text [pages=200] [output=/tmp/folvane-bench-unicode-PID.pdf] [repetitions=7]
 #include "bench_codecs.h"
 #include "bench_support.h"
 
@@ -62,7 +62,8 @@ std::vector<std::string> uncompressed_streams(const std::vector<std::string>& li
 int main(int argc, char** argv)
 {
     const int pages = argc > 1 ? std::atoi(argv[1]) : 200;
-    const char* path = argc > 2 ? argv[2] : "/tmp/folvane-bench-unicode.pdf";
+    const std::string output = output_path(argc, argv, 2, "unicode");
+    const char* path = output.c_str();
     const int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
     const char* const modes[] = {"zlib", "default", "fast"};
     try {
@@ -108,5 +109,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());
         return 1;
     }
+    std::remove(path);
     return 0;
 }

@@ -10,7 +10,7 @@
 // run counts: the machine is shared, and other work only ever adds time.
 //
 //   bench_vector_pages [pages=1000] [more pages for the memory check=5000]
-//                      [repetitions=3] [output=/tmp/folvane-bench-vector.pdf]
+//                      [repetitions=3] [output=/tmp/folvane-bench-vector-PID.pdf]
 #include "bench_codecs.h"
 #include "bench_support.h"
 
@@ -226,7 +226,8 @@ int main(int argc, char** argv)
     int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     int more = argc > 2 ? std::atoi(argv[2]) : 5000;
     int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const char* path = argc > 4 ? argv[4] : "/tmp/folvane-bench-vector.pdf";
+    const std::string output = output_path(argc, argv, 4, "vector");
+    const char* path = output.c_str();
     const char* const modes[] = {"zlib", "default", "fast"};
     try {
         // Memory first, each run in a fresh process.
