@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace benchsupport {
 
@@ -52,11 +53,46 @@ inline void remove_output(const char* path)
     std::remove(path);
 }
 
+// The output file of a benchmark: the path given, or one in /tmp named
+// after the benchmark and the process, so that runs at the same time (on a
+// shared machine) do not write, measure and remove each other's files.
+inline std::string output_path(int argc, char** argv, int index, const char* name)
+{
+    if (argc > index)
+        return argv[index];
+    return "/tmp/folvane-bench-" + std::string(name) + "-" + std::to_string(getpid()) + ".pdf";
+}
+
 // Size of a file in bytes.
 inline long long file_bytes(const char* path)
 {
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     return static_cast<long long>(f.tellg());
+}
+
+// Keeps what the library writes in memory (for the uncompressed runs).
+class CaptureOut : public kest::RefCountImpl<kest::StreamOut> {
+public:
+    void write(const void* data, std::uint32_t n) override
+    {
+        bytes.append(static_cast<const char*>(data), n);
+    }
+    void close() override {}
+    std::string bytes;
+};
+
+// The data of every stream object of an uncompressed document, in order.
+inline std::vector<std::string> stream_data(const std::string& pdf)
+{
+    std::vector<std::string> contents;
+    for (std::size_t at = pdf.find(">>stream\n"); at != std::string::npos;
+         at = pdf.find(">>stream\n", at)) {
+        at += 9;
+        std::size_t end = pdf.find("\nendstream", at);
+        contents.push_back(pdf.substr(at, end - at));
+        at = end;
+    }
+    return contents;
 }
 
 // Pages of text lines in one text object each: lines[p * per_page + l] is
@@ -81,7 +117,8 @@ inline void write_text_pages(kest::IDocument& doc, kest::IFont* font,
 }
 
 // One timed run of a text document: a fresh file at path, the font of
-// font_spec, write_text_pages with the given layout, finalize.
+// font_spec, write_text_pages with the given layout, finalize, in a
+// compression mode (doc.compression).
 struct text_run {
     double seconds;
     long peak_growth_kb;
@@ -90,10 +127,12 @@ struct text_run {
 
 inline text_run timed_text_document(const char* path, const char* font_spec,
                                     const std::vector<std::string>& lines, int pages, int per_page,
-                                    double x, double top, double leading)
+                                    double x, double top, double leading,
+                                    const char* compression = "default")
 {
     kest::profile_ptr profile = kest::create_profile();
     profile->set("info.creation_date", "0");
+    profile->set("doc.compression", compression);
     remove_output(path);
     reset_peak_rss();
     const long base = peak_rss_kb();

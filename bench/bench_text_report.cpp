@@ -1,9 +1,11 @@
 // A text report: pages of lines of Helvetica, the commonest document there
-// is. Reports seconds, output size and peak memory growth, and in the same
-// run the time zlib alone takes to compress the same content at the
-// library's level: text output should cost little beyond compression.
+// is. Reports seconds, output size and peak memory growth in each
+// compression mode (doc.compression), and in the same run the time zlib,
+// libdeflate and ISA-L alone take to compress the same content: text output
+// should cost little beyond compression.
 //
-//   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text.pdf] [repetitions=7]
+//   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text-PID.pdf] [repetitions=7]
+#include "bench_codecs.h"
 #include "bench_support.h"
 
 #include <folvane/folvane.h>
@@ -35,7 +37,7 @@ std::string line_text(int page, int line)
     return buf;
 }
 
-text_run run(int pages, const char* path)
+text_run run(int pages, const char* path, const char* mode)
 {
     // The text is made before the clock starts: formatting it is not the
     // library's work.
@@ -44,7 +46,7 @@ text_run run(int pages, const char* path)
         for (int l = 0; l < k_lines; ++l)
             lines.push_back(line_text(p, l));
     return timed_text_document(path, "standard;name=Helvetica;size=10", lines, pages, k_lines, 50,
-                               800, 12.5);
+                               800, 12.5, mode);
 }
 
 // The content of one page as the library writes it, uncompressed, byte
@@ -63,52 +65,53 @@ std::string page_content(int p)
     return s + "ET ";
 }
 
-double zlib_seconds(int pages)
-{
-    std::vector<std::string> contents;
-    for (int p = 0; p < pages; ++p)
-        contents.push_back(page_content(p));
-    std::vector<unsigned char> out;
-    auto t0 = std::chrono::steady_clock::now();
-    for (const std::string& s : contents) {
-        uLongf n = compressBound(static_cast<uLong>(s.size()));
-        out.resize(n);
-        compress2(out.data(), &n, reinterpret_cast<const Bytef*>(s.data()),
-                  static_cast<uLong>(s.size()), Z_DEFAULT_COMPRESSION);
-    }
-    return seconds_since(t0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const char* path = argc > 2 ? argv[2] : "/tmp/folvane-bench-text.pdf";
+    const std::string output = output_path(argc, argv, 2, "text");
+    const char* path = output.c_str();
     const int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+    const char* const modes[] = {"zlib", "default", "fast"};
     try {
-        run(pages / 10 + 1, path);  // warm-up
-        std::printf("%8s %10s %10s %12s %14s %10s   (best of %d, interleaved)\n", "pages",
-                    "seconds", "zlib s", "output MB", "peak growth KB", "ratio", reps);
+        for (const char* mode : modes)
+            run(pages / 10 + 1, path, mode);  // warm-up
+        std::printf("%8s %-8s %10s %12s %14s %12s   (best of %d, interleaved)\n", "pages", "mode",
+                    "seconds", "output MB", "peak growth KB", "/ zlib mode", reps);
         for (int n : {pages / 4, pages}) {
             // The machine is shared and other work only ever adds time: the
             // best of several runs of each counts.
-            text_run best{1e30, 0, 0};
-            double z = 1e30;
+            text_run best[3];
+            for (text_run& b : best)
+                b = text_run{1e30, 0, 0};
             for (int r = 0; r < reps; ++r) {
-                text_run one = run(n, path);
-                if (one.seconds < best.seconds)
-                    best.seconds = one.seconds;
-                best.peak_growth_kb = std::max(best.peak_growth_kb, one.peak_growth_kb);
-                best.bytes = one.bytes;
-                z = std::min(z, zlib_seconds(n));
+                for (int m = 0; m < 3; ++m) {
+                    text_run one = run(n, path, modes[m]);
+                    best[m].seconds = std::min(best[m].seconds, one.seconds);
+                    best[m].peak_growth_kb = std::max(best[m].peak_growth_kb, one.peak_growth_kb);
+                    best[m].bytes = one.bytes;
+                }
             }
-            std::printf("%8d %10.3f %10.3f %12.2f %14ld %10.2f\n", n, best.seconds, z,
-                        best.bytes / 1048576.0, best.peak_growth_kb, best.seconds / z);
+            for (int m = 0; m < 3; ++m)
+                std::printf("%8d %-8s %10.3f %12.3f %14ld %12.3f\n", n, modes[m], best[m].seconds,
+                            best[m].bytes / 1e6, best[m].peak_growth_kb,
+                            best[m].seconds / best[0].seconds);
         }
+        std::vector<std::string> contents;
+        for (int p = 0; p < pages; ++p)
+            contents.push_back(page_content(p));
+        long long raw = 0;
+        for (const auto& c : contents)
+            raw += static_cast<long long>(c.size());
+        std::printf("the content of %d pages, %.3f MB, compressed page by page:\n", pages,
+                    raw / 1e6);
+        print_codecs(contents, reps);
+        std::printf("target: default / zlib mode 0.8 at most (%d pages)\n", pages);
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());
         return 1;
     }
+    std::remove(path);
     return 0;
 }

@@ -1,16 +1,17 @@
 // Writes documents of vector art (1000 A4 pages of 400 shapes each by
 // default: lines, rectangles, circles and curves, the line width and dash
 // changing from shape to shape) and reports seconds, output size and peak
-// memory. In the same run it measures what zlib alone needs to compress the
-// same content at the default level, page by page as the library does, and
-// prints the ratio of the two: the library's own work on top of the
-// compression it cannot avoid.
+// memory, in each compression mode (doc.compression). In the same run it
+// measures what zlib, libdeflate and ISA-L alone need to compress the same
+// content, page by page as the library does, and prints the ratios of the
+// modes to the "zlib" mode.
 //
 // Each measurement is repeated, interleaved with the others, and the best
 // run counts: the machine is shared, and other work only ever adds time.
 //
 //   bench_vector_pages [pages=1000] [more pages for the memory check=5000]
-//                      [repetitions=3] [output=/tmp/folvane-bench-vector.pdf]
+//                      [repetitions=3] [output=/tmp/folvane-bench-vector-PID.pdf]
+#include "bench_codecs.h"
 #include "bench_support.h"
 
 #include <folvane/folvane.h>
@@ -131,17 +132,6 @@ void draw_page(kest::ICanvas& c, const std::vector<Shape>& page)
     }
 }
 
-// Keeps what the library writes in memory (for the uncompressed run).
-class CaptureOut : public kest::RefCountImpl<kest::StreamOut> {
-public:
-    void write(const void* data, std::uint32_t n) override
-    {
-        bytes.append(static_cast<const char*>(data), n);
-    }
-    void close() override {}
-    std::string bytes;
-};
-
 struct run_result {
     double seconds;
     double cpu;
@@ -149,11 +139,12 @@ struct run_result {
     long peak_growth_kb;
 };
 
-run_result run_library(int pages, const char* path)
+run_result run_library(int pages, const char* path, const char* mode = "default")
 {
     kest::profile_ptr profile = kest::create_profile();
     profile->set("info.creation_date", "0");
     profile->set("doc.compressed", "1");
+    profile->set("doc.compression", mode);
     Shapes rnd;
     std::vector<Shape> page;
     page.reserve(k_shapes_per_page);
@@ -208,60 +199,19 @@ std::vector<std::string> uncompressed_pages(int pages)
         }
         doc->finalize_doc();
     }
-    std::vector<std::string> contents;
-    const std::string& pdf = out->bytes;
-    for (std::size_t at = pdf.find(">>stream\n"); at != std::string::npos;
-         at = pdf.find(">>stream\n", at)) {
-        at += 9;
-        std::size_t end = pdf.find("\nendstream", at);
-        contents.push_back(pdf.substr(at, end - at));
-        at = end;
-    }
-    return contents;
-}
-
-struct zlib_result {
-    double seconds;
-    double cpu;
-    long long bytes;
-};
-
-// zlib alone: one stream per page at the default level, fed in one piece.
-zlib_result zlib_alone(const std::vector<std::string>& contents)
-{
-    std::vector<unsigned char> out(1 << 16);
-    long long compressed = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    double c0 = cpu_seconds();
-    for (const std::string& c : contents) {
-        z_stream zs;
-        std::memset(&zs, 0, sizeof zs);
-        if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK)
-            throw std::runtime_error("deflateInit");
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(c.data()));
-        zs.avail_in = static_cast<uInt>(c.size());
-        int ret;
-        do {
-            zs.next_out = out.data();
-            zs.avail_out = static_cast<uInt>(out.size());
-            ret = deflate(&zs, Z_FINISH);
-            compressed += static_cast<long long>(out.size() - zs.avail_out);
-        } while (ret == Z_OK);
-        deflateEnd(&zs);
-    }
-    return zlib_result{seconds_since(t0), cpu_seconds() - c0, compressed};
+    return stream_data(out->bytes);
 }
 
 // Runs the library in a child process, so that the heap starts fresh and the
 // peak reflects this run alone, and prints what it used.
-void memory_run(int pages, const char* path)
+void memory_run(int pages, const char* path, const char* mode)
 {
     std::fflush(stdout);
     pid_t child = fork();
     if (child == 0) {
-        run_result r = run_library(pages, path);
-        std::printf("%8d pages: %7.3f s, output %7.2f MB, peak %6ld KB above the start\n", pages,
-                    r.seconds, r.bytes / 1e6, r.peak_growth_kb);
+        run_result r = run_library(pages, path, mode);
+        std::printf("  %-8s %6d pages: %7.3f s, output %7.2f MB, peak %6ld KB above the start\n",
+                    mode, pages, r.seconds, r.bytes / 1e6, r.peak_growth_kb);
         std::fflush(stdout);
         _exit(0);
     }
@@ -276,40 +226,49 @@ int main(int argc, char** argv)
     int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     int more = argc > 2 ? std::atoi(argv[2]) : 5000;
     int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const char* path = argc > 4 ? argv[4] : "/tmp/folvane-bench-vector.pdf";
+    const std::string output = output_path(argc, argv, 4, "vector");
+    const char* path = output.c_str();
+    const char* const modes[] = {"zlib", "default", "fast"};
     try {
         // Memory first, each run in a fresh process.
         std::printf("memory (peak growth should stay under 10 MB, flat in the page count):\n");
-        memory_run(pages, path);
-        if (more > 0)
-            memory_run(more, path);
+        for (const char* mode : modes) {
+            memory_run(pages, path, mode);
+            if (more > 0)
+                memory_run(more, path, mode);
+        }
 
         std::vector<std::string> contents = uncompressed_pages(pages);
         long long raw = 0;
         for (const auto& c : contents)
             raw += static_cast<long long>(c.size());
-        run_library(20, path);  // warm-up
-        run_result lib{1e30, 1e30, 0, 0};
-        zlib_result z{1e30, 1e30, 0};
+        for (const char* mode : modes)
+            run_library(20, path, mode);  // warm-up
+        run_result lib[3];
+        for (run_result& l : lib)
+            l = run_result{1e30, 1e30, 0, 0};
         for (int r = 0; r < reps; ++r) {
-            run_result l = run_library(pages, path);
-            lib.seconds = std::min(lib.seconds, l.seconds);
-            lib.cpu = std::min(lib.cpu, l.cpu);
-            lib.bytes = l.bytes;
-            zlib_result zr = zlib_alone(contents);
-            z.seconds = std::min(z.seconds, zr.seconds);
-            z.cpu = std::min(z.cpu, zr.cpu);
-            z.bytes = zr.bytes;
+            for (int m = 0; m < 3; ++m) {
+                run_result l = run_library(pages, path, modes[m]);
+                lib[m].seconds = std::min(lib[m].seconds, l.seconds);
+                lib[m].cpu = std::min(lib[m].cpu, l.cpu);
+                lib[m].bytes = l.bytes;
+            }
         }
         std::printf("time, %d A4 pages of %d shapes, best of %d runs:\n", pages, k_shapes_per_page,
                     reps);
-        std::printf("  content: %.2f MB, %.2f MB compressed by zlib alone\n", raw / 1e6,
-                    z.bytes / 1e6);
-        std::printf("  library:    %7.3f s (cpu %7.3f s), output %.2f MB\n", lib.seconds, lib.cpu,
-                    lib.bytes / 1e6);
-        std::printf("  zlib alone: %7.3f s (cpu %7.3f s)\n", z.seconds, z.cpu);
-        std::printf("  ratio library / zlib alone: %.3f (cpu %.3f); target 1.05 at most\n",
-                    lib.seconds / z.seconds, lib.cpu / z.cpu);
+        std::printf("  content: %.2f MB in %zu streams\n", raw / 1e6, contents.size());
+        for (int m = 0; m < 3; ++m)
+            std::printf("  library, doc.compression=%-8s %7.3f s (cpu %7.3f s), output %.3f MB\n",
+                        modes[m], lib[m].seconds, lib[m].cpu, lib[m].bytes / 1e6);
+        print_codecs(contents, reps);
+        std::printf(
+            "  default / zlib mode: time %.3f (target 0.45 at most), output %.3f (1 at most)\n",
+            lib[1].seconds / lib[0].seconds,
+            static_cast<double>(lib[1].bytes) / static_cast<double>(lib[0].bytes));
+        std::printf("  fast / zlib mode:    time %.3f (target 0.2 at most), output %.3f\n",
+                    lib[2].seconds / lib[0].seconds,
+                    static_cast<double>(lib[2].bytes) / static_cast<double>(lib[0].bytes));
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "%s", kest::describe_exception(e).c_str());
         return 1;

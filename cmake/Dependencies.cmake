@@ -12,3 +12,8 @@ list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
 # libcrypto (OpenSSL): AES for encryption and the secure random generator.
 pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 list(APPEND FOLVANE_DEPS PkgConfig::CRYPTO)
+
+# libdeflate compresses a stream staged whole in memory in one call; ISA-L's
+# igzip compresses large streams piece by piece (doc.compression).
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate libisal)
+list(APPEND FOLVANE_DEPS PkgConfig::DEFLATE)

@@ -25,6 +25,11 @@ void throw_icu_failure(int status)
         msg_icu_failed(status, u_errorName(static_cast<UErrorCode>(status))));
 }
 
+Converter::Converter(UConverter* adopted) noexcept
+    : cnv_(adopted), utf8_(ucnv_getType(adopted) == UCNV_UTF8)
+{
+}
+
 Converter::Converter(const char* name) : cnv_(nullptr)
 {
     int status = 0;
@@ -32,6 +37,7 @@ Converter::Converter(const char* name) : cnv_(nullptr)
     if (!opened)
         throw_icu_failure(status);
     std::swap(cnv_, opened->cnv_);
+    utf8_ = opened->utf8_;
 }
 
 std::optional<Converter> Converter::try_open(const char* name, int& status) noexcept
@@ -59,9 +65,11 @@ Converter::~Converter()
         ucnv_close(cnv_);
 }
 
-Converter::Converter(Converter&& other) noexcept : cnv_(other.cnv_)
+Converter::Converter(Converter&& other) noexcept
+    : cnv_(other.cnv_), utf8_(other.utf8_), utf8_clean_(other.utf8_clean_)
 {
     other.cnv_ = nullptr;
+    other.utf8_ = false;
 }
 
 Converter& Converter::operator=(Converter&& other) noexcept
@@ -70,7 +78,10 @@ Converter& Converter::operator=(Converter&& other) noexcept
         if (cnv_)
             ucnv_close(cnv_);
         cnv_ = other.cnv_;
+        utf8_ = other.utf8_;
+        utf8_clean_ = other.utf8_clean_;
         other.cnv_ = nullptr;
+        other.utf8_ = false;
     }
     return *this;
 }
@@ -82,12 +93,69 @@ UConverter* Converter::checked() const
     return cnv_;
 }
 
-std::int32_t Converter::next_codepoint(const char*& pos, const char* end)
+namespace {
+
+// The well-formed UTF-8 sequence of two to four bytes at p (Unicode, table
+// 3-7: no overlong forms, no surrogates, nothing above U+10FFFF): its code
+// point, and its length in n; 0 in n for anything else, including a
+// sequence cut off by end.
+std::int32_t decode_utf8(const unsigned char* p, const unsigned char* end, int& n)
 {
+    n = 0;
+    const unsigned b0 = p[0];
+    const std::ptrdiff_t left = end - p;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (left < 2 || (p[1] & 0xC0) != 0x80)
+            return 0;
+        n = 2;
+        return static_cast<std::int32_t>(((b0 & 0x1F) << 6) | (p[1] & 0x3F));
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (left < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
+            return 0;
+        if ((b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] > 0x9F))
+            return 0;
+        n = 3;
+        return static_cast<std::int32_t>(((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) |
+                                         (p[2] & 0x3F));
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (left < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 ||
+            (p[3] & 0xC0) != 0x80)
+            return 0;
+        if ((b0 == 0xF0 && p[1] < 0x90) || (b0 == 0xF4 && p[1] > 0x8F))
+            return 0;
+        n = 4;
+        return static_cast<std::int32_t>(((b0 & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                         ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t Converter::next_codepoint_slow(const char*& pos, const char* end)
+{
+    UConverter* cnv = checked();
+    if (utf8_ && utf8_clean_ && pos < end) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(pos);
+        if (p[0] < 0x80)
+            return static_cast<unsigned char>(*pos++);
+        int n = 0;
+        std::int32_t c = decode_utf8(p, reinterpret_cast<const unsigned char*>(end), n);
+        if (n > 0) {
+            pos += n;
+            return c;
+        }
+    }
     UErrorCode status = U_ZERO_ERROR;
-    UChar32 c = ucnv_getNextUChar(checked(), &pos, end, &status);
-    if (U_FAILURE(status))
+    UChar32 c = ucnv_getNextUChar(cnv, &pos, end, &status);
+    if (U_FAILURE(status)) {
+        // The converter may now hold part of a character: until a reset,
+        // every sequence goes through it.
+        utf8_clean_ = false;
         throw_icu_failure(status);
+    }
     return c;
 }
 
@@ -115,6 +183,7 @@ std::size_t Converter::encode_codepoint(std::int32_t codepoint, unsigned char* b
 void Converter::reset()
 {
     ucnv_reset(checked());
+    utf8_clean_ = true;
 }
 
 void Converter::stop_on_illegal_input()

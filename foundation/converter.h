@@ -48,7 +48,18 @@ public:
     // code %1%: %2%." when decoding fails (pos at end, or ill-formed input
     // after stop_on_illegal_input); pos is then unspecified within
     // [pos, end] and the caller should reset the converter before reusing it.
-    std::int32_t next_codepoint(const char*& pos, const char* end);
+    //
+    // A UTF-8 converter decodes well-formed UTF-8 itself, without a call
+    // into the converter library per code point (which costs more than the
+    // decoding); anything else (an ill-formed or truncated sequence, a call
+    // at the end) goes to the converter library, so that callbacks, results
+    // and errors are the library's own.
+    std::int32_t next_codepoint(const char*& pos, const char* end)
+    {
+        if (utf8_ && utf8_clean_ && pos < end && static_cast<unsigned char>(*pos) < 0x80)
+            return static_cast<unsigned char>(*pos++);
+        return next_codepoint_slow(pos, end);
+    }
 
     // Encodes one code point into buffer (at most capacity bytes) and
     // returns the number of bytes written. Throws err_invalid_input "ICU
@@ -71,15 +82,23 @@ public:
 
     // The converter library's name of the open converter.
     const char* name() const;
+    // True for a converter of UTF-8 (decoded by next_codepoint itself).
+    bool is_utf8() const { return utf8_; }
     // The underlying converter, for calls this class does not wrap. Owned by
     // this object; never null on an open converter.
     UConverter* handle() const;
 
 private:
-    explicit Converter(UConverter* adopted) noexcept : cnv_(adopted) {}
+    explicit Converter(UConverter* adopted) noexcept;
     UConverter* checked() const;
+    std::int32_t next_codepoint_slow(const char*& pos, const char* end);
 
     UConverter* cnv_;
+    // The converter decodes UTF-8; and it holds no partial character, so
+    // that a well-formed sequence may be decoded without it (false after a
+    // failure, until reset).
+    bool utf8_ = false;
+    bool utf8_clean_ = true;
 };
 
 // An encoding name and the converter for it, opened on the first acquire.

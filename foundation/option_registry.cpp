@@ -45,6 +45,10 @@ const option_entry option_registry[] = {
     {"stdsh.pwd_owner", ""},
     {"stdsh.pwd_user", ""},
     {"stdsh.permissions", ""},
+    // Additions, after the options above so that those keep their places.
+    // The Flate compressor of compressed streams: "default", "fast" or
+    // "zlib" (exactly zlib's bytes at its default level).
+    {"doc.compression", "default"},
     {nullptr, nullptr},
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/messages.h"
 
 #include <cstring>
+#include <libdeflate.h>
 
 namespace kest {
 namespace kstd {
@@ -17,6 +18,53 @@ DeflatePool::~DeflatePool()
 {
     for (auto& k : kept_)
         deflateEnd(k.second.get());
+    for (auto& c : compressors_)
+        libdeflate_free_compressor(c.second);
+}
+
+libdeflate_compressor* DeflatePool::whole_buffer_compressor(int level)
+{
+    for (auto& c : compressors_)
+        if (c.first == level)
+            return c.second;
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    if (c)
+        compressors_.emplace_back(level, c);
+    return c;
+}
+
+std::vector<std::uint8_t> DeflatePool::take_buffer()
+{
+    if (buffers_.empty())
+        return std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> b = std::move(buffers_.back());
+    buffers_.pop_back();
+    b.clear();
+    return b;
+}
+
+void DeflatePool::give_buffer(std::vector<std::uint8_t> buffer)
+{
+    if (buffers_.size() < 2 * k_capacity)
+        buffers_.push_back(std::move(buffer));
+}
+
+std::vector<std::uint8_t> DeflatePool::take_level_buffer(int level)
+{
+    for (auto it = level_buffers_.begin(); it != level_buffers_.end(); ++it) {
+        if (it->first == level) {
+            std::vector<std::uint8_t> b = std::move(it->second);
+            level_buffers_.erase(it);
+            return b;
+        }
+    }
+    return std::vector<std::uint8_t>();
+}
+
+void DeflatePool::give_level_buffer(int level, std::vector<std::uint8_t> buffer)
+{
+    if (level_buffers_.size() < k_capacity && !buffer.empty())
+        level_buffers_.emplace_back(level, std::move(buffer));
 }
 
 std::unique_ptr<z_stream> DeflatePool::take(int level)

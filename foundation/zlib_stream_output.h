@@ -2,6 +2,7 @@
 #ifndef FOLVANE_FOUNDATION_ZLIB_STREAM_OUTPUT_H
 #define FOLVANE_FOUNDATION_ZLIB_STREAM_OUTPUT_H
 
+#include "foundation/compression_mode.h"
 #include "foundation/stream_interfaces.h"
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 #include <zlib.h>
+
+struct libdeflate_compressor;
 
 namespace kest {
 namespace kstd {
@@ -19,23 +22,48 @@ namespace kstd {
 // memory anew for each costs allocation and page faults on top of the
 // compression. A reset state compresses exactly as a new one (zlib's
 // deflateReset). At most k_capacity states are kept.
+//
+// The pool also carries the document's compression mode and what the other
+// backends reuse from stream to stream: one libdeflate compressor per level,
+// igzip's working memory, and the buffers in which streams are staged whole
+// before one libdeflate call.
 class DeflatePool {
 public:
     enum { k_capacity = 4 };
 
-    DeflatePool() = default;
+    explicit DeflatePool(compression_mode mode = compression_zlib) : mode_(mode) {}
     DeflatePool(const DeflatePool&) = delete;
     DeflatePool& operator=(const DeflatePool&) = delete;
-    // Ends the kept states.
+    // Ends the kept states and frees the compressors.
     ~DeflatePool();
+
+    compression_mode mode() const { return mode_; }
 
     // A kept state of the level, or null.
     std::unique_ptr<z_stream> take(int level);
     // Keeps a state reset by the caller; ends it when the pool is full.
     void give(int level, std::unique_ptr<z_stream> zs);
 
+    // The pool's libdeflate compressor of the level, allocated on first use
+    // and freed with the pool; null when libdeflate refuses the level or
+    // has no memory.
+    libdeflate_compressor* whole_buffer_compressor(int level);
+
+    // A kept buffer (empty, with the capacity of earlier use), or a new one.
+    std::vector<std::uint8_t> take_buffer();
+    // Keeps a buffer for the next stream; drops it when the pool is full.
+    void give_buffer(std::vector<std::uint8_t> buffer);
+
+    // igzip's working memory of a level, as kept or empty.
+    std::vector<std::uint8_t> take_level_buffer(int level);
+    void give_level_buffer(int level, std::vector<std::uint8_t> buffer);
+
 private:
+    compression_mode mode_;
     std::vector<std::pair<int, std::unique_ptr<z_stream>>> kept_;
+    std::vector<std::pair<int, libdeflate_compressor*>> compressors_;
+    std::vector<std::vector<std::uint8_t>> buffers_;
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> level_buffers_;
 };
 
 class ZLibStreamOutput : public ISeqStreamOutputControl {

@@ -24,6 +24,8 @@ struct doc_options {
     bool compressed = false;
     bool topdown = false;
     int version = 5;
+    // doc.compression; the tests that look at bytes expect zlib's.
+    const char* compression = "zlib";
 };
 
 // A document on a memory stream, reproducible.
@@ -34,6 +36,7 @@ struct MemoryDoc {
         p->set("doc.static_file_id", "1");
         p->set("info.creation_date", "0");
         p->set("doc.compressed", o.compressed ? "1" : "0");
+        p->set("doc.compression", o.compression);
         p->set("doc.topdown", o.topdown ? "1" : "0");
         p->set("doc.version", std::to_string(o.version).c_str());
         doc = kest::create_stream(out.get(), p.get());

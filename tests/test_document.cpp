@@ -24,6 +24,7 @@ kest::profile_ptr reproducible_profile()
     kest::profile_ptr p = kest::create_profile();
     p->set("doc.static_file_id", "1");
     p->set("info.creation_date", "0");
+    p->set("doc.compression", "zlib");
     return p;
 }
 

@@ -297,6 +297,106 @@ TEST(Converter, DecodesCodePoints)
     expect_failure([&] { utf8.next_codepoint(pos, end); }, 0x50004);
 }
 
+namespace {
+
+// One decoding step: the code point, or the failure's description, and the
+// position after it.
+struct decode_step {
+    std::int32_t codepoint;
+    std::string failure;
+    std::ptrdiff_t position;
+    bool operator==(const decode_step& o) const
+    {
+        return codepoint == o.codepoint && failure == o.failure && position == o.position;
+    }
+};
+
+// Decodes all of text, one code point at a time, through our converter or
+// straight through the converter library (ucnv_getNextUChar on a converter
+// of its own); after a failure the converter is reset and decoding goes on
+// where the failure left the position.
+std::vector<decode_step> decode_all(const std::string& text, bool stop, bool library_only)
+{
+    Converter ours("utf-8");
+    UErrorCode open_status = U_ZERO_ERROR;
+    UConverter* raw = ucnv_open("utf-8", &open_status);
+    if (stop) {
+        ours.stop_on_illegal_input();
+        ucnv_setToUCallBack(raw, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                            &open_status);
+    }
+    std::vector<decode_step> steps;
+    const char* pos = text.data();
+    const char* end = pos + text.size();
+    // One step more than the text has characters: the call at the end fails.
+    for (std::size_t guard = 0; guard <= text.size() + 1; ++guard) {
+        decode_step st{-1, "", 0};
+        if (library_only) {
+            UErrorCode status = U_ZERO_ERROR;
+            st.codepoint = ucnv_getNextUChar(raw, &pos, end, &status);
+            if (U_FAILURE(status)) {
+                st.codepoint = -1;
+                st.failure = u_errorName(status);
+                ucnv_reset(raw);
+            }
+        } else {
+            try {
+                st.codepoint = ours.next_codepoint(pos, end);
+            } catch (const kest::exception& e) {
+                const std::string text = describe_exception(e);
+                st.failure = text.substr(text.rfind(' ') + 1);
+                st.failure.resize(st.failure.size() - 2);  // the final ".\n"
+                ours.reset();
+            }
+        }
+        st.position = pos - text.data();
+        steps.push_back(st);
+        if (pos >= end && !st.failure.empty())
+            break;
+    }
+    ucnv_close(raw);
+    return steps;
+}
+
+}  // namespace
+
+TEST(Converter, Utf8DecodesExactlyAsTheConverterLibrary)
+{
+    // Well-formed sequences at every boundary of the format, and every kind
+    // of ill-formed one: overlong forms, surrogates, beyond U+10FFFF, stray
+    // and missing continuation bytes, sequences cut off by the end.
+    std::vector<std::string> cases = {
+        "", "a", "\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF",
+        "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+        "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80",
+        "\xED\xBF\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFE", "\xFF", "\x80", "\xBF",
+        "a\x80" "b", "\xC3", "\xE2\x82", "\xF0\x9D\x84", "\xC3" "a", "\xE2\x82" "a",
+        "\xF0\x9D\x84" "a", "\xE2\x82\xAC\xE2", "Zw\xC3\xB6" "lf \xCE\x9E \xD0\xA1",
+        std::string("a\0b", 3),
+    };
+    // And byte strings made mostly of lead and continuation bytes.
+    unsigned x = 12345;
+    const unsigned char pool[] = {0x41, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF,
+                                  0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+    for (int i = 0; i < 5000; ++i) {
+        std::string s;
+        x = x * 1103515245u + 12345u;
+        const unsigned len = (x >> 16) % 9;
+        for (unsigned k = 0; k < len; ++k) {
+            x = x * 1103515245u + 12345u;
+            s += static_cast<char>(pool[(x >> 16) % sizeof pool]);
+        }
+        cases.push_back(s);
+    }
+    for (bool stop : {false, true}) {
+        for (const std::string& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(c) + (stop ? " stopping" : " substituting"));
+            EXPECT_EQ(decode_all(c, stop, true), decode_all(c, stop, false));
+        }
+    }
+}
+
 TEST(Converter, EncodeFailures)
 {
     Converter utf8("utf-8");

@@ -250,6 +250,7 @@ struct TilingTypeDoc {
         p->set("doc.static_file_id", "1");
         p->set("info.creation_date", "0");
         p->set("doc.compressed", "0");
+        p->set("doc.compression", "zlib");
         p->set("patterns.tiling_type", tiling_type);
         doc = kest::create_stream(out.get(), p.get());
     }

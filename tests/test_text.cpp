@@ -43,6 +43,7 @@ written write_doc(const std::string& name, const options& opts,
     profile->set("info.creation_date", "0");
     profile->set("doc.static_file_id", "1");
     profile->set("doc.compressed", "0");
+    profile->set("doc.compression", "zlib");
     for (const auto& o : opts)
         profile->set(o.first.c_str(), o.second.c_str());
     written w;

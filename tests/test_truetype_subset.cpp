@@ -1044,3 +1044,202 @@ TEST(SubsetDamaged, CffTypefaceIsAnInternalError)
               id_of(msg_internal_error()));
     EXPECT_EQ(code, err_internal_error);
 }
+
+// ---------------------------------------------------------------------------
+// Compact subsets (composite fonts): glyphs renumbered, the name table cut.
+
+namespace {
+
+std::string compact_subset(const std::string& font, const GlyphSet& used, const CodepointMap& map)
+{
+    kstd::MemoryStreamInput in(font.data(), static_cast<std::uint32_t>(font.size()), false);
+    testsupport::StringSink out;
+    subset_truetype(in, used, map, out, true, true);
+    return out.bytes;
+}
+
+// The component glyph indices of a composite glyph, in order.
+std::vector<std::uint16_t> components_of(const bytes& g)
+{
+    std::vector<std::uint16_t> out;
+    if (g.size() < 2 || static_cast<std::int16_t>(get_u16(g.data())) >= 0)
+        return out;
+    for (std::size_t at = 10;;) {
+        std::uint16_t flags = get_u16(&g[at]);
+        out.push_back(get_u16(&g[at + 2]));
+        at += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : 0) + ((flags & 0x40) ? 4 : 0) +
+              ((flags & 0x80) ? 8 : 0);
+        if (!(flags & 0x20))
+            return out;
+    }
+}
+
+std::pair<std::uint16_t, std::uint16_t> hmetric(parsed_font& f, std::uint32_t g)
+{
+    bytes hmtx = f.table(t_hmtx);
+    bytes hhea = f.table(t_hhea);
+    const std::uint32_t n = get_u16(&hhea[34]);
+    if (g < n)
+        return {get_u16(&hmtx[4 * g]), get_u16(&hmtx[4 * g + 2])};
+    return {get_u16(&hmtx[4 * (n - 1)]), get_u16(&hmtx[4 * n + 2 * (g - n)])};
+}
+
+}  // namespace
+
+TEST(SubsetCompact, NotdefThenUsedGlyphsThenTheirComponents)
+{
+    font_fixture f = simple_font(14);
+    f.glyphs[10] = composite_glyph({{4, 0}, {11, 0x08}});
+    f.glyphs[11] = composite_glyph({{5, 0x01 | 0x80}, {6, 0x40}});
+    f.glyphs[9] = composite_glyph({{9, 0}, {10, 0}});
+    f.h_metrics = 7;  // the later glyphs share the last advance
+    const std::string font = f.build();
+    GlyphSet used;
+    for (std::uint16_t g : {3, 9, 12, 20})  // 20 is beyond the font
+        used.insert(g);
+    CodepointMap map;
+    map.insert('a', 3);
+    map.insert('b', 12);
+    map.insert('c', 9);
+    const std::string sub = compact_subset(font, used, map);
+    parsed_font src(font), out(sub);
+
+    const std::vector<std::uint16_t> order = {0, 3, 9, 12, 20, 4, 5, 6, 10, 11};
+    EXPECT_EQ(std::vector<std::uint16_t>(order.begin(), order.begin() + 5),
+              compact_glyph_order(used));
+    ASSERT_EQ(order.size(), out.reader.num_glyphs());
+    EXPECT_EQ(order.size(), get_u16(&out.table(t_hhea)[34]));
+    for (std::uint32_t k = 0; k < order.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::uint16_t old = order[k];
+        const bytes before = old < 14 ? src.glyph(old) : bytes();
+        const bytes after = out.glyph(k);
+        if (k == 0 || old >= 14) {
+            EXPECT_EQ(bytes(), after);  // .notdef unused, and the glyph the font lacks
+            continue;
+        }
+        const std::vector<std::uint16_t> parts = components_of(before);
+        if (parts.empty()) {
+            EXPECT_EQ(padded(before), after);
+        } else {
+            // The same records, each referring to the new number of its
+            // component.
+            std::vector<std::uint16_t> renamed;
+            for (std::uint16_t c : components_of(after))
+                renamed.push_back(order.at(c));
+            EXPECT_EQ(parts, renamed);
+            EXPECT_EQ(padded(before).size(), after.size());
+        }
+        EXPECT_EQ(hmetric(src, old), hmetric(out, k));
+    }
+    // The cmap reaches the new numbers.
+    CodepointMap renumbered;
+    renumbered.insert('a', 1);
+    renumbered.insert('b', 3);
+    renumbered.insert('c', 2);
+    const auto cmap = directory(sub).at("cmap");
+    EXPECT_EQ(TrueTypeBuilder::build_cmap(renumbered),
+              bytes(sub.begin() + cmap.first, sub.begin() + cmap.first + cmap.second));
+    // The fixture's name table has no naming records: its header is left.
+    EXPECT_EQ(6u, directory(sub).at("name").second);
+    EXPECT_EQ(word_sum(sub), 0xB1B0AFBAu);
+}
+
+TEST(SubsetCompact, OnlyEmptyGlyphsKeepNotdefInItsPlace)
+{
+    font_fixture f = simple_font(6);
+    f.glyphs[3] = bytes();
+    GlyphSet used;
+    used.insert(3);
+    parsed_font out(compact_subset(f.build(), used, CodepointMap()));
+    ASSERT_EQ(2u, out.reader.num_glyphs());
+    EXPECT_EQ(padded(simple_glyph(0)), out.glyph(0));
+    EXPECT_EQ(bytes(), out.glyph(1));
+}
+
+TEST(DejaVuSubset, CompactSubsetIsSmallerAndDrawsTheSameGlyphs)
+{
+    ft_library_ptr lib = make_ft_library();
+    std::unique_ptr<TypefaceImpl> face(new TypefaceImpl(lib, FontFileRecord::from_path(k_dejavu)));
+    const std::vector<std::uint32_t> text = {'H',   'e',   'l',   'o',   ' ',   ',',    0xE9,
+                                             0x1C5, 0x3A9, 0x3B1, 0x436, 0x416, 0x2211, 0x221A};
+    UsedGlyphs used(face.get());
+    std::vector<std::uint16_t> gids(text.size());
+    used.glyphs_for_codepoints(text.data(), text.size(), gids.data());
+    used.complete();
+    auto read_all = [](kstd::IStreamInput& in) {
+        std::string s;
+        char buf[4096];
+        for (bool more = true; more;) {
+            std::uint32_t n = 0;
+            more = in.read(buf, sizeof buf, &n);
+            s.append(buf, n);
+        }
+        return s;
+    };
+    const std::string plain = read_all(*subset_font_program(*face, used, 0));
+    const std::string sub = read_all(*subset_font_program(*face, used, subset_compact));
+    EXPECT_LT(sub.size() * 2, plain.size());
+
+    const std::string path = scratch_path("dejavu-compact.ttf");
+    testsupport::write_file(path, sub);
+    testsupport::run_result ots =
+        run("ots-sanitize " + quote(path) + " " + quote(scratch_path("dejavu-compact.ots.ttf")));
+    EXPECT_EQ(ots.status, 0) << ots.out;
+    std::map<std::string, std::string> report = font_report(path);
+    ASSERT_EQ(report.count("error"), 0u) << report["error"];
+
+    // FreeType finds each character at the new number of its glyph, with its
+    // advance; the components (z and caron under U+01C5) come after the
+    // glyphs used.
+    const std::vector<std::uint16_t> order = compact_glyph_order(used.glyphs());
+    std::unique_ptr<TypefaceImpl> again = open_face(lib, sub);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t k = std::find(order.begin(), order.end(), gids[i]) - order.begin();
+        ASSERT_LT(k, order.size());
+        EXPECT_EQ(again->char_to_gid(text[i]), k) << text[i];
+        EXPECT_EQ(again->gid_advance(static_cast<std::uint16_t>(k)), face->gid_advance(gids[i]));
+    }
+    EXPECT_GT(std::stoi(report["numGlyphs"]), static_cast<int>(order.size()));
+    EXPECT_STREQ(face->family_name(), again->family_name());
+    EXPECT_STREQ(face->postscript_name(), again->postscript_name());
+    EXPECT_LT(directory(sub).at("name").second, 300u);
+}
+
+TEST(SubsetCompact, DamagedFontsEndInACataloguedErrorOrAValidSubset)
+{
+    // The cut real font, the fixture with composite records that run past
+    // their glyph, and the fonts fuzzers found, renumbered.
+    std::vector<std::string> fonts;
+    const std::string dejavu = testsupport::read_file(k_dejavu);
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> d = directory(dejavu);
+    for (const char* tag : {"head", "maxp", "loca", "glyf", "hmtx", "hhea", "post", "name"}) {
+        fonts.push_back(dejavu.substr(0, d[tag].first + 1));
+        fonts.push_back(dejavu.substr(0, d[tag].first + d[tag].second - 1));
+    }
+    font_fixture f = simple_font(6);
+    bytes cut = composite_glyph({{1, 0}, {2, 0x01}});
+    cut.resize(cut.size() - 3);
+    f.glyphs[4] = cut;
+    fonts.push_back(f.build());
+    for (const char* name : {"pillow-oom-e8e927ba.ttf", "pillow-oom-4da0210e.ttf",
+                             "pillow-fuzz_font-5203009437302784.ttf"})
+        fonts.push_back(
+            testsupport::read_file(std::string(FOLVANE_TESTDATA_DIR) + "/fonts/" + name));
+    GlyphSet used;
+    for (std::uint16_t g : {0, 1, 2, 3, 4, 36, 37, 38, 190, 319, 1000, 5000})
+        used.insert(g);
+    CodepointMap map;
+    map.insert('A', 36);
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        std::string sub;
+        int code = 0;
+        std::uint32_t id = raised([&]() { sub = compact_subset(fonts[i], used, map); }, &code);
+        if (id != 0) {
+            EXPECT_TRUE(code == err_invalid_input || code == err_io_error) << i;
+            EXPECT_NE(find_message(id), nullptr) << i;
+        } else {
+            EXPECT_EQ(word_sum(sub), 0xB1B0AFBAu) << i;
+        }
+    }
+}

@@ -12,6 +12,7 @@ packages=(
   liblcms2-dev
   libssl-dev
   opentype-sanitizer
+  libdeflate-dev libisal-dev
 )
 
 missing=()

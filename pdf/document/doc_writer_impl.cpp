@@ -64,6 +64,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     static_file_id_ = profile.get_int("doc.static_file_id") != 0;
     topdown_ = profile.get_int("doc.topdown") != 0;
     compressed_ = profile.get_int("doc.compressed") != 0;
+    deflate_pool_ = std::make_shared<kstd::DeflatePool>(
+        kstd::compression_mode_of(profile.get("doc.compression")));
     if (compressed_)
         default_filters_.push_back(filter_flate);
     destinations_.reset(new DestinationList(*this));

@@ -11,10 +11,11 @@ ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
     kstd::ISeqStreamOutput* sink = memory_.get();
     // Built from the last filter to the first, so that the first filter of
     // the list sits at the head of the chain: PDF decodes in list order.
+    std::shared_ptr<kstd::DeflatePool> pool = doc.deflate_pool();
+    const kstd::compression_mode mode = pool ? pool->mode() : kstd::compression_zlib;
     for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
         if (*it == filter_flate) {
-            compressors_.emplace_back(
-                new kstd::ZLibStreamOutput(*sink, Z_DEFAULT_COMPRESSION, doc.deflate_pool()));
+            compressors_.emplace_back(new kstd::FlateStreamOutput(*sink, mode, pool));
             sink = compressors_.back().get();
         } else if (*it != filter_dct) {
             throw exception_internal_error();

@@ -7,7 +7,7 @@
 #define FOLVANE_PDF_OBJECTS_CONTENT_STREAM_H
 
 #include "foundation/memory_stream_output.h"
-#include "foundation/zlib_stream_output.h"
+#include "foundation/flate_stream_output.h"
 #include "pdf/objects/chunk_stage.h"
 #include "pdf/objects/indirect_object.h"
 
@@ -56,7 +56,7 @@ private:
     bool had_data_ = false;
     std::unique_ptr<kstd::MemoryStreamOutput> memory_;
     filter_list filters_;
-    std::vector<std::unique_ptr<kstd::ZLibStreamOutput>> compressors_;
+    std::vector<std::unique_ptr<kstd::FlateStreamOutput>> compressors_;
     ChunkStage head_;
     // Between the head and the filters when a plain copy is kept.
     std::unique_ptr<kstd::ISeqStreamOutput> copier_;

@@ -62,6 +62,14 @@ void CIDFontDictionary::on_output(ObjFmt& fmt)
     write_w_array(b, font_.used_glyphs().glyphs(), [&face, upem](std::uint16_t g) {
         return glyph_space(face.gid_advance(g), upem);
     });
+    // A subset program is renumbered compactly; the CIDs stay the face's
+    // glyph indices (content, W and ToUnicode use them) and reach the new
+    // glyphs through the map.
+    if (IIndirectObject* map = descriptor.cid_to_gid_map()) {
+        b.name("CIDToGIDMap");
+        b.space();
+        fmt.reference(*map);
+    }
     b.dict_end();
 }
 

@@ -114,6 +114,15 @@ bool FontDescriptor::is_subset()
            composite_;
 }
 
+IIndirectObject* FontDescriptor::cid_to_gid_map()
+{
+    if (!cid_to_gid_map_ && typeface_.typeface_type() == resources::typeface_truetype &&
+        is_subset())
+        cid_to_gid_map_.reset(
+            new GenericContentStream(doc(), ContentStream::dictionary_extension()));
+    return cid_to_gid_map_.get();
+}
+
 bool FontDescriptor::on_before_output()
 {
     if (!is_embedded())
@@ -122,7 +131,9 @@ bool FontDescriptor::on_before_output()
     std::unique_ptr<kstd::IStreamInput> program;
     if (is_subset()) {
         used_.complete();
-        program = resources::subset_font_program(typeface_, used_, 0);
+        // Renumbered only when the CIDFont dictionary refers to a map.
+        program = resources::subset_font_program(typeface_, used_,
+                                                 cid_to_gid_map_ ? resources::subset_compact : 0);
     } else {
         program = typeface_.font_program(0, cff ? resources::font_program_cff_table : 0);
     }
@@ -146,6 +157,20 @@ bool FontDescriptor::on_before_output()
         font_file3_ = ref;
     else
         font_file2_ = ref;
+    if (cid_to_gid_map_) {
+        // Two bytes per CID from 0 to the highest shown, big-endian: the
+        // glyph of the CID in the compact program, 0 for CIDs not shown
+        // (PDF Reference, Table 5.14).
+        const resources::GlyphSet& glyphs = used_.glyphs();
+        const std::vector<std::uint16_t> order = resources::compact_glyph_order(glyphs);
+        std::vector<std::uint8_t> map(2 * static_cast<std::size_t>(glyphs.highest() + 1), 0);
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            map[2 * std::size_t(order[k])] = static_cast<std::uint8_t>(k >> 8);
+            map[2 * std::size_t(order[k]) + 1] = static_cast<std::uint8_t>(k & 0xFF);
+        }
+        cid_to_gid_map_->data_sink().write(map.data(), static_cast<std::uint32_t>(map.size()));
+        cid_to_gid_map_->output();
+    }
     return true;
 }
 

@@ -4,11 +4,13 @@
 #ifndef FOLVANE_PDF_TEXT_FONT_DESCRIPTOR_H
 #define FOLVANE_PDF_TEXT_FONT_DESCRIPTOR_H
 
+#include "pdf/objects/generic_content_stream.h"
 #include "pdf/objects/indirect_object.h"
 #include "resources/fonts/typeface.h"
 #include "resources/fonts/used_glyphs.h"
 
 #include <boost/optional.hpp>
+#include <memory>
 #include <string>
 
 namespace kest {
@@ -42,6 +44,13 @@ public:
     // fonts.subset on, embedded, the face permits subsetting, and composite.
     bool is_subset();
     resources::UsedGlyphs& used_glyphs() { return used_; }
+    // The CIDToGIDMap stream of a composite TrueType font that is subset:
+    // its program is renumbered compactly and the CIDs (the glyph indices
+    // of the face) reach their new glyphs through the map, written with the
+    // program. Null when the font is not subset (its CIDs are its glyph
+    // indices). The CIDFont dictionary asks for it, which numbers it, before
+    // the descriptor is written.
+    IIndirectObject* cid_to_gid_map();
 
 protected:
     // Writes the font program when it is embedded, a subset or the whole
@@ -57,6 +66,7 @@ private:
     resources::UsedGlyphs used_;
     boost::optional<object_ref> font_file2_;
     boost::optional<object_ref> font_file3_;
+    std::unique_ptr<GenericContentStream> cid_to_gid_map_;
     bool restricted_ = false;
 };
 

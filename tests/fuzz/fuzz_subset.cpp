@@ -8,7 +8,8 @@
 //     foundation/memory_stream_output.cpp foundation/exception.cpp \
 //     -o fuzz_subset
 // A good seed corpus is a few small TrueType fonts. The first two input
-// bytes choose the glyphs kept (a stride over the glyph indices), the rest
+// bytes choose the glyphs kept (a stride over the glyph indices), whether a
+// cmap is written (bit 7) and whether glyphs are renumbered (bit 6); the rest
 // is the font. Any failure must be a kest::exception; a subset that is
 // written must carry the checksum the format asks for.
 #include "foundation/memory_stream_input.h"
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kest::kstd::MemoryStreamInput in(data + 2, static_cast<std::uint32_t>(size - 2), false);
     StringSink out;
     try {
-        kest::resources::subset_truetype(in, used, map, out, (data[0] & 0x80) == 0);
+        kest::resources::subset_truetype(in, used, map, out, (data[0] & 0x80) == 0,
+                                         (data[0] & 0x40) != 0);
     } catch (const kest::exception&) {
         return 0;
     }
