@@ -67,10 +67,11 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
 }
 %enddef
 
-// The address an operator-> gives, as a plain long.
+// The address an operator-> gives (the holder's __deref__), as a plain
+// long: the class itself has no proxy of its own.
 %define FOLVANE_DEREF(TYPE)
-%typemap(jstype) TYPE* __deref__ "long"
-%typemap(javaout) TYPE* __deref__ { return $jnicall; }
+%typemap(jstype) TYPE* "long"
+%typemap(javaout) TYPE* { swigCheck(); return $jnicall; }
 %enddef
 
 // Every method of a proxy first checks that its object is still there
