@@ -19,6 +19,7 @@ build: deps
 demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
+	java -cp $(BUILD)/folvane-1.4.jar:$(BUILD)/examples/java Showcase $(BUILD)/showcase-java.pdf
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
