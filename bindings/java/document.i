@@ -37,6 +37,99 @@ public class%}
 %apply (const int* IDS, unsigned COUNT) { (const int* functions, unsigned count) };
 %apply const int* IDS { const int* functions };
 
+
+// Javadoc from the contracts of folvane/document.h.
+%javamethodmodifiers kest::IDocument::page_start "
+  /**
+   * Opens a new page of width x height points.
+   * @throws FolvaneException \"A page has been already started.\" when a page is open
+   */
+  public";
+%javamethodmodifiers kest::IDocument::page_end "
+  /**
+   * Ends the open page: its content is written now.
+   * @throws FolvaneException \"No page has been started. Cannot close.\" without one
+   */
+  public";
+%javamethodmodifiers kest::IDocument::finalize_doc "
+  /**
+   * Writes what waits for the end (page tree, catalog, fonts,
+   * document information, cross-reference table, trailer), then flushes and closes the
+   * output. A page still open is not part of the document. Only {@link #close()} is
+   * meaningful afterwards.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::page "
+  /**
+   * The open page, owned by the document.
+   * @throws FolvaneException \"Invalid operation.\" without one
+   */
+  public";
+%javamethodmodifiers kest::IDocument::page_number "
+  /**
+   * The number of ended pages; while a page is open, its 0-based index.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::version "
+  /**
+   * The PDF minor version written (2..6).
+   */
+  public";
+%javamethodmodifiers kest::IDocument::canvas_create "
+  /**
+   * A canvas bound to no page, owned by the document, for the cell of a
+   * tiling pattern ({@link #tiling_pattern_load}).
+   */
+  public";
+%javamethodmodifiers kest::IDocument::font_load "
+  /**
+   * The font of an option string such as \"standard;name=Helvetica;size=12\"
+   * or \"file=/path/font.ttf;size=10;enc=utf-8\"; the same string gives the same font.
+   * Owned by the document.
+   * @throws FolvaneException \"Error while parsing font spec string.\", \"Cannot find
+   *     typeface '...'.\", \"Font file not found.\" and the other font loading errors
+   */
+  public";
+%javamethodmodifiers kest::IDocument::color_space_load "
+  /**
+   * A color space handle: \"rgb\", \"cmyk\", \"gray\" (1, 2, 4), \"srgb\",
+   * \"adobe-rgb\", \"icc; components=N; profile=FILE\", \"calgray\", \"calrgb\", \"cielab\", or
+   * any of them with \"palette=...\" for an Indexed space.
+   * @throws FolvaneException \"Invalid color space specification.\" for bad values
+   */
+  public";
+%javamethodmodifiers kest::IDocument::function_2_load "
+  /**
+   * A type 2 function (PDF 1.3): \"c0=..; c1=..; exponent=N; domain=..\".
+   * @throws FolvaneException \"Invalid function specification.\" caused by what was wrong
+   */
+  public";
+%javamethodmodifiers kest::IDocument::function_3_load "
+  /**
+   * A stitching function (PDF 1.3) of count functions (at least 2)
+   * with \"bounds=..; encode=..; domain=..\". A count larger than the array raises
+   * IllegalArgumentException.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::function_4_load "
+  /**
+   * A type 4 function (PDF 1.3): \"domain=..; range=..; func={...}\".
+   */
+  public";
+%javamethodmodifiers kest::IDocument::tiling_pattern_load "
+  /**
+   * A tiling pattern whose cell is what canvas (from {@link
+   * #canvas_create}) holds: \"step=XSTEP,YSTEP\" with optional \"bbox=..\", \"matrix=..\".
+   */
+  public";
+%javamethodmodifiers kest::IDocument::shading_pattern_load "
+  /**
+   * A shading pattern (PDF 1.3) over a color space with one
+   * function or an array of them: \"function\", \"axial; coords=x0,y0,x1,y1\" or \"radial;
+   * coords=x0,y0,r0,x1,y1,r1\", with \"extend=a,b\", \"domain=..\", \"bbox=..\".
+   */
+  public";
+
 namespace kest {
 %rename("$ignore", fullname=1) IDocument;
 class IDocument {

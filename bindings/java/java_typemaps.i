@@ -115,3 +115,4 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
     return (cPtr == 0) ? null : new JNAME(cPtr, false).swigOwnedBy(swigDocument());
   }
 %enddef
+

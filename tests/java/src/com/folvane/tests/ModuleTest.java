@@ -201,6 +201,24 @@ class ModuleTest {
   }
 
   @Test
+  void textIsUtf8WhateverTheProfileSays() throws Exception {
+    Path file = dir.resolve("encoding.pdf");
+    try (Profile profile = folvane.create_profile()) {
+      profile.set("text.encoding", "windows-1251");
+      try (Document doc = folvane.create_file(file.toString(), profile)) {
+        doc.page_start(300, 100);
+        Canvas c = doc.page().canvas();
+        c.text_font(doc.font_load(SameCalls.DEJAVU));
+        c.text(10, 50, "Straße Съешь 𝄞");
+        doc.page_end();
+        doc.finalize_doc();
+      }
+    }
+    String text = Support.run("pdftotext", "-enc", "UTF-8", file.toString(), "-");
+    assertTrue(text.contains("Straße Съешь"), text);
+  }
+
+  @Test
   void fonts() {
     try (Document doc = folvane.create_file(dir.resolve("fonts.pdf").toString())) {
       Font helvetica = doc.font_load("standard;name=Helvetica-Bold;size=10");
