@@ -31,7 +31,7 @@ asan:
 # libFuzzer targets for the parsers of outside data, built with clang in
 # build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF -DFOLVANE_JAVA=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
 format:

@@ -4,7 +4,15 @@
 // unsigned 32-bit ids and lengths are Java longs, flags are ints, arrays
 // are copied in and back. Each class has a file of its own; a new class
 // adds its file below and, where it is handed out, a line in the file of
-// its owner.
+// its owner:
+// - a class the document owns (Image, ImageDef, DocumentOutline): a file
+//   like font.i with FOLVANE_OWNED_CLASS, and its loading methods in
+//   document.i (image_load, image_definition, outline);
+// - a counted class (ImageMask): a file like profile.i, FOLVANE_DEREF and a
+//   %template of boost::intrusive_ptr, and FOLVANE_COUNTED_PARAMETER for
+//   the methods that take it (register_image_mask);
+// - byte[] and double[] data with their lengths use the ARRAY typemaps of
+//   java_typemaps.i through %apply, as canvas.i does.
 %module(directors="1") folvane
 
 %begin %{

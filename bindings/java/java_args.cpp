@@ -68,15 +68,24 @@ bool StringArg::acquire(JNIEnv* env, jstring s)
         raise_plain(env, "java/lang/IllegalArgumentException", "String argument expected.");
         return false;
     }
-    chars_ = env->GetStringUTFChars(s, nullptr);
-    if (!chars_)
-        return false;
-    env_ = env;
-    string_ = s;
-    text_ = chars_;
-    if (!is_plain_utf8(chars_)) {
+    const jsize bytes = env->GetStringUTFLength(s);
+    if (bytes < k_inline) {
+        env->GetStringUTFRegion(s, 0, env->GetStringLength(s), inline_);
+        if (env->ExceptionCheck())
+            return false;
+        inline_[bytes] = '\0';
+        text_ = inline_;
+    } else {
+        chars_ = env->GetStringUTFChars(s, nullptr);
+        if (!chars_)
+            return false;
+        env_ = env;
+        string_ = s;
+        text_ = chars_;
+    }
+    if (!is_plain_utf8(text_)) {
         try {
-            converted_ = to_utf8(chars_);
+            converted_ = to_utf8(text_);
         } catch (const std::bad_alloc&) {
             raise_clearing(env, "java/lang/OutOfMemoryError", "string memory allocation failed");
             return false;

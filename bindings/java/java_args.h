@@ -21,7 +21,9 @@ jclass string_class();
 // A String parameter as nul-terminated UTF-8. The JVM hands out modified
 // UTF-8; the rare text that differs from UTF-8 (a supplementary character,
 // an embedded NUL) is copied into standard UTF-8, everything else is passed
-// as the JVM's own bytes.
+// as the JVM's own bytes. Short texts (a line of a report) are copied into
+// a buffer on the stack, which spares the JVM's allocation of a copy and
+// its release on every call.
 class StringArg {
 public:
     StringArg() = default;
@@ -36,11 +38,14 @@ public:
     const char* c_str() const { return text_; }
 
 private:
+    static const jsize k_inline = 512;
+
     JNIEnv* env_ = nullptr;
     jstring string_ = nullptr;
     const char* chars_ = nullptr;
     const char* text_ = nullptr;
     std::string converted_;
+    char inline_[k_inline];
 };
 
 // How Java array types are read and written.

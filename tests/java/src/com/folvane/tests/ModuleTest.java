@@ -240,6 +240,14 @@ class ModuleTest {
           dejavu.advance("x") + dejavu.advance("\uD834\uDD1E"),
           dejavu.advance("x\uD834\uDD1E"),
           1e-9);
+      // Texts longer than the binding's buffer on the stack, with and
+      // without such a character.
+      String ring = "\u00e5".repeat(1000);
+      assertEquals(1000 * dejavu.advance("\u00e5"), dejavu.advance(ring), 1e-6);
+      assertEquals(
+          dejavu.advance(ring) + dejavu.advance("\uD834\uDD1E"),
+          dejavu.advance(ring + "\uD834\uDD1E"),
+          1e-6);
     }
   }
 }
