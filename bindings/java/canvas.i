@@ -34,6 +34,83 @@ public class%}
 %apply const int* ARRAY { const int* positions };
 %apply const std::uint16_t* ARRAY { const std::uint16_t* glyphs };
 
+// Javadoc from the contracts of folvane/canvas.h.
+%javamethodmodifiers kest::ICanvas::line_dash "
+  /**
+   * Dash pattern of count lengths starting phase units into it; an empty array
+   * (count 0) draws solid lines. The lengths are reduced to 32 bits and written back.
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::path_paint "
+  /**
+   * Paints and ends the path: \"f\" fill (nonzero), \"F\" fill (even-odd), \"s\" stroke,
+   * \"c\" close first, \"w\" / \"W\" clip; null or \"\" ends it unpainted.
+   * @throws FolvaneException \"Invalid paint command.\" for another letter
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::alpha "
+  /**
+   * Constant alpha of stroking (\"s\"), filling (\"f\") or both (\"fs\"); PDF 1.4 and later.
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::color_space "
+  /**
+   * The color space of the selected sides (\"s\", \"f\", \"fs\"): a handle of
+   * {@link Document#color_space_load} or 1 DeviceRGB, 2 DeviceCMYK, 4 DeviceGray.
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::color "
+  /**
+   * The color of the selected sides, with as many components as their color space
+   * has (missing ones are 0, extra ones dropped).
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::pattern "
+  /**
+   * Paints the selected sides with a pattern; the forms with components take an
+   * uncolored tiling pattern and its color in the underlying space.
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::text_font "
+  /**
+   * Selects a font of this document for the text that follows; part of the
+   * graphics state.
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::text "
+  /**
+   * Shows text (UTF-8 from the Java string) at the current position, or as a text
+   * object of its own at (x, y). With offsets: values in thousandths of the font size moved
+   * back before the character at the matching position.
+   * @throws FolvaneException \"Invalid argument.\" when the counts differ or the positions
+   *     decrease or pass the text's length
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::text_glyphs "
+  /**
+   * Glyph indices of a font loaded from a font file, in a text object of their
+   * own at (x, y). The indices are reduced to 16 bits and written back.
+   * @throws FolvaneException \"Invalid operation.\" for other fonts
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::state_save "
+  /**
+   * Saves the graphics state (PDF \"q\").
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::state_restore "
+  /**
+   * Restores the state of the matching state_save (PDF \"Q\").
+   * @throws FolvaneException \"There is no graphics state to restore.\" without one
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::arc_to "
+  /**
+   * An elliptical arc from the current point to (x, y), as the SVG path command \"A\";
+   * the flags (ints, 0 off) choose among the four possible arcs.
+   */
+  public";
+
 namespace kest {
 %rename(Canvas) ICanvas;
 class ICanvas {

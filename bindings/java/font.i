@@ -10,6 +10,30 @@ FOLVANE_OWNED_CLASS(kest::IFont, Font, font)
  */
 public class%}
 
+// Javadoc from the contracts of folvane/font.h.
+%javamethodmodifiers kest::IFont::advance "
+  /**
+   * The width of a text shown in this font, kerned when text.kerning was on when the
+   * font was loaded; a null text measures 0.
+   */
+  public";
+%javamethodmodifiers kest::IFont::glyph_width "
+  /**
+   * The advance of a glyph index, 0 for a glyph the font cannot load.
+   * @throws FolvaneException \"Invalid operation.\" for standard fonts
+   */
+  public";
+%javamethodmodifiers kest::IFont::family_name "
+  /**
+   * The family name, a new string.
+   */
+  public";
+%javamethodmodifiers kest::IFont::height "
+  /**
+   * Baseline-to-baseline distance.
+   */
+  public";
+
 namespace kest {
 %rename(Font) IFont;
 class IFont {
