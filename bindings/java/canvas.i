@@ -1,6 +1,9 @@
 // Canvas: the drawing surface of a page or of a pattern cell, owned by its
 // page or document.
 FOLVANE_OWNED_CLASS(kest::ICanvas, Canvas, canvas)
+// A page's canvas lives as long as its page, a free canvas as long as the
+// document.
+FOLVANE_OWNED_RESULT(kest::ICanvas, Canvas, swigPageGeneration())
 
 %typemap(javaclassmodifiers) kest::ICanvas %{
 /**
@@ -21,7 +24,8 @@ FOLVANE_OWNED_CLASS(kest::ICanvas, Canvas, canvas)
  *
  * <p>The canvas is owned by its page (until {@code page_end}) or document:
  * {@code delete()} does nothing, and every method raises
- * {@link IllegalStateException} once the document is closed.
+ * {@link IllegalStateException} once its page has ended or the document
+ * is closed.
  */
 public class%}
 

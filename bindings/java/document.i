@@ -28,11 +28,22 @@ public class%}
 
   Document swigDocument() { return this; }
 
+  // Pages ended (and finalize): what a page and its canvas are valid for.
+  private long swigPagesEnded;
+
+  long swigPagesEnded() { return swigPagesEnded; }
+
+  // A free canvas (canvas_create) lives as long as the document.
+  long swigPageGeneration() { return -1; }
+
   private void swigCheck() {
     if (swigCPtr == 0)
       throw new IllegalStateException("The document has been closed.");
   }
 %}
+
+// Ending a page (or the document) ends the life of the page's objects.
+%typemap(javaout) void page_end, void finalize_doc { swigCheck(); $jnicall; ++swigPagesEnded; }
 
 %apply (const int* IDS, unsigned COUNT) { (const int* functions, unsigned count) };
 %apply const int* IDS { const int* functions };

@@ -1,5 +1,6 @@
 // Font: a typeface at a size in one encoding, owned by its document.
 FOLVANE_OWNED_CLASS(kest::IFont, Font, font)
+FOLVANE_OWNED_RESULT(kest::IFont, Font, -1)
 
 %typemap(javaclassmodifiers) kest::IFont %{
 /**

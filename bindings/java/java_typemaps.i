@@ -84,21 +84,30 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
 
 // A class whose objects the document owns (pages, canvases, fonts, and
 // images and the outline to come): the proxy remembers its document and
-// refuses every call once the document has been closed.
+// refuses every call once the document has been closed. Objects that live
+// only as long as a page (the page itself and its canvas) also remember
+// which page they belong to and refuse calls once it has ended: GENERATION
+// is the page count they are valid for, -1 for the document's life.
 %define FOLVANE_OWNED_CLASS(CTYPE, JNAME, WHAT)
 %typemap(javacode) CTYPE %{
   private Document swigOwner;
+  private long swigGeneration = -1;
 
-  JNAME swigOwnedBy(Document owner) {
+  JNAME swigOwnedBy(Document owner, long generation) {
     swigOwner = owner;
+    swigGeneration = generation;
     return this;
   }
 
   Document swigDocument() { return swigOwner; }
 
+  long swigPageGeneration() { return swigGeneration; }
+
   private void swigCheck() {
     if (swigCPtr == 0 || swigOwner == null || swigOwner.isClosed())
       throw new IllegalStateException("The document that owns this WHAT has been closed.");
+    if (swigGeneration >= 0 && swigGeneration != swigOwner.swigPagesEnded())
+      throw new IllegalStateException("The page of this WHAT has ended.");
   }
 
   static long swigCheckedCPtr(JNAME object) {
@@ -109,10 +118,15 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
   }
 %}
 %typemap(javain) CTYPE*, CTYPE& "JNAME.swigCheckedCPtr($javainput)"
+%enddef
+
+// The result of a call that hands out an owned object, valid for
+// GENERATION.
+%define FOLVANE_OWNED_RESULT(CTYPE, JNAME, GENERATION)
 %typemap(javaout) CTYPE*, CTYPE& {
     swigCheck();
     long cPtr = $jnicall;
-    return (cPtr == 0) ? null : new JNAME(cPtr, false).swigOwnedBy(swigDocument());
+    return (cPtr == 0) ? null : new JNAME(cPtr, false).swigOwnedBy(swigDocument(), GENERATION);
   }
 %enddef
 

@@ -176,6 +176,35 @@ class ModuleTest {
   }
 
   @Test
+  void aPageAndItsCanvasEndWithThePage() throws Exception {
+    Path file = dir.resolve("pages.pdf");
+    try (Document doc = folvane.create_file(file.toString())) {
+      Canvas cell = doc.canvas_create();
+      doc.page_start(100, 100);
+      Page first = doc.page();
+      Canvas canvas = first.canvas();
+      canvas.rectangle(10, 10, 20, 20);
+      canvas.path_paint("f");
+      doc.page_end();
+      IllegalStateException ended =
+          assertThrows(IllegalStateException.class, () -> canvas.move_to(1, 1));
+      assertEquals("The page of this canvas has ended.", ended.getMessage());
+      assertThrows(IllegalStateException.class, first::canvas);
+      // A failed page_end ends nothing; the free canvas lives on.
+      assertThrows(FolvaneException.class, doc::page_end);
+      doc.page_start(100, 100);
+      Canvas second = doc.page().canvas();
+      second.circle(50, 50, 20);
+      second.path_paint("s");
+      cell.rectangle(0, 0, 5, 5);
+      cell.path_paint("f");
+      doc.page_end();
+      doc.finalize_doc();
+    }
+    Support.qpdfCheck(file);
+  }
+
+  @Test
   void deletingACanvasLeavesItToItsOwner() throws Exception {
     Path file = dir.resolve("canvas.pdf");
     try (Document doc = folvane.create_file(file.toString())) {
