@@ -47,14 +47,17 @@ class MemoryTest {
   @Test
   void tenThousandDocumentsKeepResidentSizeFlat() throws Exception {
     String file = dir.resolve("loop.pdf").toString();
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 4000; ++i)
       oneDocument(i, file);
     long before = settledResidentKb();
     for (int i = 0; i < 10000; ++i)
       oneDocument(i, file);
     long after = settledResidentKb();
-    // A leak of a holder, a global reference or a document per iteration
-    // would add far more than this over 10,000 documents.
-    assertTrue(after - before < 12 * 1024, "resident size grew from " + before + " kB to " + after + " kB");
+    System.out.printf("10,000 documents: resident %d kB before, %d kB after%n", before, after);
+    // The suite's JVM has a fixed heap touched at start (-Xms = -Xmx,
+    // AlwaysPreTouch), and compiled code settles during the warm-up; a
+    // document, a holder or a stream left behind per iteration would add
+    // tens of MB over 10,000 documents.
+    assertTrue(after - before < 6 * 1024, "resident size grew from " + before + " kB to " + after + " kB");
   }
 }
