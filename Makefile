@@ -22,6 +22,7 @@ demo: build
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
 	$(BUILD)/showcase --encrypt $(BUILD)/showcase-encrypted.pdf
 	@echo "Encrypted copy (user password folvane) written to $(abspath $(BUILD)/showcase-encrypted.pdf)"
+	java -cp $(BUILD)/folvane-1.4.jar:$(BUILD)/examples/java Showcase $(BUILD)/showcase-java.pdf
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -33,7 +34,7 @@ asan:
 # libFuzzer targets for the parsers of outside data, built with clang in
 # build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF -DFOLVANE_JAVA=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
 format:

@@ -224,6 +224,10 @@ TEST(SubsetName, SixCapitalsAndPlus)
         tags.insert(tag);
     }
     EXPECT_GT(tags.size(), 40u);
+    // Seeded tags, for reproducible output: equal seeds, equal tags.
+    EXPECT_EQ(subset_tag("DejaVuSans/cid/7"), subset_tag("DejaVuSans/cid/7"));
+    EXPECT_NE(subset_tag("DejaVuSans/cid/7"), subset_tag("DejaVuSans/cid/9"));
+    EXPECT_EQ(subset_tag("DejaVuSans/cid/7").size(), 7u);
     EXPECT_EQ(base_font_name("DejaVuSans", "DejaVu Sans"), "DejaVuSans");
     EXPECT_EQ(base_font_name("", "Times New Roman"), "TimesNewRoman");
     EXPECT_EQ(base_font_name("", " A\tB\nC "), "ABC");

@@ -13,6 +13,7 @@ packages=(
   libssl-dev
   opentype-sanitizer
   libdeflate-dev libisal-dev
+  swig default-jdk-headless junit5
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "pdf/text/font_descriptor.h"
 
 #include "foundation/exec_context.h"
+#include "foundation/md5.h"
 #include "foundation/messages.h"
 #include "foundation/stream_helpers.h"
 #include "foundation/warnings.h"
@@ -20,6 +21,16 @@ std::string subset_tag()
     std::string tag(7, '+');
     for (int i = 0; i < 6; ++i)
         tag[i] = static_cast<char>('A' + std::rand() % 26);
+    return tag;
+}
+
+std::string subset_tag(const std::string& seed)
+{
+    std::uint8_t digest[16];
+    kstd::MD5::digest(seed.data(), seed.size(), digest);
+    std::string tag(7, '+');
+    for (int i = 0; i < 6; ++i)
+        tag[i] = static_cast<char>('A' + digest[i] % 26);
     return tag;
 }
 
@@ -95,7 +106,17 @@ const std::string& FontDescriptor::font_name()
 {
     if (font_name_.empty()) {
         std::string name = base_font_name(typeface_.postscript_name(), typeface_.family_name());
-        font_name_ = is_subset() ? subset_tag() + name : name;
+        if (!is_subset()) {
+            font_name_ = name;
+        } else if (option_on(doc(), "doc.static_file_id")) {
+            // Reproducible output: the same calls give the same tag, also
+            // when the process wrote other documents before.
+            font_name_ = subset_tag(name + (composite_ ? "/cid/" : "/simple/") +
+                                    std::to_string(object_number())) +
+                         name;
+        } else {
+            font_name_ = subset_tag() + name;
+        }
     }
     return font_name_;
 }

@@ -19,6 +19,8 @@ namespace pdf {
 // A subset tag: six capital letters drawn from the C library's rand(), and
 // "+" (PDF Reference 5.5.3).
 std::string subset_tag();
+// A subset tag drawn from the MD5 digest of seed, for reproducible output.
+std::string subset_tag(const std::string& seed);
 
 // The name of a face in PDF: its PostScript name, or when it has none its
 // family name without white space.

@@ -1,0 +1,167 @@
+// Document: a PDF document being written, a counted holder.
+FOLVANE_DEREF(kest::IDocument)
+
+%typemap(javaclassmodifiers) boost::intrusive_ptr<kest::IDocument> %{
+/**
+ * A PDF document being written, created by {@code folvane.create_file} or
+ * {@code folvane.create_stream}: start and end pages, draw on each page's
+ * canvas, and call {@link #finalize_doc()} to write what waits for the end
+ * (page tree, catalog, fonts, cross-reference table) and close the output.
+ *
+ * <p>The document owns everything it hands out (pages, canvases, fonts);
+ * {@link #close()} releases the native document and with it all of them,
+ * after which they, and this object, raise {@link IllegalStateException}.
+ * Closing without {@code finalize_doc} leaves an incomplete output.
+ * Failures raise {@link FolvaneException}; a document is used by one
+ * thread at a time.
+ */
+public class%}
+
+%typemap(javainterfaces) boost::intrusive_ptr<kest::IDocument> "AutoCloseable"
+%typemap(javacode) boost::intrusive_ptr<kest::IDocument> %{
+  /** Releases the native document and everything it owns. */
+  @Override
+  public void close() { delete(); }
+
+  /** Whether {@link #close()} has released the native document. */
+  public boolean isClosed() { return swigCPtr == 0; }
+
+  Document swigDocument() { return this; }
+
+  // Pages ended (and finalize): what a page and its canvas are valid for.
+  private long swigPagesEnded;
+
+  long swigPagesEnded() { return swigPagesEnded; }
+
+  // A free canvas (canvas_create) lives as long as the document.
+  long swigPageGeneration() { return -1; }
+
+  private void swigCheck() {
+    if (swigCPtr == 0)
+      throw new IllegalStateException("The document has been closed.");
+  }
+%}
+
+// Ending a page (or the document) ends the life of the page's objects.
+%typemap(javaout) void page_end, void finalize_doc { swigCheck(); $jnicall; ++swigPagesEnded; }
+
+%apply (const int* IDS, unsigned COUNT) { (const int* functions, unsigned count) };
+%apply const int* IDS { const int* functions };
+
+
+// Javadoc from the contracts of folvane/document.h.
+%javamethodmodifiers kest::IDocument::page_start "
+  /**
+   * Opens a new page of width x height points.
+   * @throws FolvaneException \"A page has been already started.\" when a page is open
+   */
+  public";
+%javamethodmodifiers kest::IDocument::page_end "
+  /**
+   * Ends the open page: its content is written now.
+   * @throws FolvaneException \"No page has been started. Cannot close.\" without one
+   */
+  public";
+%javamethodmodifiers kest::IDocument::finalize_doc "
+  /**
+   * Writes what waits for the end (page tree, catalog, fonts,
+   * document information, cross-reference table, trailer), then flushes and closes the
+   * output. A page still open is not part of the document. Only {@link #close()} is
+   * meaningful afterwards.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::page "
+  /**
+   * The open page, owned by the document.
+   * @throws FolvaneException \"Invalid operation.\" without one
+   */
+  public";
+%javamethodmodifiers kest::IDocument::page_number "
+  /**
+   * The number of ended pages; while a page is open, its 0-based index.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::version "
+  /**
+   * The PDF minor version written (2..6).
+   */
+  public";
+%javamethodmodifiers kest::IDocument::canvas_create "
+  /**
+   * A canvas bound to no page, owned by the document, for the cell of a
+   * tiling pattern ({@link #tiling_pattern_load}).
+   */
+  public";
+%javamethodmodifiers kest::IDocument::font_load "
+  /**
+   * The font of an option string such as \"standard;name=Helvetica;size=12\"
+   * or \"file=/path/font.ttf;size=10;enc=utf-8\"; the same string gives the same font.
+   * Owned by the document.
+   * @throws FolvaneException \"Error while parsing font spec string.\", \"Cannot find
+   *     typeface '...'.\", \"Font file not found.\" and the other font loading errors
+   */
+  public";
+%javamethodmodifiers kest::IDocument::color_space_load "
+  /**
+   * A color space handle: \"rgb\", \"cmyk\", \"gray\" (1, 2, 4), \"srgb\",
+   * \"adobe-rgb\", \"icc; components=N; profile=FILE\", \"calgray\", \"calrgb\", \"cielab\", or
+   * any of them with \"palette=...\" for an Indexed space.
+   * @throws FolvaneException \"Invalid color space specification.\" for bad values
+   */
+  public";
+%javamethodmodifiers kest::IDocument::function_2_load "
+  /**
+   * A type 2 function (PDF 1.3): \"c0=..; c1=..; exponent=N; domain=..\".
+   * @throws FolvaneException \"Invalid function specification.\" caused by what was wrong
+   */
+  public";
+%javamethodmodifiers kest::IDocument::function_3_load "
+  /**
+   * A stitching function (PDF 1.3) of count functions (at least 2)
+   * with \"bounds=..; encode=..; domain=..\". A count larger than the array raises
+   * IllegalArgumentException.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::function_4_load "
+  /**
+   * A type 4 function (PDF 1.3): \"domain=..; range=..; func={...}\".
+   */
+  public";
+%javamethodmodifiers kest::IDocument::tiling_pattern_load "
+  /**
+   * A tiling pattern whose cell is what canvas (from {@link
+   * #canvas_create}) holds: \"step=XSTEP,YSTEP\" with optional \"bbox=..\", \"matrix=..\".
+   */
+  public";
+%javamethodmodifiers kest::IDocument::shading_pattern_load "
+  /**
+   * A shading pattern (PDF 1.3) over a color space with one
+   * function or an array of them: \"function\", \"axial; coords=x0,y0,x1,y1\" or \"radial;
+   * coords=x0,y0,r0,x1,y1,r1\", with \"extend=a,b\", \"domain=..\", \"bbox=..\".
+   */
+  public";
+
+namespace kest {
+%rename("$ignore", fullname=1) IDocument;
+class IDocument {
+public:
+    unsigned color_space_load(const char* spec);
+    void page_start(double width, double height);
+    void page_end();
+    void finalize_doc();
+    kest::IPage& page();
+    int page_number() const;
+    kest::IFont* font_load(const char* spec);
+    unsigned function_2_load(const char* spec);
+    unsigned function_3_load(const char* spec, const int* functions, unsigned count);
+    unsigned function_4_load(const char* spec);
+    unsigned tiling_pattern_load(const char* spec, kest::ICanvas* canvas);
+    unsigned shading_pattern_load(const char* spec, unsigned color_space, unsigned function);
+    unsigned shading_pattern_load(const char* spec, unsigned color_space, const int* functions,
+                                  unsigned count);
+    int version() const;
+    kest::ICanvas& canvas_create();
+};
+}  // namespace kest
+
+%template(Document) boost::intrusive_ptr<kest::IDocument>;
