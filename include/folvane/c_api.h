@@ -4,11 +4,9 @@
 #ifndef FOLVANE_C_API_H
 #define FOLVANE_C_API_H
 
-#if defined(__GNUC__)
-#define KEST_C_API __attribute__((visibility("default")))
-#else
-#define KEST_C_API
-#endif
+#include <folvane/api.h>
+
+#define KEST_C_API FOLVANE_API
 
 #ifdef __cplusplus
 namespace kest {

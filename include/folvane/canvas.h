@@ -23,6 +23,7 @@
 #ifndef FOLVANE_CANVAS_H
 #define FOLVANE_CANVAS_H
 
+#include <folvane/api.h>
 #include <folvane/font.h>
 #include <folvane/refcounted.h>
 
@@ -30,7 +31,14 @@
 
 namespace kest {
 
-class ICanvas : public INotRefCounted {
+// The device color spaces, handles that every document knows without
+// loading them (ICanvas::color_space, IDocument::color_space_load "rgb",
+// "cmyk", "gray").
+constexpr int cs_rgb = 1;
+constexpr int cs_cmyk = 2;
+constexpr int cs_gray = 4;
+
+class FOLVANE_API ICanvas : public INotRefCounted {
 public:
     // Saves the graphics state (PDF "q"), writing pending parameters first.
     // Throws err_invalid_operation "Invalid operation." inside a path or a
@@ -170,8 +178,8 @@ public:
     virtual void alpha_is_shape(bool flag) = 0;
 
     // Color spaces and colors. A color space is a handle from
-    // IDocument::color_space_load, or a device space: 1 DeviceRGB, 2
-    // DeviceCMYK, 4 DeviceGray. The selector picks the stroking ("s"), the
+    // IDocument::color_space_load, or a device space: 1 DeviceRGB (cs_rgb), 2
+    // DeviceCMYK (cs_cmyk), 4 DeviceGray (cs_gray). The selector picks the stroking ("s"), the
     // filling ("f") or both ("fs") sides; another selector throws
     // err_invalid_value "Invalid argument.". The color space and color are
     // written before the next path, image or text.

@@ -5,6 +5,7 @@
 #ifndef FOLVANE_DOCUMENT_H
 #define FOLVANE_DOCUMENT_H
 
+#include <folvane/api.h>
 #include <folvane/canvas.h>
 #include <folvane/font.h>
 #include <folvane/profile.h>
@@ -17,7 +18,7 @@ namespace kest {
 
 // A page of the document, open between page_start and page_end. Owned by
 // the document.
-class IPage : public INotRefCounted {
+class FOLVANE_API IPage : public INotRefCounted {
 public:
     // The page's canvas, created on the first call; later calls return the
     // same one. It lives until page_end, which writes what was drawn (a page
@@ -29,7 +30,7 @@ protected:
     ~IPage() = default;
 };
 
-class IDocument : public IRefCounted {
+class FOLVANE_API IDocument : public IRefCounted {
 public:
     // Opens a new page of width x height points (no range check). Throws
     // err_invalid_operation "A page has been already started." when a page
@@ -126,15 +127,15 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // profile: later changes to it do not reach the document. Throws
 // err_io_error when the file cannot be created, err_invalid_value for a bad
 // option (doc.version outside 2..6, a non-integer flag).
-document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
+FOLVANE_API document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of
 // at most 4096 bytes (larger single writes pass whole) and is closed by
 // finalize_doc. The document holds a reference to the stream.
-document_ptr create_stream(StreamOut* stream, IProfile* profile = nullptr);
+FOLVANE_API document_ptr create_stream(StreamOut* stream, IProfile* profile = nullptr);
 
 // The library version, (major << 16) | (minor << 8) | patch: 0x10400.
-int version();
+FOLVANE_API int version();
 
 }  // namespace kest
 

@@ -4,6 +4,8 @@
 #ifndef FOLVANE_EXCEPTION_H
 #define FOLVANE_EXCEPTION_H
 
+#include <folvane/api.h>
+
 #include <boost/exception/exception.hpp>
 #include <boost/exception/error_info.hpp>
 #include <boost/exception/info.hpp>
@@ -42,7 +44,7 @@ typedef boost::error_info<tag_io_object, std::string> errinfo_io_object;
 // The system error number (errno) read right after a failed system call.
 typedef boost::error_info<tag_sys_error, std::uint32_t> errinfo_sys_error;
 
-class exception : public std::exception, public boost::exception {
+class FOLVANE_API exception : public std::exception, public boost::exception {
 public:
     ~exception() noexcept override = default;
 
@@ -71,11 +73,11 @@ private:
 };
 
 namespace detail {
-msg_info default_message(int code);
+FOLVANE_API msg_info default_message(int code);
 }
 
 template <int Code>
-class exception_template : public exception {
+class FOLVANE_API exception_template : public exception {
 public:
     explicit exception_template(const msg_info& msg, const exception* cause = nullptr)
         : exception(msg, cause)
@@ -88,7 +90,7 @@ public:
 // The classes of codes 1 and 3 may be raised without a message: they then
 // carry the default message of their code (10001 and 10007).
 template <int Code>
-class exception_template_with_message : public exception {
+class FOLVANE_API exception_template_with_message : public exception {
 public:
     exception_template_with_message() : exception(detail::default_message(Code), nullptr) {}
     explicit exception_template_with_message(const msg_info& msg,
@@ -112,7 +114,7 @@ typedef exception_template<err_operation_failed> exception_operation_failed;
 //   "io obj: name\n"        when a file name is attached
 //   "syserr: text\n"        the system's text for an attached error number
 // The lines of a cause follow those of the exception that holds it.
-std::string describe_exception(const exception& e);
+FOLVANE_API std::string describe_exception(const exception& e);
 
 }  // namespace kest
 

@@ -5,13 +5,14 @@
 #ifndef FOLVANE_FONT_H
 #define FOLVANE_FONT_H
 
+#include <folvane/api.h>
 #include <folvane/refcounted.h>
 
 #include <cstdint>
 
 namespace kest {
 
-class IFont : public INotRefCounted {
+class FOLVANE_API IFont : public INotRefCounted {
 public:
     virtual bool is_bold() const = 0;
     virtual bool is_italic() const = 0;

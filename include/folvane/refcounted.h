@@ -3,6 +3,8 @@
 #ifndef FOLVANE_REFCOUNTED_H
 #define FOLVANE_REFCOUNTED_H
 
+#include <folvane/api.h>
+
 #include <atomic>
 #include <boost/intrusive_ptr.hpp>
 
@@ -10,7 +12,7 @@ namespace kest {
 
 // A counted object. AddRef takes a reference; Release gives one back and
 // destroys the object when it was the last. Neither throws.
-class IRefCounted {
+class FOLVANE_API IRefCounted {
 public:
     virtual void AddRef() = 0;
     virtual void Release() = 0;

@@ -5,6 +5,8 @@
 #include "foundation/profile_internal.h"
 #include "pdf/objects/xref_table.h"
 
+#include <folvane/version.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,7 +27,8 @@ std::string producer_text(bool static_producer)
     if (static_producer)
         std::snprintf(buf, sizeof buf, "Folvane library, %s", k_web_address);
     else
-        std::snprintf(buf, sizeof buf, "Folvane %d.%d.%d, %s", 1, 4, 0, k_web_address);
+        std::snprintf(buf, sizeof buf, "Folvane %d.%d.%d, %s", FOLVANE_VERSION_MAJOR,
+                      FOLVANE_VERSION_MINOR, FOLVANE_VERSION_PATCH, k_web_address);
     std::string text(buf);
     text.resize(k_producer_length, ' ');
     return text;
