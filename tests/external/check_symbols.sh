@@ -16,10 +16,10 @@ for line in sys.stdin:
     parts = line.rstrip("\n").split(" ", 2)
     if len(parts) == 3:
         exported.add(parts[2])
-special = r"(vtable for |typeinfo for |typeinfo name for |VTT for |guard variable for |(non-)?virtual thunk to )"
+prefixes = r"(vtable for |typeinfo for |typeinfo name for |VTT for |guard variable for |(non-)?virtual thunk to )"
 
 def entity(sym):
-    return re.sub("^" + special, "", sym)
+    return re.sub("^" + prefixes, "", sym)
 
 own = sorted(s for s in exported if entity(s).startswith("kest"))
 
