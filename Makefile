@@ -5,22 +5,30 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build demo test asan fuzz format clean
+.PHONY: all deps deps-tests build build-tests demo test asan fuzz format clean
 
 all: build
 
+# What building and running the library needs; the tests need more.
 deps:
 	bash tools/install-deps.sh
 
+deps-tests:
+	bash tools/install-deps.sh --tests
+
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DFOLVANE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-tests: deps-tests
+	cmake -S . -B $(BUILD) -DFOLVANE_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
 
-test: build
+test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -29,7 +37,7 @@ asan:
 
 # libFuzzer targets for the parsers of outside data, built with clang in
 # build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60
-fuzz: deps
+fuzz: deps-tests
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
