@@ -8,6 +8,8 @@
 int main(int argc, char** argv)
 {
     const char* path = argc > 1 ? argv[1] : "showcase.pdf";
+    // Warnings (a fallback font, a document left unfinished) go to stderr.
+    kest::set_warning_handler(&kest::stderr_warning_handler());
     try {
         kest::profile_ptr profile = kest::create_profile_from_string(
             "info.title = Folvane showcase\n"

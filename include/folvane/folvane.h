@@ -13,5 +13,6 @@
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
 #include <folvane/version.h>
+#include <folvane/warning_handler.h>
 
 #endif
