@@ -54,9 +54,11 @@ public:
     // The caller owns it.
     virtual exception* clone() const = 0;
 
-    // Always "1] generic error": the message lives in the errinfo_msg
-    // attachment and describe_exception renders it.
-    const char* what() const noexcept override { return "1] generic error"; }
+    // The formatted message text (the errinfo_msg attachment), so that an
+    // exception nobody catches still says what went wrong. Valid as long as
+    // the exception or a copy of it. describe_exception gives the full
+    // account: codes, file name, system error and causes.
+    const char* what() const noexcept override;
 
     int msg_id() const { return msg_id_; }
     // The exception this one was raised for, or null.
