@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-tests build build-tests demo test asan fuzz format clean
+.PHONY: all deps deps-tests build build-tests demo docs test asan fuzz format clean
 
 all: build
 
@@ -27,6 +27,11 @@ build-tests: deps-tests
 demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
+
+# The API reference, into $(BUILD)/docs/html (Doxygen is a test dependency).
+docs: deps-tests
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target docs -j $(JOBS)
 
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

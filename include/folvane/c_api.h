@@ -6,12 +6,15 @@
 
 #include <folvane/api.h>
 
+/* Marks the exported C functions. */
 #define KEST_C_API FOLVANE_API
 
 #ifdef __cplusplus
 namespace kest {
 class IRefCounted;
 }
+/* A counted library object: a document, a profile, an image mask or a
+   caller's output stream. */
 typedef kest::IRefCounted kest_refcounted;
 extern "C" {
 #else

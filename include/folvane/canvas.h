@@ -38,6 +38,7 @@ constexpr int cs_rgb = 1;
 constexpr int cs_cmyk = 2;
 constexpr int cs_gray = 4;
 
+// A page's or a free canvas's drawing surface (see the top of this header).
 class FOLVANE_API ICanvas : public INotRefCounted {
 public:
     // Saves the graphics state (PDF "q"), writing pending parameters first.
@@ -52,6 +53,7 @@ public:
     // Concatenates the matrix [a b c d e f] to the current transformation
     // (PDF "cm"). Refused inside a path or a text object.
     virtual void transform(double a, double b, double c, double d, double e, double f) = 0;
+    // Moves the origin to (tx, ty), scales by sx and sy; as transform.
     virtual void translate(double tx, double ty) = 0;
     virtual void scale(double sx, double sy) = 0;
     // Rotates counterclockwise by angle.
@@ -59,12 +61,14 @@ public:
     // Skews the x axis by alpha and the y axis by beta.
     virtual void skew(double alpha, double beta) = 0;
 
+    // The line width of stroked paths (PDF "w").
     virtual void line_width(double width) = 0;
     // Dash pattern of count lengths (array may be null when count is 0)
     // starting phase units into it; an empty array draws solid lines.
     // Throws err_invalid_value "Null pointer." for a null array with a
     // nonzero count.
     virtual void line_dash(const unsigned* array, unsigned count, unsigned phase) = 0;
+    // The miter limit of line joins (PDF "M").
     virtual void line_miter_limit(double limit) = 0;
     // 0 butt, 1 round, 2 projecting square (not range-checked).
     virtual void line_cap(int style) = 0;
@@ -80,6 +84,8 @@ public:
     // A full circle as a new subpath of four Bezier curves, starting and
     // ending at its leftmost point.
     virtual void circle(double x, double y, double radius) = 0;
+    // A cubic Bezier curve from the current point to (x3, y3) with the
+    // control points (x1, y1) and (x2, y2).
     virtual void bezier_to(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
     // A curve whose first control point is the current point.
     virtual void bezier_to_2nd_ctrlpt(double x2, double y2, double x3, double y3) = 0;

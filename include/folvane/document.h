@@ -30,6 +30,8 @@ protected:
     ~IPage() = default;
 };
 
+// A PDF document being written (see the top of this header). Hold it through
+// document_ptr.
 class FOLVANE_API IDocument : public IRefCounted {
 public:
     // Opens a new page of width x height points (no range check). Throws
@@ -120,6 +122,7 @@ public:
     virtual IFont* font_load(const char* spec) = 0;
 };
 
+// A counted reference to a document; the last one destroys it.
 typedef boost::intrusive_ptr<IDocument> document_ptr;
 
 // Creates a document written to a new file (created or truncated); profile

@@ -17,6 +17,7 @@
 
 namespace kest {
 
+// The error code of an exception: which kind of failure it reports.
 enum error_code_t {
     err_no_error = 0,
     err_invalid_operation = 1,
@@ -30,8 +31,8 @@ enum error_code_t {
 // A catalogued message: its identifier (group in the high 16 bits, number in
 // the low 16) and its text with the placeholders already filled.
 struct msg_info {
-    std::uint32_t id;
-    std::string text;
+    std::uint32_t id;  // group << 16 | number
+    std::string text;  // placeholders filled
 };
 
 struct tag_msg;
@@ -44,6 +45,9 @@ typedef boost::error_info<tag_io_object, std::string> errinfo_io_object;
 // The system error number (errno) read right after a failed system call.
 typedef boost::error_info<tag_sys_error, std::uint32_t> errinfo_sys_error;
 
+// The library's exception: a message id, its formatted text, optional
+// attachments (file name, system error number) and the exception that
+// caused it. Catch it as const kest::exception&.
 class FOLVANE_API exception : public std::exception, public boost::exception {
 public:
     ~exception() noexcept override = default;
@@ -60,6 +64,7 @@ public:
     // account: codes, file name, system error and causes.
     const char* what() const noexcept override;
 
+    // The message's identifier (see the list of error messages).
     int msg_id() const { return msg_id_; }
     // The exception this one was raised for, or null.
     const exception* cause() const { return cause_.get(); }
@@ -67,6 +72,7 @@ public:
     std::string message() const;
 
 protected:
+    // Attaches msg's text as errinfo_msg and keeps a clone of cause, if any.
     exception(const msg_info& msg, const exception* cause);
 
 private:
@@ -78,9 +84,11 @@ namespace detail {
 FOLVANE_API msg_info default_message(int code);
 }
 
+// The concrete exception of error code Code (see the typedefs below).
 template <int Code>
 class FOLVANE_API exception_template : public exception {
 public:
+    // Raised with msg; cause, when given, is cloned.
     explicit exception_template(const msg_info& msg, const exception* cause = nullptr)
         : exception(msg, cause)
     {
@@ -94,7 +102,9 @@ public:
 template <int Code>
 class FOLVANE_API exception_template_with_message : public exception {
 public:
+    // Raised with the default message of the code.
     exception_template_with_message() : exception(detail::default_message(Code), nullptr) {}
+    // Raised with msg; cause, when given, is cloned.
     explicit exception_template_with_message(const msg_info& msg,
                                              const exception* cause = nullptr)
         : exception(msg, cause)
@@ -104,6 +114,7 @@ public:
     exception* clone() const override { return new exception_template_with_message(*this); }
 };
 
+// The concrete classes, one per error code.
 typedef exception_template_with_message<err_invalid_operation> exception_invalid_operation;
 typedef exception_template<err_io_error> exception_io_error;
 typedef exception_template_with_message<err_internal_error> exception_internal_error;

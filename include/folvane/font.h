@@ -12,8 +12,10 @@
 
 namespace kest {
 
+// A font loaded by IDocument::font_load (see the top of this header).
 class FOLVANE_API IFont : public INotRefCounted {
 public:
+    // Whether the typeface is bold, or italic.
     virtual bool is_bold() const = 0;
     virtual bool is_italic() const = 0;
     // Points.

@@ -12,6 +12,8 @@
 
 namespace kest {
 
+// A set of options for documents (see the top of this header and the list
+// of profile options). Hold it through profile_ptr.
 class FOLVANE_API IProfile : public IRefCounted {
 public:
     // Sets an option; the value replaces any earlier one and is kept as given
@@ -26,6 +28,7 @@ public:
     virtual void save_to_file(const char* path) = 0;
 };
 
+// A counted reference to a profile; the last one destroys it.
 typedef boost::intrusive_ptr<IProfile> profile_ptr;
 
 // An empty profile: every option has its default.

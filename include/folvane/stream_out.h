@@ -13,6 +13,7 @@
 namespace kest {
 namespace apiinternal {
 
+// The failure check of a caller's stream, a base of StreamOut.
 class FOLVANE_API IErrorChecking {
 public:
     // Raises when the last write or close failed; called after each of them.

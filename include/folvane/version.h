@@ -4,9 +4,12 @@
 #ifndef FOLVANE_VERSION_H
 #define FOLVANE_VERSION_H
 
+/* Helpers of FOLVANE_VERSION_STRING. */
 #define FOLVANE_VERSION_STR2_(n) #n
 #define FOLVANE_VERSION_STR_(n) FOLVANE_VERSION_STR2_(n)
 
+/* The major version, also the ABI version (libfolvane.so.MAJOR); the minor
+   version and the patch level. */
 #define FOLVANE_VERSION_MAJOR 1
 #define FOLVANE_VERSION_MINOR 4
 #define FOLVANE_VERSION_PATCH 0
