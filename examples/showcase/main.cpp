@@ -20,29 +20,9 @@ int main(int argc, char** argv)
             "text.kerning = 1\n");
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
-        // Paper sizes a report might use, each page named and framed.
-        const struct {
-            double width, height;
-            const char* name;
-        } sizes[] = {{595.3, 841.9, "A4 portrait, 595.3 x 841.9 pt"},
-                     {612, 792, "US Letter, 612 x 792 pt"},
-                     {841.9, 595.3, "A4 landscape, 841.9 x 595.3 pt"},
-                     {419.5, 595.3, "A5, 419.5 x 595.3 pt"}};
-        kest::IFont* heading = doc->font_load("standard;name=Helvetica-Bold;size=20");
-        kest::IFont* body = doc->font_load("standard;name=Helvetica;size=12");
-        for (const auto& s : sizes) {
-            doc->page_start(s.width, s.height);
-            kest::ICanvas& page = doc->page().canvas();
-            page.line_width(2);
-            page.rectangle(20, 20, s.width - 40, s.height - 40);
-            page.path_paint("s");
-            page.text_font(heading);
-            page.text(40, s.height - 60, "Folvane showcase");
-            page.text_font(body);
-            page.text(40, s.height - 84, s.name);
-            doc->page_end();
-        }
-
+        // A document a user would make, then a page or two per capability.
+        showcase::cover_page(*doc);
+        showcase::report_pages(*doc);
         showcase::vector_art_page(*doc);
         showcase::color_page(*doc);
         showcase::text_pages(*doc);
