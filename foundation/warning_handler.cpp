@@ -2,6 +2,7 @@
 
 #include <folvane/warning_handler.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
@@ -20,7 +21,12 @@ std::shared_mutex& handler_lock()
     return lock;
 }
 
-IWarningHandler* g_handler = nullptr;
+std::atomic<IWarningHandler*> g_handler{nullptr};
+
+// Set while this thread runs the handler: a warning the handler itself
+// causes is dropped, and a handler that installs another does not wait for
+// itself to return.
+thread_local bool t_in_handler = false;
 
 class StdErrWarningHandler : public IWarningHandler {
 public:
@@ -34,10 +40,10 @@ public:
 
 IWarningHandler* set_warning_handler(IWarningHandler* handler) noexcept
 {
+    if (t_in_handler)
+        return g_handler.exchange(handler);
     std::unique_lock<std::shared_mutex> guard(handler_lock());
-    IWarningHandler* previous = g_handler;
-    g_handler = handler;
-    return previous;
+    return g_handler.exchange(handler);
 }
 
 IWarningHandler& stderr_warning_handler() noexcept
@@ -50,13 +56,18 @@ namespace kstd {
 
 void deliver_warning(int id, int kind, const char* text) noexcept
 {
+    if (t_in_handler || !g_handler.load())
+        return;
     try {
         std::shared_lock<std::shared_mutex> guard(handler_lock());
-        if (g_handler)
-            g_handler->warning(id, kind, text);
+        if (IWarningHandler* handler = g_handler.load()) {
+            t_in_handler = true;
+            handler->warning(id, kind, text);
+        }
     } catch (...) {
         // A warning must not stop the operation that emits it.
     }
+    t_in_handler = false;
 }
 
 }  // namespace kstd

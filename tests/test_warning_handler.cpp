@@ -175,3 +175,23 @@ TEST(WarningHandler, AThrowingHandlerDoesNotStopTheDocument)
     document_ptr doc = memory_document();
     EXPECT_NO_THROW(doc->finalize_doc());
 }
+
+// A handler that writes a document of its own (whose warnings are dropped)
+// and then removes itself neither recurses nor waits for itself.
+TEST(WarningHandler, AHandlerMayWriteDocumentsAndRemoveItself)
+{
+    struct Nested : IWarningHandler {
+        void warning(int id, int, const char*) override
+        {
+            ids.push_back(id);
+            memory_document()->finalize_doc();  // 10213 of its own, dropped
+            set_warning_handler(nullptr);
+        }
+        std::vector<int> ids;
+    } nested;
+    IWarningHandler* outer = set_warning_handler(&nested);
+    memory_document()->finalize_doc();
+    memory_document()->finalize_doc();  // no handler any more
+    EXPECT_EQ(nullptr, set_warning_handler(outer));
+    EXPECT_EQ(std::vector<int>{10213}, nested.ids);
+}

@@ -10,8 +10,9 @@
 namespace kest {
 
 // Receives the library's warnings. warning may be called from any thread
-// that uses the library, from several at once; it must not install or
-// remove a handler itself. Whatever it throws is dropped.
+// that uses the library, from several at once. Whatever it throws is
+// dropped, and so are warnings that arise while it runs (from documents it
+// writes itself).
 class FOLVANE_API IWarningHandler {
 public:
     // id: the warning's number (10213 "Document not created as no pages were
@@ -26,7 +27,8 @@ protected:
 // Installs handler for the whole process and returns the one it replaces
 // (null: none). Null removes the handler: warnings are dropped again. Once
 // the call returns, the replaced handler is not called any more and may be
-// destroyed; the caller keeps ownership and keeps the installed one alive.
+// destroyed (unless the call came from that handler, which is then still
+// running); the caller keeps ownership and keeps the installed one alive.
 // Thread-safe; never throws.
 FOLVANE_API IWarningHandler* set_warning_handler(IWarningHandler* handler) noexcept;
 
