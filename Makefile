@@ -38,7 +38,7 @@ test: build-tests
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # libFuzzer targets for the parsers of outside data, built with clang in
 # build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60

@@ -10,7 +10,7 @@ bin_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # In the sanitizer build: fontconfig's one-time leak is not the programs'.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}:print_suppressions=0"
 
 python3 - "$src_dir/README.md" "$src_dir/examples/hello.cpp" <<'PY'
 import sys
