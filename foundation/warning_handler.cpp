@@ -15,10 +15,12 @@ namespace {
 // lets them reach the handler together, and set_warning_handler takes the
 // lock exclusively so that it returns only once no call of the replaced
 // handler is running.
+// Never destroyed: a document released by a static destructor still
+// reports its warning safely.
 std::shared_mutex& handler_lock()
 {
-    static std::shared_mutex lock;
-    return lock;
+    static std::shared_mutex* lock = new std::shared_mutex;
+    return *lock;
 }
 
 std::atomic<IWarningHandler*> g_handler{nullptr};
@@ -48,8 +50,8 @@ IWarningHandler* set_warning_handler(IWarningHandler* handler) noexcept
 
 IWarningHandler& stderr_warning_handler() noexcept
 {
-    static StdErrWarningHandler handler;
-    return handler;
+    static StdErrWarningHandler* handler = new StdErrWarningHandler;
+    return *handler;
 }
 
 namespace kstd {
