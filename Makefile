@@ -5,26 +5,39 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build demo test asan fuzz format clean
+.PHONY: all deps deps-tests build build-tests demo docs test asan fuzz format clean
 
 all: build
 
+# What building and running the library needs; the tests need more.
 deps:
 	bash tools/install-deps.sh
 
+deps-tests:
+	bash tools/install-deps.sh --tests
+
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DFOLVANE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-tests: deps-tests
+	cmake -S . -B $(BUILD) -DFOLVANE_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
-	$(BUILD)/paragraphs examples/paragraphs.txt $(BUILD)/paragraphs.pdf
+	$(BUILD)/examples/paragraphs examples/paragraphs.txt $(BUILD)/paragraphs.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
 	$(BUILD)/showcase --encrypt $(BUILD)/showcase-encrypted.pdf
 	@echo "Encrypted copy (user password folvane) written to $(abspath $(BUILD)/showcase-encrypted.pdf)"
 	java -cp $(BUILD)/folvane-1.4.jar:$(BUILD)/examples/java Showcase $(BUILD)/showcase-java.pdf
 
-test: build
+# The API reference, into $(BUILD)/docs/html (Doxygen is a test dependency).
+docs: deps-tests
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target docs -j $(JOBS)
+
+test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -33,7 +46,7 @@ asan:
 
 # libFuzzer targets for the parsers of outside data, built with clang in
 # build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60
-fuzz: deps
+fuzz: deps-tests
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF -DFOLVANE_JAVA=OFF
 	cmake --build build-fuzz -j $(JOBS)
 

@@ -1,19 +1,24 @@
 # Libraries found on the system beyond zlib and Boost; each later subsystem
-# appends what it needs to FOLVANE_DEPS.
+# appends what it needs to FOLVANE_DEPS, and the pkg-config module names to
+# FOLVANE_PC_REQUIRES_PRIVATE (folvane.pc, for static linking).
 
 # ICU: code-page converters for text encodings.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 list(APPEND FOLVANE_DEPS PkgConfig::ICU)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE icu-uc icu-i18n)
 
 # FreeType reads font files; fontconfig finds installed fonts by family name.
 pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2 fontconfig)
 
 # libcrypto (OpenSSL): AES for encryption and the secure random generator.
 pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 list(APPEND FOLVANE_DEPS PkgConfig::CRYPTO)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libcrypto)
 
 # libdeflate compresses a stream staged whole in memory in one call; ISA-L's
 # igzip compresses large streams piece by piece (doc.compression).
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate libisal)
 list(APPEND FOLVANE_DEPS PkgConfig::DEFLATE)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate libisal)

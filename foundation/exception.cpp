@@ -36,6 +36,14 @@ exception::exception(const msg_info& msg, const exception* cause)
         cause_.reset(cause->clone());
 }
 
+const char* exception::what() const noexcept
+{
+    // Copies share the attachment container, and nothing replaces the
+    // message once it is set, so the text outlives this call.
+    const std::string* text = boost::get_error_info<errinfo_msg>(*this);
+    return text ? text->c_str() : "1] generic error";
+}
+
 std::string exception::message() const
 {
     const std::string* text = boost::get_error_info<errinfo_msg>(*this);

@@ -1,5 +1,7 @@
 #include "foundation/warnings.h"
 
+#include "foundation/warning_handler.h"
+
 #include <atomic>
 #include <boost/format.hpp>
 
@@ -25,6 +27,7 @@ const warning_entry warning_table[] = {
     {"Forced to embed font %s regardless of its copyright information.", warn_forced_embedding, 1},
     {"Soft mask uses matte, but its dimensions differ from the parent image.",
      warn_matte_dimensions, 1},
+    {"Document released without finalize_doc: its output is incomplete.", warn_not_finalized, 1},
     {"Installed font %s shows characters that the given fonts have no glyph for.",
      warn_installed_font, 1},
 };
@@ -61,8 +64,10 @@ IMessageSink& current_sink()
 void report_warning(int id) noexcept
 {
     try {
-        if (const warning_entry* e = find_warning(id))
+        if (const warning_entry* e = find_warning(id)) {
+            deliver_warning(e->id, e->kind, e->format);
             current_sink().message(e->id, e->kind, e->format);
+        }
     } catch (...) {
         // A warning must not stop the operation that emits it.
     }
@@ -80,6 +85,7 @@ void report_warning(int id, const std::string& arg) noexcept
                      (boost::io::too_many_args_bit | boost::io::too_few_args_bit));
         f % arg;
         const std::string text = f.str();
+        deliver_warning(e->id, e->kind, text.c_str());
         current_sink().message(e->id, e->kind, text.c_str());
     } catch (...) {
     }

@@ -23,6 +23,7 @@ enum warning_id {
     warn_fallback_font = 10217,     // %s: the requested font
     warn_forced_embedding = 10218,  // %s: the font name
     warn_matte_dimensions = 10219,
+    warn_not_finalized = 10220,
     warn_installed_font = 10240,  // %s: the font file
 };
 
@@ -59,7 +60,8 @@ public:
     void message(int, int, const char*) override {}
 };
 
-// Sends the warning's text, unchanged, to the process-wide sink.
+// Sends the warning's text, unchanged, to the caller's handler (when one is
+// installed, folvane/warning_handler.h) and to the process-wide sink.
 void report_warning(int id) noexcept;
 // Sends the warning's text with "%s" replaced by arg.
 void report_warning(int id, const std::string& arg) noexcept;

@@ -5,11 +5,13 @@
 #include <folvane/exception.h>
 
 #include "foundation/warnings.h"
+#include "pdf/document/document_info.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <regex>
 #include <set>
@@ -191,9 +193,11 @@ TEST(Document, InformationDictionaryFollowsTheProfile)
     const std::string& info = objs.at(trailer_entry(pdf, "Info"));
     EXPECT_NE(std::string::npos, info.find("/Title (Quarterly \\(draft\\))"));
     EXPECT_NE(std::string::npos, info.find("/Author (\xfe\xff\x00Z\x00o\x00\xeb)"s));
-    EXPECT_NE(std::string::npos, info.find("/CreationDate (D:"));
-    std::string producer = "Folvane library, https://www.folvane.com";
-    EXPECT_NE(std::string::npos, info.find("/Producer (" + producer + std::string(43 - producer.size(), ' ') + ")"));
+    // A date with its time zone: "Z" or an offset, +HH'mm' or -HH'mm'.
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(/CreationDate \(D:\d{14}(Z|[+-]\d\d'\d\d')\))")))
+        << info;
+    // The Producer text as it is, no padding.
+    EXPECT_NE(std::string::npos, info.find("/Producer (Folvane library, https://www.folvane.com)"));
     // Author sorts before CreationDate, Producer before Title.
     EXPECT_LT(info.find("/Author"), info.find("/CreationDate"));
     EXPECT_LT(info.find("/Producer"), info.find("/Title"));
@@ -277,6 +281,33 @@ TEST(Document, FinalizeWithoutPagesWritesOnlyTheHeader)
     ASSERT_EQ(1u, sink.seen.size());
     EXPECT_EQ(10213, sink.seen[0].first);
     EXPECT_EQ("Document not created as no pages were defined.", sink.seen[0].second);
+}
+
+// The dates of the document information carry the offset of the local
+// time zone from UTC.
+TEST(Document, DatesCarryTheirTimeZone)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    const struct {
+        const char* tz;
+        const char* date;
+    } cases[] = {
+        {"UTC0", "D:20240229233005Z"},
+        {"CET-1", "D:20240301003005+01'00'"},
+        {"<-0330>3:30", "D:20240229200005-03'30'"},
+        {"<+0545>-5:45", "D:20240301051505+05'45'"},
+    };
+    for (const auto& c : cases) {
+        setenv("TZ", c.tz, 1);
+        tzset();
+        EXPECT_EQ(c.date, kest::pdf::pdf_date(1709249405)) << c.tz;  // 2024-02-29 23:30:05 UTC
+    }
+    if (saved)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(Document, VersionOptionIsCheckedAndWritten)

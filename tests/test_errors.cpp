@@ -74,9 +74,41 @@ TEST(DescribeException, CodesDefaultMessagesAndWhat)
     exception_invalid_value value(m);
     exception_operation_failed failed(m);
     const kest::exception* all[] = {&op, &io, &internal, &input, &value, &failed};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(i + 1, all[i]->error_code());
-        EXPECT_STREQ("1] generic error", all[i]->what());
+}
+
+// what() gives the formatted message text, placeholders filled, the same
+// for a copy, a clone and a caught std::exception; the cause's text stays
+// out of it.
+TEST(DescribeException, WhatIsTheMessageText)
+{
+    EXPECT_STREQ("Invalid operation.", exception_invalid_operation().what());
+    EXPECT_STREQ("Internal error. Folvane has encountered an unexpected situation.",
+                 exception_internal_error().what());
+    exception_invalid_value cause(msg_unknown_profile_option("doc.versio"));
+    EXPECT_STREQ("Unknown profile option 'doc.versio'.", cause.what());
+    exception_invalid_value outer(msg_font_spec_parse_error(), &cause);
+    EXPECT_STREQ("Error while parsing font spec string.", outer.what());
+    EXPECT_STREQ("Unknown profile option 'doc.versio'.", outer.cause()->what());
+
+    std::unique_ptr<kest::exception> copy(outer.clone());
+    EXPECT_STREQ(outer.what(), copy->what());
+    exception_io_error io(msg_cannot_write_file());
+    io << errinfo_io_object("/tmp/out.pdf");
+    EXPECT_STREQ("Cannot write to file.", io.what());
+    try {
+        throw io;
+    } catch (const std::exception& e) {
+        EXPECT_STREQ("Cannot write to file.", e.what());
+    }
+    // Through the public API.
+    profile_ptr p = create_profile();
+    try {
+        p->set("no.such", "1");
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ("Unknown profile option 'no.such'.", e.what());
     }
 }
 

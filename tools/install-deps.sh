@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the demo need,
-# only those that are missing. Without root it prints the apt-get line to run.
+# Installs the Debian packages that are missing, only those. Without root it
+# prints the apt-get line to run.
+#
+#   install-deps.sh          what building and running the library needs
+#                            (and the fonts the showcase draws with)
+#   install-deps.sh --tests  that, and what the tests need as well
 set -euo pipefail
 
+# Building the library, linking programs against it, running them.
 packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
-  libfontconfig-dev libgtest-dev
-  qpdf poppler-utils mupdf-tools fonts-dejavu-core
-  fonts-wqy-microhei fonts-droid-fallback fonts-urw-base35 python3-fonttools icu-devtools
-  liblcms2-dev
-  libssl-dev
-  opentype-sanitizer
-  libdeflate-dev libisal-dev
-  swig default-jdk-headless junit5
+  libfontconfig-dev libssl-dev libdeflate-dev libisal-dev
+  fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
+  # The Java binding and its showcase: SWIG generates the module, the JDK
+  # compiles and runs the Java side.
+  swig default-jdk-headless
 )
+
+# The tests: GoogleTest, the readers that check the output, the font tools
+# and test fonts, a color engine, the reference's generator.
+test_packages=(
+  libgtest-dev
+  qpdf poppler-utils mupdf-tools
+  fonts-urw-base35 python3-fonttools icu-devtools
+  liblcms2-dev
+  opentype-sanitizer
+  doxygen junit5
+)
+
+case "${1:-}" in
+  --tests) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

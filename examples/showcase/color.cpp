@@ -115,6 +115,29 @@ void color_page(kest::IDocument& doc)
     c.shading_apply(band);
     c.state_restore();
 
+    // What each sample shows.
+    page_title(doc, c, h - 30, "Color spaces, gradients and patterns");
+    const char* const spaces[] = {"DeviceRGB", "DeviceCMYK", "DeviceGray", "CalGray",  "CalRGB",
+                                  "Lab",       "ICC sRGB",   "ICC Adobe",  "Indexed"};
+    kest::IFont* tiny = font(doc, "Helvetica", 7);
+    for (int i = 0; i < 9; ++i) {
+        c.color_space("f", kest::cs_gray);
+        c.color("f", 0.25);
+        text_centered(c, tiny, 65 + i * 58, h - 121, spaces[i]);
+    }
+    const struct {
+        double x, y;
+        const char* text;
+    } captions[] = {
+        {40, h - 140, "Axial shading of two stitched functions"},
+        {320, h - 140, "Radial shading, extended outwards"},
+        {40, h - 388, "Colored tiling pattern: a checker cell"},
+        {320, h - 388, "Uncolored tiling pattern in two colors"},
+        {207.6, h - 618, "A shading painted through an even-odd clip"},
+    };
+    for (const auto& k : captions)
+        caption(doc, c, k.x, k.y, k.text);
+
     doc.page_end();
 }
 

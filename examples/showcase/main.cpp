@@ -14,6 +14,8 @@ int main(int argc, char** argv)
         ++argv;
     }
     const char* path = argc > 1 ? argv[1] : "showcase.pdf";
+    // Warnings (a fallback font, a document left unfinished) go to stderr.
+    kest::set_warning_handler(&kest::stderr_warning_handler());
     try {
         kest::profile_ptr profile = kest::create_profile_from_string(
             "info.title = Folvane showcase\n"
@@ -27,32 +29,12 @@ int main(int argc, char** argv)
             showcase::encrypted_copy_settings(*profile);
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
-        // Paper sizes a report might use, each page named and framed.
-        const struct {
-            double width, height;
-            const char* name;
-        } sizes[] = {{595.3, 841.9, "A4 portrait, 595.3 x 841.9 pt"},
-                     {612, 792, "US Letter, 612 x 792 pt"},
-                     {841.9, 595.3, "A4 landscape, 841.9 x 595.3 pt"},
-                     {419.5, 595.3, "A5, 419.5 x 595.3 pt"}};
-        showcase::Contents contents(*doc, {"Paper sizes", "Vector art", "Color", "Text", "Paragraphs", "Encryption"});
-        contents.chapter("Paper sizes");
-        kest::IFont* heading = doc->font_load("standard;name=Helvetica-Bold;size=20");
-        kest::IFont* body = doc->font_load("standard;name=Helvetica;size=12");
-        for (const auto& s : sizes) {
-            contents.section(s.name);
-            doc->page_start(s.width, s.height);
-            kest::ICanvas& page = doc->page().canvas();
-            page.line_width(2);
-            page.rectangle(20, 20, s.width - 40, s.height - 40);
-            page.path_paint("s");
-            page.text_font(heading);
-            page.text(40, s.height - 60, "Folvane showcase");
-            page.text_font(body);
-            page.text(40, s.height - 84, s.name);
-            doc->page_end();
-        }
-
+        // A document a user would make, then a chapter per capability.
+        showcase::cover_page(*doc);
+        showcase::Contents contents(*doc, {"A report", "Vector art", "Color", "Text",
+                                           "Paragraphs", "Encryption"});
+        contents.chapter("A report");
+        showcase::report_pages(*doc);
         contents.chapter("Vector art");
         showcase::vector_art_page(*doc);
         contents.chapter("Color");

@@ -13,8 +13,8 @@ const char* const k_columns[] = {
     "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich. Zażółć gęślą jaźń. "
     "Ξεσκεπάζω την ψυχοφθόρα βδελυγμία. Съешь же ещё этих мягких французских булок.",
     "每两个汉字之间都可以换行。日本語の文章も、句読点「、」や「。」が行の先頭に来ないように"
-    "改行されます。These characters come from a fallback font: the first font has no glyphs "
-    "for them.",
+    "改行されます。These characters come from the second font of the list: the first has no "
+    "glyphs for them.",
 };
 
 }  // namespace
@@ -26,7 +26,12 @@ void paragraphs_page(kest::IDocument& doc)
     kest::ICanvas& c = doc.page().canvas();
     kest::IFont* heading = doc.font_load("standard;name=Helvetica-Bold;size=18;enc=utf-8");
     kest::IFont* label = doc.font_load("standard;name=Helvetica;size=9;enc=utf-8");
-    kest::IFont* body[] = {doc.font_load("name=DejaVu Sans;size=10;enc=utf-8")};
+    // DejaVu Sans has no Chinese or Japanese glyphs: those come from the
+    // second font of the list.
+    kest::IFont* body[] = {
+        doc.font_load("name=DejaVu Sans;size=10;enc=utf-8"),
+        doc.font_load("file=/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf;size=10;"
+                      "enc=utf-8")};
 
     c.text_font(heading);
     c.text(50, h - 70, "Paragraphs: wrapping, alignment and fallback fonts");
@@ -41,7 +46,7 @@ void paragraphs_page(kest::IDocument& doc)
                       {kest::align_justified, "Justified"}};
     kest::ParagraphStyle style;
     style.fonts = body;
-    style.font_count = 1;
+    style.font_count = 2;
     style.line_height = 13;
     const double column = 235, gap = 25;
     double top = h - 110;

@@ -12,6 +12,40 @@
 namespace showcase {
 
 const double pi = 3.14159265358979323846;
+// A4, in points.
+const double page_width = 595.3;
+const double page_height = 841.9;
+
+// Fonts the pages use.
+extern const char* const dejavu_sans;
+extern const char* const dejavu_serif;
+extern const char* const cjk_font;
+
+// Layout helpers (layout.cpp). Text arguments are UTF-8: the fonts are
+// loaded with enc=utf-8.
+// A standard font by name, or a font file, at size.
+kest::IFont* font(kest::IDocument& doc, const char* name, double size);
+kest::IFont* font_file(kest::IDocument& doc, const char* path, double size);
+// A page's title with a rule under it, baseline at y.
+void page_title(kest::IDocument& doc, kest::ICanvas& c, double y, const char* title);
+// A small grey label of what a sample shows.
+void caption(kest::IDocument& doc, kest::ICanvas& c, double x, double y, const char* text);
+// Text ending at right, or centred on middle.
+void text_right(kest::ICanvas& c, kest::IFont* f, double right, double y, const char* text);
+void text_centered(kest::ICanvas& c, kest::IFont* f, double middle, double y, const char* text);
+// Text wrapped into lines of at most width, the first baseline at y, lines
+// leading apart; returns the baseline after the last line.
+double paragraph(kest::ICanvas& c, kest::IFont* f, double x, double y, double width,
+                 double leading, const std::string& text);
+// The running foot of a page: left text and the page number.
+void page_footer(kest::IDocument& doc, kest::ICanvas& c, const char* left);
+
+// The cover: title, what the document holds, a gradient band.
+void cover_page(kest::IDocument& doc);
+
+// A three-page report: a table of figures, a bar and a line chart, notes
+// in four scripts.
+void report_pages(kest::IDocument& doc);
 
 // A page of vector art: shapes and alpha, arcs, clipping, line styles,
 // transformations, curves.

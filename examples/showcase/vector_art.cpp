@@ -226,6 +226,21 @@ void vector_art_page(kest::IDocument& doc)
     line_styles(c);
     transformations(c);
     curves(c);
+    // What each panel shows, under it.
+    page_title(doc, c, 823, "Vector graphics");
+    const struct {
+        double x, y;
+        const char* text;
+    } captions[] = {
+        {40, 558, "Shapes and alpha: translucent discs, a frame with round joins"},
+        {305, 558, "Arcs: a pie of elliptical wedges, a spiral of quarter arcs"},
+        {40, 298, "Clipping: stripes clipped to a disc, an even-odd ring"},
+        {305, 298, "Line styles: dash patterns and phases, caps and joins"},
+        {40, 38, "Transformations: squares rotated and scaled in turn"},
+        {305, 38, "Curves: Bezier petals, a chain of rotated arcs, a heart"},
+    };
+    for (const auto& k : captions)
+        caption(doc, c, k.x, k.y, k.text);
     doc.page_end();
 }
 

@@ -4,16 +4,17 @@
 #ifndef FOLVANE_C_API_H
 #define FOLVANE_C_API_H
 
-#if defined(__GNUC__)
-#define KEST_C_API __attribute__((visibility("default")))
-#else
-#define KEST_C_API
-#endif
+#include <folvane/api.h>
+
+/* Marks the exported C functions. */
+#define KEST_C_API FOLVANE_API
 
 #ifdef __cplusplus
 namespace kest {
 class IRefCounted;
 }
+/* A counted library object: a document, a profile, an image mask or a
+   caller's output stream. */
 typedef kest::IRefCounted kest_refcounted;
 extern "C" {
 #else

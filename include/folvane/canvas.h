@@ -23,6 +23,7 @@
 #ifndef FOLVANE_CANVAS_H
 #define FOLVANE_CANVAS_H
 
+#include <folvane/api.h>
 #include <folvane/font.h>
 #include <folvane/refcounted.h>
 
@@ -30,7 +31,15 @@
 
 namespace kest {
 
-class ICanvas : public INotRefCounted {
+// The device color spaces, handles that every document knows without
+// loading them (ICanvas::color_space, IDocument::color_space_load "rgb",
+// "cmyk", "gray").
+constexpr int cs_rgb = 1;
+constexpr int cs_cmyk = 2;
+constexpr int cs_gray = 4;
+
+// A page's or a free canvas's drawing surface (see the top of this header).
+class FOLVANE_API ICanvas : public INotRefCounted {
 public:
     // Saves the graphics state (PDF "q"), writing pending parameters first.
     // Throws err_invalid_operation "Invalid operation." inside a path or a
@@ -44,6 +53,7 @@ public:
     // Concatenates the matrix [a b c d e f] to the current transformation
     // (PDF "cm"). Refused inside a path or a text object.
     virtual void transform(double a, double b, double c, double d, double e, double f) = 0;
+    // Moves the origin to (tx, ty), scales by sx and sy; as transform.
     virtual void translate(double tx, double ty) = 0;
     virtual void scale(double sx, double sy) = 0;
     // Rotates counterclockwise by angle.
@@ -51,12 +61,14 @@ public:
     // Skews the x axis by alpha and the y axis by beta.
     virtual void skew(double alpha, double beta) = 0;
 
+    // The line width of stroked paths (PDF "w").
     virtual void line_width(double width) = 0;
     // Dash pattern of count lengths (array may be null when count is 0)
     // starting phase units into it; an empty array draws solid lines.
     // Throws err_invalid_value "Null pointer." for a null array with a
     // nonzero count.
     virtual void line_dash(const unsigned* array, unsigned count, unsigned phase) = 0;
+    // The miter limit of line joins (PDF "M").
     virtual void line_miter_limit(double limit) = 0;
     // 0 butt, 1 round, 2 projecting square (not range-checked).
     virtual void line_cap(int style) = 0;
@@ -72,6 +84,8 @@ public:
     // A full circle as a new subpath of four Bezier curves, starting and
     // ending at its leftmost point.
     virtual void circle(double x, double y, double radius) = 0;
+    // A cubic Bezier curve from the current point to (x3, y3) with the
+    // control points (x1, y1) and (x2, y2).
     virtual void bezier_to(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
     // A curve whose first control point is the current point.
     virtual void bezier_to_2nd_ctrlpt(double x2, double y2, double x3, double y3) = 0;
@@ -170,8 +184,8 @@ public:
     virtual void alpha_is_shape(bool flag) = 0;
 
     // Color spaces and colors. A color space is a handle from
-    // IDocument::color_space_load, or a device space: 1 DeviceRGB, 2
-    // DeviceCMYK, 4 DeviceGray. The selector picks the stroking ("s"), the
+    // IDocument::color_space_load, or a device space: 1 DeviceRGB (cs_rgb), 2
+    // DeviceCMYK (cs_cmyk), 4 DeviceGray (cs_gray). The selector picks the stroking ("s"), the
     // filling ("f") or both ("fs") sides; another selector throws
     // err_invalid_value "Invalid argument.". The color space and color are
     // written before the next path, image or text.

@@ -5,6 +5,7 @@
 #ifndef FOLVANE_DOCUMENT_H
 #define FOLVANE_DOCUMENT_H
 
+#include <folvane/api.h>
 #include <folvane/canvas.h>
 #include <folvane/font.h>
 #include <folvane/outline.h>
@@ -18,7 +19,7 @@ namespace kest {
 
 // A page of the document, open between page_start and page_end. Owned by
 // the document.
-class IPage : public INotRefCounted {
+class FOLVANE_API IPage : public INotRefCounted {
 public:
     // Links: a rectangle of the page, x, y, width and height in the page's
     // coordinates (from the top-left corner in a top-down document), that
@@ -54,7 +55,9 @@ protected:
     ~IPage() = default;
 };
 
-class IDocument : public IRefCounted {
+// A PDF document being written (see the top of this header). Hold it through
+// document_ptr.
+class FOLVANE_API IDocument : public IRefCounted {
 public:
     // Opens a new page of width x height points (no range check). Throws
     // err_invalid_operation "A page has been already started." when a page
@@ -178,6 +181,7 @@ public:
     virtual IFont* font_load(const char* spec) = 0;
 };
 
+// A counted reference to a document; the last one destroys it.
 typedef boost::intrusive_ptr<IDocument> document_ptr;
 
 // Creates a document written to a new file (created or truncated); profile
@@ -195,15 +199,15 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // in stdsh.permissions; another non-empty value, or a permission word that
 // is not one, throws err_invalid_value, and a password character without a
 // PDFDocEncoding byte err_invalid_input. Nothing is written then.
-document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
+FOLVANE_API document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of
 // at most 4096 bytes (larger single writes pass whole) and is closed by
 // finalize_doc. The document holds a reference to the stream.
-document_ptr create_stream(StreamOut* stream, IProfile* profile = nullptr);
+FOLVANE_API document_ptr create_stream(StreamOut* stream, IProfile* profile = nullptr);
 
 // The library version, (major << 16) | (minor << 8) | patch: 0x10400.
-int version();
+FOLVANE_API int version();
 
 }  // namespace kest
 

@@ -4,6 +4,8 @@
 #ifndef FOLVANE_EXCEPTION_H
 #define FOLVANE_EXCEPTION_H
 
+#include <folvane/api.h>
+
 #include <boost/exception/exception.hpp>
 #include <boost/exception/error_info.hpp>
 #include <boost/exception/info.hpp>
@@ -15,6 +17,7 @@
 
 namespace kest {
 
+// The error code of an exception: which kind of failure it reports.
 enum error_code_t {
     err_no_error = 0,
     err_invalid_operation = 1,
@@ -28,8 +31,8 @@ enum error_code_t {
 // A catalogued message: its identifier (group in the high 16 bits, number in
 // the low 16) and its text with the placeholders already filled.
 struct msg_info {
-    std::uint32_t id;
-    std::string text;
+    std::uint32_t id;  // group << 16 | number
+    std::string text;  // placeholders filled
 };
 
 struct tag_msg;
@@ -42,7 +45,10 @@ typedef boost::error_info<tag_io_object, std::string> errinfo_io_object;
 // The system error number (errno) read right after a failed system call.
 typedef boost::error_info<tag_sys_error, std::uint32_t> errinfo_sys_error;
 
-class exception : public std::exception, public boost::exception {
+// The library's exception: a message id, its formatted text, optional
+// attachments (file name, system error number) and the exception that
+// caused it. Catch it as const kest::exception&.
+class FOLVANE_API exception : public std::exception, public boost::exception {
 public:
     ~exception() noexcept override = default;
 
@@ -52,10 +58,13 @@ public:
     // The caller owns it.
     virtual exception* clone() const = 0;
 
-    // Always "1] generic error": the message lives in the errinfo_msg
-    // attachment and describe_exception renders it.
-    const char* what() const noexcept override { return "1] generic error"; }
+    // The formatted message text (the errinfo_msg attachment), so that an
+    // exception nobody catches still says what went wrong. Valid as long as
+    // the exception or a copy of it. describe_exception gives the full
+    // account: codes, file name, system error and causes.
+    const char* what() const noexcept override;
 
+    // The message's identifier (see the list of error messages).
     int msg_id() const { return msg_id_; }
     // The exception this one was raised for, or null.
     const exception* cause() const { return cause_.get(); }
@@ -63,6 +72,7 @@ public:
     std::string message() const;
 
 protected:
+    // Attaches msg's text as errinfo_msg and keeps a clone of cause, if any.
     exception(const msg_info& msg, const exception* cause);
 
 private:
@@ -71,12 +81,14 @@ private:
 };
 
 namespace detail {
-msg_info default_message(int code);
+FOLVANE_API msg_info default_message(int code);
 }
 
+// The concrete exception of error code Code (see the typedefs below).
 template <int Code>
-class exception_template : public exception {
+class FOLVANE_API exception_template : public exception {
 public:
+    // Raised with msg; cause, when given, is cloned.
     explicit exception_template(const msg_info& msg, const exception* cause = nullptr)
         : exception(msg, cause)
     {
@@ -88,9 +100,11 @@ public:
 // The classes of codes 1 and 3 may be raised without a message: they then
 // carry the default message of their code (10001 and 10007).
 template <int Code>
-class exception_template_with_message : public exception {
+class FOLVANE_API exception_template_with_message : public exception {
 public:
+    // Raised with the default message of the code.
     exception_template_with_message() : exception(detail::default_message(Code), nullptr) {}
+    // Raised with msg; cause, when given, is cloned.
     explicit exception_template_with_message(const msg_info& msg,
                                              const exception* cause = nullptr)
         : exception(msg, cause)
@@ -100,6 +114,7 @@ public:
     exception* clone() const override { return new exception_template_with_message(*this); }
 };
 
+// The concrete classes, one per error code.
 typedef exception_template_with_message<err_invalid_operation> exception_invalid_operation;
 typedef exception_template<err_io_error> exception_io_error;
 typedef exception_template_with_message<err_internal_error> exception_internal_error;
@@ -112,7 +127,7 @@ typedef exception_template<err_operation_failed> exception_operation_failed;
 //   "io obj: name\n"        when a file name is attached
 //   "syserr: text\n"        the system's text for an attached error number
 // The lines of a cause follow those of the exception that holds it.
-std::string describe_exception(const exception& e);
+FOLVANE_API std::string describe_exception(const exception& e);
 
 }  // namespace kest
 

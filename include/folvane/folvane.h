@@ -3,6 +3,7 @@
 #ifndef FOLVANE_FOLVANE_H
 #define FOLVANE_FOLVANE_H
 
+#include <folvane/api.h>
 #include <folvane/c_api.h>
 #include <folvane/canvas.h>
 #include <folvane/document.h>
@@ -13,5 +14,7 @@
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
+#include <folvane/version.h>
+#include <folvane/warning_handler.h>
 
 #endif

@@ -5,14 +5,17 @@
 #ifndef FOLVANE_FONT_H
 #define FOLVANE_FONT_H
 
+#include <folvane/api.h>
 #include <folvane/refcounted.h>
 
 #include <cstdint>
 
 namespace kest {
 
-class IFont : public INotRefCounted {
+// A font loaded by IDocument::font_load (see the top of this header).
+class FOLVANE_API IFont : public INotRefCounted {
 public:
+    // Whether the typeface is bold, or italic.
     virtual bool is_bold() const = 0;
     virtual bool is_italic() const = 0;
     // Points.

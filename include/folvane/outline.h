@@ -4,13 +4,14 @@
 #ifndef FOLVANE_OUTLINE_H
 #define FOLVANE_OUTLINE_H
 
+#include <folvane/api.h>
 #include <folvane/refcounted.h>
 
 namespace kest {
 
 // Reached by IDocument::outline; owned by the document, valid until it is
 // destroyed. A call that fails records nothing.
-class IDocumentOutline : public INotRefCounted {
+class FOLVANE_API IDocumentOutline : public INotRefCounted {
 public:
     // An entry (title in UTF-8, null for the empty title) that shows the
     // top of the open page. Throws err_invalid_operation "Cannot create an

@@ -7,6 +7,7 @@
 #ifndef FOLVANE_PARAGRAPH_H
 #define FOLVANE_PARAGRAPH_H
 
+#include <folvane/api.h>
 #include <folvane/canvas.h>
 #include <folvane/document.h>
 #include <folvane/font.h>
@@ -17,6 +18,7 @@
 
 namespace kest {
 
+// Where the lines of a paragraph sit in the column.
 enum paragraph_align {
     align_left = 0,
     align_right = 1,
@@ -26,6 +28,7 @@ enum paragraph_align {
     align_justified = 3,
 };
 
+// How a layout sets text: its fonts, line height, alignment and fallback.
 struct ParagraphStyle {
     // Fonts of the document in order of preference, each loaded with
     // enc=utf-8; every character is shown in the first font that has a
@@ -57,12 +60,20 @@ struct ParagraphFit {
 // One call of the canvas that a layout makes: bytes [begin, end) of the
 // text shown in font with the baseline starting at (x, y).
 struct ParagraphPiece {
+    // The font of the document the bytes are shown in.
     IFont* font;
-    double x, y;
-    std::size_t begin, end;
+    // The start of the baseline.
+    double x;
+    double y;
+    // The bytes shown, as offsets from the start of the text laid out.
+    std::size_t begin;
+    std::size_t end;
 };
 
-class IParagraphLayout {
+// Sets text in boxes, in the fonts and style it was made with (see
+// create_paragraph_layout). Owned by the caller; used by one thread at a
+// time, like its document.
+class FOLVANE_API IParagraphLayout {
 public:
     // Lays out text [begin, end) in the box whose top left corner is (x,
     // top), width wide and height high (y grows upwards, or downwards in a
@@ -101,8 +112,8 @@ public:
 // another document, one not loaded with enc=utf-8, or a negative line
 // height, and err_invalid_operation "Invalid operation." when the
 // document's text.encoding is neither empty nor UTF-8.
-std::unique_ptr<IParagraphLayout> create_paragraph_layout(IDocument& doc,
-                                                          const ParagraphStyle& style);
+FOLVANE_API std::unique_ptr<IParagraphLayout> create_paragraph_layout(IDocument& doc,
+                                                                      const ParagraphStyle& style);
 
 }  // namespace kest
 

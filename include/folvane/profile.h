@@ -5,13 +5,16 @@
 #ifndef FOLVANE_PROFILE_H
 #define FOLVANE_PROFILE_H
 
+#include <folvane/api.h>
 #include <folvane/refcounted.h>
 
 #include <boost/intrusive_ptr.hpp>
 
 namespace kest {
 
-class IProfile : public IRefCounted {
+// A set of options for documents (see the top of this header and the list
+// of profile options). Hold it through profile_ptr.
+class FOLVANE_API IProfile : public IRefCounted {
 public:
     // Sets an option; the value replaces any earlier one and is kept as given
     // (no trimming). A null or empty key does nothing; a null value sets the
@@ -25,19 +28,20 @@ public:
     virtual void save_to_file(const char* path) = 0;
 };
 
+// A counted reference to a profile; the last one destroys it.
 typedef boost::intrusive_ptr<IProfile> profile_ptr;
 
 // An empty profile: every option has its default.
-profile_ptr create_profile();
+FOLVANE_API profile_ptr create_profile();
 // Parses profile text: lines of "key = value", "#" comment lines and blank
 // lines. Throws err_invalid_value "Profile syntax error." for a line without
 // "=" and "Unknown profile option '%1%'." for an unknown key. A null text
 // gives an empty profile.
-profile_ptr create_profile_from_string(const char* text);
+FOLVANE_API profile_ptr create_profile_from_string(const char* text);
 // Reads a file of profile text. Throws err_io_error when it cannot be read,
 // and the errors of create_profile_from_string; err_invalid_value "Null
 // pointer." for a null path.
-profile_ptr create_profile_from_file(const char* path);
+FOLVANE_API profile_ptr create_profile_from_file(const char* path);
 
 }  // namespace kest
 

@@ -3,6 +3,8 @@
 #ifndef FOLVANE_REFCOUNTED_H
 #define FOLVANE_REFCOUNTED_H
 
+#include <folvane/api.h>
+
 #include <atomic>
 #include <boost/intrusive_ptr.hpp>
 
@@ -10,9 +12,11 @@ namespace kest {
 
 // A counted object. AddRef takes a reference; Release gives one back and
 // destroys the object when it was the last. Neither throws.
-class IRefCounted {
+class FOLVANE_API IRefCounted {
 public:
+    // Takes a reference.
     virtual void AddRef() = 0;
+    // Gives a reference back; the last one destroys the object.
     virtual void Release() = 0;
 
 protected:
@@ -29,6 +33,7 @@ protected:
 // A plain counter, for objects used by one thread at a time.
 class RefCountBase {
 public:
+    // The count after adding, or taking away, one.
     long increment() { return ++count_; }
     long decrement() { return --count_; }
 
@@ -39,6 +44,7 @@ private:
 // An atomic counter, for objects whose handles may move between threads.
 class RefCountMT {
 public:
+    // The count after adding, or taking away, one.
     long increment() { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
     long decrement() { return count_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
 
@@ -54,6 +60,7 @@ class RefCountImpl : public Base {
 public:
     using Base::Base;
 
+    // Counts a reference; Release deletes the object at zero.
     void AddRef() override { counter_.increment(); }
     void Release() override
     {
@@ -65,6 +72,7 @@ private:
     Counter counter_;
 };
 
+// What boost::intrusive_ptr calls to count references.
 inline void intrusive_ptr_add_ref(IRefCounted* p) { p->AddRef(); }
 inline void intrusive_ptr_release(IRefCounted* p) { p->Release(); }
 

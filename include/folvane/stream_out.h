@@ -5,6 +5,7 @@
 #ifndef FOLVANE_STREAM_OUT_H
 #define FOLVANE_STREAM_OUT_H
 
+#include <folvane/api.h>
 #include <folvane/refcounted.h>
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 namespace kest {
 namespace apiinternal {
 
-class IErrorChecking {
+// The failure check of a caller's stream, a base of StreamOut.
+class FOLVANE_API IErrorChecking {
 public:
     // Raises when the last write or close failed; called after each of them.
     virtual void check_error() = 0;
@@ -24,7 +26,7 @@ protected:
 // Derive from RefCountImpl<StreamOut> and override write and close. An
 // implementation may report failure by throwing a kest::exception from
 // write or close, or by throwing from check_error.
-class StreamOut : public IRefCounted, public IErrorChecking {
+class FOLVANE_API StreamOut : public IRefCounted, public IErrorChecking {
 public:
     // Receives the next n bytes of the document. The default raises
     // err_operation_failed "Virtual function StreamOut::write() not implemented."

@@ -98,6 +98,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
 DocWriterImpl::~DocWriterImpl()
 {
+    if (!finalized_)
+        kstd::report_warning(kstd::warn_not_finalized);
     // A document given up before finalize leaves in its file what it wrote.
     if (stage_) {
         try {

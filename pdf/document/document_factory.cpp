@@ -1,5 +1,6 @@
 // The library's entry points for creating documents.
 #include <folvane/document.h>
+#include <folvane/version.h>
 
 #include "foundation/external_stream_out.h"
 #include "foundation/messages.h"
@@ -39,6 +40,6 @@ document_ptr create_stream(StreamOut* stream, IProfile* profile)
     return make_document(out, profile, false);
 }
 
-int version() { return 0x10400; }
+int version() { return FOLVANE_VERSION; }
 
 }  // namespace kest

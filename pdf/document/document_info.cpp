@@ -5,6 +5,8 @@
 #include "foundation/profile_internal.h"
 #include "pdf/objects/xref_table.h"
 
+#include <folvane/version.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,10 +27,9 @@ std::string producer_text(bool static_producer)
     if (static_producer)
         std::snprintf(buf, sizeof buf, "Folvane library, %s", k_web_address);
     else
-        std::snprintf(buf, sizeof buf, "Folvane %d.%d.%d, %s", 1, 4, 0, k_web_address);
-    std::string text(buf);
-    text.resize(k_producer_length, ' ');
-    return text;
+        std::snprintf(buf, sizeof buf, "Folvane %d.%d.%d, %s", FOLVANE_VERSION_MAJOR,
+                      FOLVANE_VERSION_MINOR, FOLVANE_VERSION_PATCH, k_web_address);
+    return buf;
 }
 
 }  // namespace
@@ -40,6 +41,25 @@ std::string pdf_date_now()
     localtime_r(&now, &local);
     char buf[32];
     std::size_t n = std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%S", &local);
+    return std::string(buf, n);
+}
+
+std::string pdf_date(std::time_t t)
+{
+    std::tm local;
+    localtime_r(&t, &local);
+    char buf[40];
+    std::size_t n = std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%S", &local);
+    long offset = local.tm_gmtoff / 60;  // minutes east of UTC
+    if (offset == 0) {
+        buf[n++] = 'Z';
+    } else {
+        const char sign = offset < 0 ? '-' : '+';
+        if (offset < 0)
+            offset = -offset;
+        n += static_cast<std::size_t>(std::snprintf(buf + n, sizeof buf - n, "%c%02ld'%02ld'", sign,
+                                                    offset / 60 % 100, offset % 60));
+    }
     return std::string(buf, n);
 }
 
@@ -77,7 +97,7 @@ void DocumentInfo::write_info(const IProfileInternal& profile)
             dict_->set_text(t.key, v);
     }
     if (profile.get_int("info.creation_date") != 0)
-        dict_->set_text("CreationDate", pdf_date_now());
+        dict_->set_text("CreationDate", pdf_date(std::time(nullptr)));
     else
         dict_->remove("CreationDate");
     dict_->output();

@@ -6,6 +6,7 @@
 #include "pdf/objects/generic_dictionary.h"
 
 #include <array>
+#include <ctime>
 #include <boost/function.hpp>
 #include <memory>
 
@@ -17,11 +18,14 @@ class XRefTable;
 
 typedef std::array<std::uint8_t, 16> file_id;
 
-// Producer texts are padded with spaces to exactly this many characters.
-enum { k_producer_length = 43 };
-
-// "D:YYYYMMDDHHmmSS" of the current local time (no time zone part).
+// "D:YYYYMMDDHHmmSS" of the current local time (no time zone part), one of
+// the inputs of the file identifier.
 std::string pdf_date_now();
+
+// A date of the document information (PDF Reference, 3.8.3): the local
+// time of t as "D:YYYYMMDDHHmmSS" followed by its offset from UTC, "Z" for
+// none, else "+HH'mm'" or "-HH'mm'".
+std::string pdf_date(std::time_t t);
 
 // The file identifier: a fixed value when static_id is set; otherwise the
 // MD5 digest of the output offset, the current time and the object counter

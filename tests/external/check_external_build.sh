@@ -44,5 +44,6 @@ c++ -std=c++17 -Wall -Wextra $extra_flags -o "$work/hello" "$work/hello.cpp" \
   -I"$src_dir/include" -L"$lib_dir" -lfolvane -Wl,-rpath,"$lib_dir"
 (cd "$work" && ./hello)
 qpdf --check "$work/hello.pdf" > /dev/null
-pdftotext "$work/hello.pdf" - | grep -q "Hello, PDF" || { echo "README program: text not found"; exit 1; }
+pdftotext -enc UTF-8 "$work/hello.pdf" - | grep -qF "Hello, PDF. Grüße, Frau Müller!" \
+  || { echo "README program: text not found"; exit 1; }
 echo "README program: builds, writes a valid PDF, text extracts"

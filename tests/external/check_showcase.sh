@@ -16,7 +16,15 @@ errors=$(mutool draw -o "$work/page%d.png" -r 30 "$work/showcase.pdf" 2>&1 \
 [ -z "$errors" ] || { echo "mutool: $errors"; exit 1; }
 
 text=$(pdftotext -enc UTF-8 "$work/showcase.pdf" -)
-for line in "Folvane showcase" "A5, 419.5 x 595.3 pt" "The standard fonts" \
+for line in "Folvane showcase" "PDF documents from a program’s drawing calls" "In this document" \
+            "Annual review 2026: sales by region" \
+            "Sales per region, thousand euros" "Monthly sales, all regions, thousand euros" \
+            "Notes in four scripts" "Frau Müller’s workshop in Straßburg" \
+            "Η Folvane γράφει έγγραφα PDF" "Folvane создаёт документы PDF" \
+            "这个程序库根据程序的绘图调用生成便携式文档。" \
+            "Vector graphics" "Line styles: dash patterns and phases, caps and joins" \
+            "Color spaces, gradients and patterns" "Uncolored tiling pattern in two colors" \
+            "The standard fonts" \
             "Times-BoldItalic: The quick brown fox jumps over the lazy dog." \
             "Straße, Łódź, Šiauliai, Øresund, Malá Fatra" \
             "Cyrillic: Съешь же ещё этих мягких французских булок, да выпей чаю." \
@@ -28,11 +36,11 @@ done
 # The outline and the links, as mupdf follows them: the contents lines go
 # to their chapters, the web links carry URIs in ASCII.
 nav=$(mutool run "$(dirname "$0")/../tools/mutool_links.js" "$work/showcase.pdf")
-for line in "outline 0 Vector art #page=" "outline 1 US Letter, 612 x 792 pt #page=" \
+for line in "outline 0 Vector art #page=" "outline 1 The standard fonts #page=" \
             "https://de.wikipedia.org/wiki/Stra%C3%9Fe external"; do
   grep -qF "$line" <<< "$nav" || { echo "missing navigation: $line"; exit 1; }
 done
-[ "$(grep -c '^link 0 .*#page=' <<< "$nav")" -eq 6 ] || { echo "contents links: $nav"; exit 1; }
+[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 6 ] || { echo "contents links: $nav"; exit 1; }
 
 # The encrypted copy: AES-128 under the user password folvane. qpdf, mupdf
 # and poppler open it with the password, refuse it without, and poppler
@@ -58,4 +66,20 @@ if pdftotext "$enc" - > /dev/null 2>&1; then
 fi
 [ "$(pdftotext -enc UTF-8 -upw folvane "$enc" -)" = "$text" ] \
   || { echo "the encrypted copy's text differs"; exit 1; }
+# The report's table: 55 figures (40, the Year column and the total) in five
+# columns whose right edges line up, as poppler finds the words.
+pdftotext -f 3 -l 3 -bbox "$work/showcase.pdf" "$work/table.html"
+python3 - "$work/table.html" <<'PY'
+import re, sys
+words = re.findall(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>',
+                   open(sys.argv[1], encoding="utf-8").read())
+figures = [float(x1) for x0, x1, w in words if re.fullmatch(r"\d{1,3}(,\d{3})*\.\d", w)]
+columns = {}
+for right in figures:
+    key = next((k for k in columns if abs(k - right) < 0.2), right)
+    columns.setdefault(key, []).append(right)
+sizes = sorted(len(v) for v in columns.values())
+assert sizes == [11] * 5, ("figures per right edge", sorted(columns.items()))
+print("showcase: 55 figures right-aligned in 5 columns")
+PY
 echo "showcase: $(pdfinfo "$work/showcase.pdf" | grep Pages)"

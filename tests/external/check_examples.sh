@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs each program in examples/ (built against the shared library) and
+# reads what it writes through qpdf and poppler; examples/hello.cpp must be
+# the README's program.
+#
+#   check_examples.sh SOURCE_DIR EXAMPLES_DIR
+set -euo pipefail
+src_dir=$1
+bin_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# In the sanitizer build: fontconfig's one-time leak is not the programs'.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp}:print_suppressions=0"
+
+python3 - "$src_dir/README.md" "$src_dir/examples/hello.cpp" <<'PY'
+import sys
+readme = open(sys.argv[1], encoding="utf-8").read()
+start = readme.index("```cpp\n") + len("```cpp\n")
+snippet = readme[start:readme.index("```", start)]
+hello = open(sys.argv[2], encoding="utf-8").read()
+assert hello.endswith(snippet), "examples/hello.cpp is not the README's program"
+PY
+
+check() {
+  local name=$1 pages=$2
+  shift 2
+  (cd "$work" && "$bin_dir/$name" > /dev/null 2> "$work/$name.err")
+  [ ! -s "$work/$name.err" ] || { echo "$name: warnings: $(cat "$work/$name.err")"; exit 1; }
+  qpdf --check "$work/$name.pdf" > /dev/null
+  [ "$(pdfinfo "$work/$name.pdf" | sed -n 's/^Pages: *//p')" = "$pages" ] \
+    || { echo "$name: expected $pages pages"; exit 1; }
+  local text
+  text=$(pdftotext -enc UTF-8 -layout "$work/$name.pdf" -)
+  for line in "$@"; do
+    grep -qE "$line" <<< "$text" || { echo "$name: missing text: $line"; exit 1; }
+  done
+  echo "$name: $pages page(s), text extracts"
+}
+
+check hello 1 "Hello, PDF\. Grüße, Frau Müller!"
+check invoice 1 "Werkstatt Müller & Söhne" "Torque wrench, 40–200 Nm +4 +189\.00 +756\.00" \
+  "Total +1,945\.53"
+check chart 1 "Rainfall in 2026, millimetres per month" "94\.2"
+check report 2 "Spring visit: Summary" "Nørre Vorupør" "Page 2"
