@@ -32,7 +32,9 @@ const char k_binary_marker[] = "\xD8\xE5\xE5\xD8";
 
 DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output,
                              IProfile* given, bool stage_tokens)
-    : output_(output), deflate_pool_(std::make_shared<kstd::DeflatePool>()), info_(*this)
+    : output_(boost::make_shared<kstd::GuardedStreamOutput>(output)),
+      deflate_pool_(std::make_shared<kstd::DeflatePool>()),
+      info_(*this)
 {
     profile_ptr holder = given ? profile_ptr(given) : create_profile();
     IProfileInternal& profile = internal(*holder);
@@ -113,10 +115,23 @@ void DocWriterImpl::page_start(double width, double height)
 
 void DocWriterImpl::page_end()
 {
+    output_->check();
     if (!current_page_)
         throw exception_invalid_operation(msg_no_page_started());
-    current_page_->end_page();
+    try {
+        current_page_->end_page();
+    } catch (...) {
+        raise_output_failure();
+        throw;
+    }
     catalog_->add_page(std::move(current_page_));
+}
+
+void DocWriterImpl::raise_output_failure()
+{
+    // What failed on the way (a font wraps the failures of its writing) is
+    // less to the point than the bytes the file lost.
+    output_->check();
 }
 
 IPage& DocWriterImpl::page()
@@ -234,26 +249,35 @@ file_id DocWriterImpl::file_identifier()
 
 void DocWriterImpl::finalize_doc()
 {
+    // A document whose file lost bytes is never finished, however often
+    // finalize is called.
+    output_->check();
     if (finalized_)
         throw exception_invalid_operation();
     finalized_ = true;
-    if (catalog_->page_count() == 0) {
-        kstd::report_warning(kstd::warn_no_pages);
-    } else {
-        // Destinations are checked and written first, once the document has
-        // them.
-        catalog_->output();
-        // Then the encryption dictionary and the fonts: the resource
-        // dictionaries written with the pages have named every font used.
-        fonts_->output_fonts();
-        info_.write_info(context_->config());
-        xref_.write(fmt_->basic());
-        info_.write_trailer(*fmt_, xref_, *catalog_, nullptr, [this] { return file_identifier(); });
+    try {
+        if (catalog_->page_count() == 0) {
+            kstd::report_warning(kstd::warn_no_pages);
+        } else {
+            // Destinations are checked and written first, once the document
+            // has them.
+            catalog_->output();
+            // Then the encryption dictionary and the fonts: the resource
+            // dictionaries written with the pages have named every font used.
+            fonts_->output_fonts();
+            info_.write_info(context_->config());
+            xref_.write(fmt_->basic());
+            info_.write_trailer(*fmt_, xref_, *catalog_, nullptr,
+                                [this] { return file_identifier(); });
+        }
+        if (stage_)
+            stage_->close();
+        output_->flush();
+        output_->close();
+    } catch (...) {
+        raise_output_failure();
+        throw;
     }
-    if (stage_)
-        stage_->close();
-    output_->flush();
-    output_->close();
 }
 
 }  // namespace pdf
