@@ -313,8 +313,9 @@ TEST(Document, ProfileChangesAfterCreationDoNotReachTheDocument)
     boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
     kest::document_ptr doc = kest::create_stream(out.get(), p.get());
     p->set("info.title", "Late");
-    // Key checking is off on the caller's profile now.
-    p->set("no.such.key", "1");
+    // The caller's profile still checks its keys.
+    EXPECT_EQ("05-50006 Unknown profile option 'no.such.key'.\n",
+              failure([&] { p->set("no.such.key", "1"); }));
     doc->page_start(10, 10);
     doc->page_end();
     doc->finalize_doc();

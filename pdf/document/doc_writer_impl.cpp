@@ -36,8 +36,12 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
       deflate_pool_(std::make_shared<kstd::DeflatePool>()),
       info_(*this)
 {
+    // Everything below reads the document's own copy: the caller's profile
+    // is only cloned, never changed, so that its key checking stays on and
+    // threads may share it.
     profile_ptr holder = given ? profile_ptr(given) : create_profile();
-    IProfileInternal& profile = internal(*holder);
+    context_.reset(new ExecContextImpl(profile_internal_ptr(&internal(*holder))));
+    IProfileInternal& profile = context_->config();
 
     kstd::apply_creation_trace_settings(profile);
 
@@ -50,7 +54,6 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         fmt_.reset(new ObjFmt(*output_, this));
     }
     fmt_->basic().set_text_converter(text_converter_.get());
-    context_.reset(new ExecContextImpl(profile_internal_ptr(&profile)));
     catalog_.reset(new PDFCatalog(*this));
     resources_.reset(new ResourceManagement(*this));
     install_color_resources(*this);
