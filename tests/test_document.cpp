@@ -4,12 +4,15 @@
 #include <folvane/document.h>
 #include <folvane/exception.h>
 
+#include "foundation/md5.h"
 #include "foundation/warnings.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <regex>
 #include <set>
@@ -211,6 +214,35 @@ TEST(Document, FileIdentifierChangesWithoutStaticId)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(pdf, m, id));
     EXPECT_EQ(m[1].str(), m[2].str());
+}
+
+// The identifier hashes the offset reached after the Info entry (where
+// "/ID" begins), the time of writing as a name and the object counter, as
+// tokens without separators.
+TEST(Document, FileIdentifierHashesTheOffsetBeforeItsKey)
+{
+    const std::time_t before = std::time(nullptr);
+    const std::string pdf = write_pages(3);
+    const std::time_t after = std::time(nullptr);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/ID\\[<([0-9a-f]{32})>")));
+    const std::size_t key_at = pdf.rfind("/ID[");
+    const int objects = trailer_entry(pdf, "Size") - 1;
+    bool found = false;
+    for (std::time_t t = before; t <= after && !found; ++t) {
+        std::tm local;
+        localtime_r(&t, &local);
+        char date[32];
+        std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &local);
+        const std::string tokens = std::to_string(key_at) + "/" + date + std::to_string(objects);
+        std::uint8_t digest[16];
+        kest::kstd::MD5::digest(tokens.data(), tokens.size(), digest);
+        char hex[33];
+        for (int i = 0; i < 16; ++i)
+            std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+        found = m[1].str() == hex;
+    }
+    EXPECT_TRUE(found) << "no identifier of offset " << key_at << " and " << objects << " objects";
 }
 
 TEST(Document, PageCycleRefusesCallsInTheWrongState)
