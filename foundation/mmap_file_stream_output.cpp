@@ -2,10 +2,15 @@
 
 #include "foundation/messages.h"
 
+#include <boost/optional.hpp>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +39,47 @@ std::uint32_t rounded_view_size(std::uint32_t requested, std::uint32_t g)
         size = (UINT32_MAX / g) * static_cast<std::uint64_t>(g);
     return static_cast<std::uint32_t>(size);
 }
+
+// Writing to a FIFO or pipe whose reader went away raises SIGPIPE, whose
+// default action ends the process. For the time of such a write the signal
+// is blocked on the calling thread, and one the write raised is taken back,
+// so that the failure arrives as EPIPE; a SIGPIPE that was pending before
+// is left for the application.
+class sigpipe_held {
+public:
+    sigpipe_held()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        was_pending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        blocked_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+    }
+    ~sigpipe_held()
+    {
+        if (!blocked_)
+            return;
+        if (!was_pending_) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            if (::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+                const timespec none{0, 0};
+                while (::sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    sigpipe_held(const sigpipe_held&) = delete;
+    sigpipe_held& operator=(const sigpipe_held&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool was_pending_ = false;
+    bool blocked_ = false;
+};
 
 }  // namespace
 
@@ -81,15 +127,21 @@ MMapFileStreamOutput::~MMapFileStreamOutput()
 
 void MMapFileStreamOutput::store(const msg_info& failure)
 {
+    if (stored_ == offset_)
+        return;
     const int fd = handle_.descriptor();
+    boost::optional<sigpipe_held> held;
+    if (!positioned_)
+        held.emplace();
     while (stored_ < offset_) {
         const off_t at = static_cast<off_t>(view_base_) + static_cast<off_t>(stored_);
         const ssize_t n = positioned_ ? ::pwrite(fd, view_ + stored_, offset_ - stored_, at)
                                       : ::write(fd, view_ + stored_, offset_ - stored_);
         if (n < 0) {
-            if (errno == EINTR)
+            const int err = errno;
+            if (err == EINTR)
                 continue;
-            throw_file_error(failure, name_, errno);
+            throw_file_error(failure, name_, err);
         }
         if (n == 0)
             throw_file_error(failure, name_, ENOSPC);

@@ -349,6 +349,36 @@ TEST(OutputsThatAreNotFiles, FifoReceivesTheDocumentInOrder)
     EXPECT_TRUE(mask_subset_tags(reader.join()) == mask_subset_tags(expected));
 }
 
+// A reader that goes away early: the document fails with EPIPE, and the
+// process lives on (SIGPIPE would end it).
+TEST(OutputsThatAreNotFiles, FifoWhoseReaderLeaves)
+{
+    const std::string fifo = scratch_path("early.fifo");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::thread reader([&] {
+        int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        char buf[100];
+        (void)::read(fd, buf, sizeof buf);
+        ::close(fd);
+    });
+    kest::profile_ptr profile = reproducible_profile();
+    profile->set("doc.compressed", "0");
+    kest::document_ptr doc = kest::create_file(fifo.c_str(), profile.get());
+    sample_resources res = load_sample_resources(*doc);
+    std::string raised;
+    for (int page = 0; page < 40 && raised.empty(); ++page) {
+        doc->page_start(595.3, 841.9);
+        for (int k = 0; k < 20; ++k)
+            draw_sample_page(*doc, res, k);
+        raised = failure([&] { doc->page_end(); });
+    }
+    reader.join();
+    EXPECT_EQ("02-101f6 Cannot write to file.\nio obj: " + fifo +
+                  "\nsyserr: " + std::strerror(EPIPE) + "\n",
+              raised);
+    EXPECT_EQ(raised, failure([&] { doc->finalize_doc(); }));
+}
+
 TEST(OutputsThatAreNotFiles, StandardOutputReceivesTheDocument)
 {
     kest::profile_ptr profile = reproducible_profile();
