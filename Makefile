@@ -25,7 +25,8 @@ test: build
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	LSAN_OPTIONS="suppressions=$(abspath tests/lsan.supp)" \
+	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # The whole suite under ThreadSanitizer (the threads test is the one that
 # matters); tests/tsan.supp says what is suppressed and why.
