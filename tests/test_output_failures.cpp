@@ -298,6 +298,52 @@ TEST(FileOutputFailure, FileSizeLimitThatIsLaterRaised)
     EXPECT_EQ(0, result);
 }
 
+// Under a file-size limit anywhere below the document's size the document
+// fails, at the latest in finalize_doc, and the file holds no more than the
+// limit; at its size or above it is written whole.
+TEST(FileOutputFailure, FileSizeLimitsAroundTheDocumentSize)
+{
+    kest::profile_ptr profile = reproducible_profile();
+    const std::size_t size = sample_document_bytes(profile.get(), 2).size();
+    const std::string path = scratch_path("limits.pdf");
+    const struct {
+        std::size_t limit;
+        bool written;
+    } cases[] = {{0, false},        {1, false},        {15, false},  {4096, false},
+                 {size / 2, false}, {size - 1, false}, {size, true}, {size + 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + " of " + std::to_string(size));
+        const int result = run_in_child([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit;
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.limit;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 77;
+            kest::document_ptr doc = kest::create_file(path.c_str(), profile.get());
+            const std::string raised = failure([&] { write_sample_document(*doc, 2); });
+            if (c.written)
+                return raised.empty() ? 0 : 20;
+            const std::string again = failure([&] { doc->finalize_doc(); });
+            if (raised.find("io obj: " + path + "\nsyserr: " + std::strerror(EFBIG)) ==
+                    std::string::npos ||
+                again != raised) {
+                std::fprintf(stderr, "raised '%s', then '%s'\n", raised.c_str(), again.c_str());
+                return 21;
+            }
+            return 0;
+        });
+        if (result == 77)
+            GTEST_SKIP() << "no file-size limit can be set here";
+        EXPECT_EQ(0, result);
+        const std::string bytes = read_file(path);
+        EXPECT_LE(bytes.size(), c.limit);
+        if (c.written) {
+            EXPECT_EQ("", qpdf_problems(path));
+        }
+    }
+}
+
 // -------------------------------------------------- outputs that are not files
 
 // Reads a FIFO or pipe to its end on a thread of its own.
