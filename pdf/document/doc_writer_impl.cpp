@@ -250,37 +250,36 @@ file_id DocWriterImpl::file_identifier()
     return *file_id_;
 }
 
+// A function try block, so that whatever fails on the way gives way to the
+// output's own failure when there was one.
 void DocWriterImpl::finalize_doc()
-{
+try {
     // A document whose file lost bytes is never finished, however often
     // finalize is called.
     output_->check();
     if (finalized_)
         throw exception_invalid_operation();
     finalized_ = true;
-    try {
-        if (catalog_->page_count() == 0) {
-            kstd::report_warning(kstd::warn_no_pages);
-        } else {
-            // Destinations are checked and written first, once the document
-            // has them.
-            catalog_->output();
-            // Then the encryption dictionary and the fonts: the resource
-            // dictionaries written with the pages have named every font used.
-            fonts_->output_fonts();
-            info_.write_info(context_->config());
-            xref_.write(fmt_->basic());
-            info_.write_trailer(*fmt_, xref_, *catalog_, nullptr,
-                                [this] { return file_identifier(); });
-        }
-        if (stage_)
-            stage_->close();
-        output_->flush();
-        output_->close();
-    } catch (...) {
-        raise_output_failure();
-        throw;
+    if (catalog_->page_count() == 0) {
+        kstd::report_warning(kstd::warn_no_pages);
+    } else {
+        // Destinations are checked and written first, once the document has
+        // them.
+        catalog_->output();
+        // Then the encryption dictionary and the fonts: the resource
+        // dictionaries written with the pages have named every font used.
+        fonts_->output_fonts();
+        info_.write_info(context_->config());
+        xref_.write(fmt_->basic());
+        info_.write_trailer(*fmt_, xref_, *catalog_, nullptr, [this] { return file_identifier(); });
     }
+    if (stage_)
+        stage_->close();
+    output_->flush();
+    output_->close();
+} catch (...) {
+    raise_output_failure();
+    throw;
 }
 
 }  // namespace pdf
