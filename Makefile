@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-tests build build-tests demo docs test asan fuzz format clean
+.PHONY: all deps deps-tests build build-tests demo docs test asan tsan fuzz fuzz-smoke format clean
 
 all: build
 
@@ -42,7 +42,14 @@ test: build-tests
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	LSAN_OPTIONS="suppressions=$(abspath tests/lsan.supp)" \
+	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The whole suite under ThreadSanitizer (the threads test is the one that
+# matters); tests/tsan.supp says what is suppressed and why.
+tsan:
+	TSAN_OPTIONS="suppressions=$(abspath tests/tsan.supp) halt_on_error=1 second_deadlock_stack=1" \
+	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DFOLVANE_TSAN=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # libFuzzer targets for the parsers of outside data, built with clang in
 # build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60
@@ -50,8 +57,13 @@ fuzz: deps-tests
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFOLVANE_FUZZ=ON -DFOLVANE_TESTS=OFF -DFOLVANE_JAVA=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
+# Each libFuzzer target for 30 seconds over its seed corpus; an input that
+# crashes or hangs is left in build-fuzz/findings/ and belongs in tests/.
+fuzz-smoke: fuzz
+	bash tools/fuzz-smoke.sh build-fuzz 30
+
 format:
 	bash tools/format.sh
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-tsan

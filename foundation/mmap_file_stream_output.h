@@ -1,6 +1,7 @@
-// Output to a named file through a sliding memory-mapped window, so that
-// writing a document costs a memory copy. The file grows one window at a
-// time and is cut to the bytes written when the stream closes.
+// Output to a named file through a sliding window in memory, so that
+// writing a document costs a memory copy. The file grows by the bytes each
+// window holds when it moves on, and is cut to the bytes written when the
+// stream closes.
 //
 // The window is memory of the process, from the heap (so that the next
 // document reuses it without page faults), and its bytes go to their place
@@ -8,7 +9,14 @@
 // mapping of the file itself would take a page fault for every 4 KiB it
 // receives, and the kernel would clear each page before the copy: about
 // four times the cost of the whole write (and a full disk would surface as
-// SIGBUS instead of an error).
+// SIGBUS instead of an error). Nothing is reserved ahead of the data: a
+// small document fits under a small file-size limit or in a nearly full
+// file system.
+//
+// Outputs that are not regular files (a FIFO, a character device such as
+// /dev/null, standard output through /dev/stdout) have no positions: the
+// window is then a buffer whose bytes go out with plain sequential writes,
+// and the end is not cut.
 #ifndef FOLVANE_FOUNDATION_MMAP_FILE_STREAM_OUTPUT_H
 #define FOLVANE_FOUNDATION_MMAP_FILE_STREAM_OUTPUT_H
 
@@ -23,11 +31,11 @@ namespace kstd {
 
 class MMapFileStreamOutput : public ISeqStreamOutputControl {
 public:
-    // Creates the file or truncates it, with read and write access, and
-    // takes the first window. The window is requested_view_size rounded up
-    // to a multiple of the system's page size (one page at least). Raises
-    // err_io_error "Cannot open file." or "Cannot map file to memory." with
-    // the name and errno.
+    // Creates the file or truncates it, for writing, and takes the first
+    // window. The window is requested_view_size rounded up to a multiple of
+    // the system's page size (one page at least). Raises err_io_error "Cannot
+    // open file." or "Cannot map file to memory." (no memory for the window)
+    // with the name and errno.
     MMapFileStreamOutput(const std::string& name, std::uint32_t requested_view_size);
 
     // For tests of the 4 GiB limit: the stream starts as if start.offset
@@ -43,9 +51,9 @@ public:
 
     // Copies the bytes into the window, moving the window on as it fills.
     // Raises "Cannot write to file." before writing anything when the file
-    // would grow past 4 GiB - 1 bytes, "Cannot write to file." or "Cannot
-    // map file to memory." when the window cannot move, and
-    // err_invalid_operation after close().
+    // would grow past 4 GiB - 1 bytes, "Cannot write to file." when the
+    // window's bytes cannot go to the file, and err_invalid_operation after
+    // close().
     void write(const void* data, std::uint32_t n) override;
     // Bytes written so far.
     std::uint32_t tell() const override;
@@ -58,10 +66,11 @@ public:
 
     // The size of the window in bytes.
     std::uint32_t view_size() const { return view_size_; }
+    // Whether the output is a regular file (written by position) rather
+    // than a FIFO or a device (written in sequence).
+    bool positioned() const { return positioned_; }
 
 private:
-    // Grows the file to the end of the window at view_base_.
-    void grow_file();
     // Writes the window's bytes from stored_ up to offset_ to the file.
     void store(const msg_info& failure);
 
@@ -72,6 +81,7 @@ private:
     std::uint32_t view_size_;
     std::uint32_t view_base_;
     std::uint32_t stored_;  // bytes of the window already in the file
+    bool positioned_;
 };
 
 }  // namespace kstd

@@ -3,6 +3,7 @@
 // generic streams, and the stage that batches small writes for zlib.
 #include "canvas_fixture.h"
 
+#include "foundation/messages.h"
 #include "pdf/objects/content_stream.h"
 #include "pdf/objects/generic_content_stream.h"
 
@@ -164,6 +165,41 @@ TEST(ContentStream, WritingAfterTheStreamWasWrittenIsRefused)
               failure_of([&] { stream->stream_formatter().raw("Q "); }));
     EXPECT_EQ("01-10001 Invalid operation.\n",
               failure_of([&] { stream->data_sink().write("x", 1); }));
+}
+
+// A target that fails once: the stage keeps the failure, so the bytes
+// buffered after it never pass for written, whether they would fit in the
+// buffer (the fast path), come through the token writer's reserve, or
+// are flushed.
+TEST(ContentStream, BatchingStageKeepsItsTargetsFailure)
+{
+    struct FailOnce : kest::kstd::ISeqStreamOutput {
+        void write(const void* p, std::uint32_t n) override
+        {
+            if (++writes == 2)
+                throw kest::exception_io_error(kest::msg_cannot_write_file());
+            bytes.append(static_cast<const char*>(p), n);
+        }
+        std::uint32_t tell() const override { return static_cast<std::uint32_t>(bytes.size()); }
+        void flush() override {}
+        std::string bytes;
+        int writes = 0;
+    } target;
+    const std::string failed = "02-101f6 Cannot write to file.\n";
+    kest::pdf::ChunkStage stage;
+    stage.set_target(&target);
+    kest::pdf::ObjFmtBasic tokens(stage);
+    const std::string block(kest::pdf::ChunkStage::k_capacity, 'a');
+    stage.write(block.data(), static_cast<std::uint32_t>(block.size()));  // passes on
+    stage.write("b", 1);
+    EXPECT_EQ(failed, failure_of([&] { stage.flush(); }));  // the failing write
+    EXPECT_EQ(failed, failure_of([&] { stage.write("c", 1); }));
+    EXPECT_EQ(failed, failure_of([&] { tokens.real(2.5); }));
+    EXPECT_EQ(failed, failure_of([&] { tokens.literal_string("d", 1); }));
+    EXPECT_EQ(failed, failure_of([&] { stage.flush(); }));
+    EXPECT_EQ(failed, failure_of([&] { stage.close(); }));
+    EXPECT_EQ(2, target.writes);
+    EXPECT_EQ(block, target.bytes);
 }
 
 TEST(ContentStream, BatchingStagePassesBytesOnInOrder)

@@ -4,6 +4,7 @@
 #include <folvane/document.h>
 #include <folvane/exception.h>
 
+#include "foundation/md5.h"
 #include "foundation/warnings.h"
 #include "pdf/document/document_info.h"
 #include "support/test_support.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <regex>
 #include <set>
@@ -218,6 +221,35 @@ TEST(Document, FileIdentifierChangesWithoutStaticId)
     EXPECT_EQ(m[1].str(), m[2].str());
 }
 
+// The identifier hashes the offset reached after the Info entry (where
+// "/ID" begins), the time of writing as a name and the object counter, as
+// tokens without separators.
+TEST(Document, FileIdentifierHashesTheOffsetBeforeItsKey)
+{
+    const std::time_t before = std::time(nullptr);
+    const std::string pdf = write_pages(3);
+    const std::time_t after = std::time(nullptr);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/ID\\[<([0-9a-f]{32})>")));
+    const std::size_t key_at = pdf.rfind("/ID[");
+    const int objects = trailer_entry(pdf, "Size") - 1;
+    bool found = false;
+    for (std::time_t t = before; t <= after && !found; ++t) {
+        std::tm local;
+        localtime_r(&t, &local);
+        char date[32];
+        std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &local);
+        const std::string tokens = std::to_string(key_at) + "/" + date + std::to_string(objects);
+        std::uint8_t digest[16];
+        kest::kstd::MD5::digest(tokens.data(), tokens.size(), digest);
+        char hex[33];
+        for (int i = 0; i < 16; ++i)
+            std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+        found = m[1].str() == hex;
+    }
+    EXPECT_TRUE(found) << "no identifier of offset " << key_at << " and " << objects << " objects";
+}
+
 TEST(Document, PageCycleRefusesCallsInTheWrongState)
 {
     boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
@@ -345,8 +377,9 @@ TEST(Document, ProfileChangesAfterCreationDoNotReachTheDocument)
     boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
     kest::document_ptr doc = kest::create_stream(out.get(), p.get());
     p->set("info.title", "Late");
-    // Key checking is off on the caller's profile now.
-    p->set("no.such.key", "1");
+    // The caller's profile still checks its keys.
+    EXPECT_EQ("05-50006 Unknown profile option 'no.such.key'.\n",
+              failure([&] { p->set("no.such.key", "1"); }));
     doc->page_start(10, 10);
     doc->page_end();
     doc->finalize_doc();

@@ -6,6 +6,7 @@
 #include "foundation/warnings.h"
 
 #include <folvane/c_api.h>
+#include <folvane/document.h>
 #include <folvane/exception.h>
 #include <folvane/profile.h>
 
@@ -80,6 +81,28 @@ TEST(ExecContext, CopyChecksKeysAfterCreationSwitchedThemOff)
     ExecContextImpl ctx(&internal(*p));
     EXPECT_EQ("05-50006 Unknown profile option 'not.an.option'.\n",
               failure([&] { ctx.config().get("not.an.option"); }));
+}
+
+// Creating documents leaves the caller's profile as it was: a typo set on
+// it afterwards is still refused, and its options still reach the next
+// document.
+TEST(ExecContext, DocumentCreationLeavesTheCallersProfileAlone)
+{
+    profile_ptr p = create_profile();
+    p->set("doc.version", "4");
+    boost::intrusive_ptr<testsupport::MemoryStreamOut> out(new testsupport::MemoryStreamOut);
+    document_ptr streamed = create_stream(out.get(), p.get());
+    document_ptr filed = create_file(testsupport::scratch_path("profile.pdf").c_str(), p.get());
+    EXPECT_EQ(4, streamed->version());
+    EXPECT_EQ(4, filed->version());
+    for (const char* typo : {"doc.versio", "info.titel", "Doc.version"}) {
+        EXPECT_EQ(std::string("05-50006 Unknown profile option '") + typo + "'.\n",
+                  failure([&] { p->set(typo, "3"); }));
+        EXPECT_EQ(std::string("05-50006 Unknown profile option '") + typo + "'.\n",
+                  failure([&] { internal(*p).get(typo); }));
+    }
+    p->set("doc.version", "6");
+    EXPECT_EQ(6, create_stream(out.get(), p.get())->version());
 }
 
 TEST(ExecContext, NullProfileIsRefused)

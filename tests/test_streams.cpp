@@ -161,9 +161,10 @@ TEST(MMapFileStreamOutput, FileGrowsByWindowsAndEndsAtTheLastByte)
         for (std::uint32_t at = 0; at < c.total; at += c.chunk)
             out.write(data.data() + at, std::min(c.chunk, c.total - at));
         EXPECT_EQ(c.total, out.tell());
-        // Before close the file is a whole number of windows.
-        std::uint64_t windows = c.total == 0 ? 1 : (c.total + p - 1) / p;
-        EXPECT_EQ(windows * p, file_size(name));
+        // Before close the file holds the windows that moved on, and no
+        // room is taken ahead of them.
+        std::uint64_t moved_on = c.total == 0 ? 0 : (c.total - 1) / p;
+        EXPECT_EQ(moved_on * p, file_size(name));
         out.flush();
         out.close();
         EXPECT_EQ(data, read_file(name));
@@ -213,8 +214,7 @@ TEST(MMapFileStreamOutput, FileThatCannotGrowFailsWithAnError)
             out.write(data.data(), static_cast<std::uint32_t>(data.size()));
         } catch (const kest::exception& e) {
             const std::string text = kest::describe_exception(e);
-            code = text == "02-101fd Cannot map file to memory.\nio obj: " + name + "\n" +
-                               syserr(EFBIG)
+            code = text == "02-101f6 Cannot write to file.\nio obj: " + name + "\n" + syserr(EFBIG)
                        ? 0
                        : 2;
         }
@@ -224,7 +224,7 @@ TEST(MMapFileStreamOutput, FileThatCannotGrowFailsWithAnError)
     ASSERT_EQ(child, ::waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
     EXPECT_EQ(0, WEXITSTATUS(status));
-    EXPECT_EQ(data.substr(0, 2 * p), read_file(name).substr(0, 2 * p));
+    EXPECT_EQ(data.substr(0, 2 * p + 100), read_file(name));
 }
 
 // Offsets are 32-bit: a document that would reach 4 GiB fails instead of

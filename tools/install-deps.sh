@@ -27,6 +27,8 @@ test_packages=(
   liblcms2-dev
   opentype-sanitizer
   doxygen junit5
+  # The fuzz targets (make fuzz, make fuzz-smoke) build with clang.
+  clang libclang-rt-14-dev
 )
 
 case "${1:-}" in

@@ -78,6 +78,10 @@ public:
     // exist, a reserved destination never defined, an outline entry's
     // destination id never handed out. Such a failure writes nothing and
     // leaves the document open, to be mended and finalized again.
+    // Once a write to the output failed (a full
+    // disk, a file-size limit, a caller's stream that threw), this and every
+    // later page_end raise that first failure again, and the output is not
+    // closed: a document that lost bytes never reports success.
     virtual void finalize_doc() = 0;
     // The open page. Throws err_invalid_operation "Invalid operation."
     // without one.
@@ -186,7 +190,11 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 
 // Creates a document written to a new file (created or truncated); profile
 // may be null for the defaults. The document takes its own copy of the
-// profile: later changes to it do not reach the document. Throws
+// profile and leaves the caller's unchanged: later changes to it do not
+// reach the document, and threads may share one profile for their
+// documents as long as none changes it meanwhile. The file takes only the
+// room its bytes need; a FIFO, a device such as /dev/null or /dev/stdout is
+// written in sequence. Throws
 // err_io_error when the file cannot be created, err_invalid_value for a bad
 // option (doc.version outside 2..6, a non-integer flag; "Unknown value '%2%'
 // for profile option '%1%'." for a doc.page_layout or doc.page_mode that is

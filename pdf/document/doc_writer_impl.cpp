@@ -35,10 +35,16 @@ const char k_binary_marker[] = "\xD8\xE5\xE5\xD8";
 
 DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> output,
                              IProfile* given, bool stage_tokens)
-    : output_(output), deflate_pool_(std::make_shared<kstd::DeflatePool>()), info_(*this)
+    : output_(boost::make_shared<kstd::GuardedStreamOutput>(output)),
+      deflate_pool_(std::make_shared<kstd::DeflatePool>()),
+      info_(*this)
 {
+    // Everything below reads the document's own copy: the caller's profile
+    // is only cloned, never changed, so that its key checking stays on and
+    // threads may share it.
     profile_ptr holder = given ? profile_ptr(given) : create_profile();
-    IProfileInternal& profile = internal(*holder);
+    context_.reset(new ExecContextImpl(profile_internal_ptr(&internal(*holder))));
+    IProfileInternal& profile = context_->config();
 
     kstd::apply_creation_trace_settings(profile);
 
@@ -51,7 +57,6 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         fmt_.reset(new ObjFmt(*output_, this));
     }
     fmt_->basic().set_text_converter(text_converter_.get());
-    context_.reset(new ExecContextImpl(profile_internal_ptr(&profile)));
     catalog_.reset(new PDFCatalog(*this));
     resources_.reset(new ResourceManagement(*this));
     install_color_resources(*this);
@@ -139,10 +144,23 @@ void DocWriterImpl::page_start(double width, double height)
 
 void DocWriterImpl::page_end()
 {
+    output_->check();
     if (!current_page_)
         throw exception_invalid_operation(msg_no_page_started());
-    current_page_->end_page();
+    try {
+        current_page_->end_page();
+    } catch (...) {
+        raise_output_failure();
+        throw;
+    }
     catalog_->add_page(std::move(current_page_));
+}
+
+void DocWriterImpl::raise_output_failure()
+{
+    // What failed on the way (a font wraps the failures of its writing) is
+    // less to the point than the bytes the file lost.
+    output_->check();
 }
 
 IPage& DocWriterImpl::page()
@@ -307,8 +325,13 @@ file_id DocWriterImpl::file_identifier()
     return *file_id_;
 }
 
+// A function try block, so that whatever fails on the way gives way to the
+// output's own failure when there was one.
 void DocWriterImpl::finalize_doc()
-{
+try {
+    // A document whose file lost bytes is never finished, however often
+    // finalize is called.
+    output_->check();
     if (finalized_)
         throw exception_invalid_operation();
     // What only the end can know is checked before anything is written: a
@@ -338,6 +361,9 @@ void DocWriterImpl::finalize_doc()
         stage_->close();
     output_->flush();
     output_->close();
+} catch (...) {
+    raise_output_failure();
+    throw;
 }
 
 }  // namespace pdf

@@ -6,6 +6,7 @@
 #include <folvane/document.h>
 
 #include "foundation/exec_context.h"
+#include "foundation/guarded_stream_output.h"
 #include "foundation/stream_interfaces.h"
 #include "pdf/document/document_info.h"
 #include "pdf/document/pdf_catalog.h"
@@ -93,8 +94,12 @@ public:
 
 private:
     file_id file_identifier();
+    // Raises the output's first failure, if it failed.
+    void raise_output_failure();
 
-    boost::shared_ptr<kstd::ISeqStreamOutputControl> output_;
+    // The output behind a guard: once a write failed, every later call that
+    // writes raises that failure again.
+    boost::shared_ptr<kstd::GuardedStreamOutput> output_;
     // In front of output_ when the tokens are staged: a page object is some
     // forty tokens, and a write each down to the file cost more than
     // formatting them.

@@ -126,10 +126,10 @@ void DocumentInfo::write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectOb
         b.space();
         fmt.reference(*dict_);
     }
-    b.name("ID");
-    // Computed only now: the offset that goes into it is the position
-    // reached after the Info entry.
+    // Computed only now, before its key: the offset that goes into it is
+    // the position reached after the Info entry.
     const file_id id = identifier();
+    b.name("ID");
     b.array_start();
     b.hex_string(id.data(), id.size());
     b.space();

@@ -5,13 +5,38 @@
 namespace kest {
 namespace pdf {
 
-void ChunkStage::check(std::uint32_t n) const
+void ChunkStage::record() noexcept
 {
+    if (!failure_)
+        failure_ = std::current_exception();
+    blocked_ = true;
+}
+
+void ChunkStage::check(std::uint32_t n)
+{
+    if (failure_)
+        std::rethrow_exception(failure_);
     if (closed_)
         throw exception_invalid_operation(msg_invalid_operation());
     // Counts and lengths are 32-bit; wrapping would make the Length lie.
-    if (n > UINT32_MAX - count_)
-        throw exception_io_error(msg_cannot_write_file());
+    if (n > UINT32_MAX - count_) {
+        try {
+            throw exception_io_error(msg_cannot_write_file());
+        } catch (...) {
+            record();
+            throw;
+        }
+    }
+}
+
+void ChunkStage::pass_on(const void* data, std::uint32_t n)
+{
+    try {
+        target_->write(data, n);
+    } catch (...) {
+        record();
+        throw;
+    }
 }
 
 void ChunkStage::append_slow(const void* data, std::uint32_t n)
@@ -19,7 +44,7 @@ void ChunkStage::append_slow(const void* data, std::uint32_t n)
     check(n);
     flush();
     if (n >= k_capacity) {
-        target_->write(data, n);
+        pass_on(data, n);
     } else {
         std::memcpy(buffer_, data, n);
         used_ = n;
@@ -37,11 +62,13 @@ void ChunkStage::reserve_slow(std::uint32_t n)
 
 void ChunkStage::flush()
 {
+    if (failure_)
+        std::rethrow_exception(failure_);
     if (used_) {
         // Emptied first: a target that throws must not see the bytes twice.
         std::uint32_t n = used_;
         used_ = 0;
-        target_->write(buffer_, n);
+        pass_on(buffer_, n);
     }
 }
 
@@ -51,6 +78,7 @@ void ChunkStage::close()
         return;
     flush();
     closed_ = true;
+    blocked_ = true;
 }
 
 }  // namespace pdf

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 
 namespace kest {
 namespace pdf {
@@ -23,7 +24,9 @@ public:
 
     // Once closed, writes throw err_invalid_operation "Invalid operation.";
     // a count that would pass 4 GiB - 1 throws err_io_error "Cannot write to
-    // file.".
+    // file.". Once the target failed, or a write was refused, every later
+    // write and flush raises that first failure: the bytes after a lost
+    // piece would be in the wrong place.
     void write(const void* data, std::uint32_t n) override { append(data, n); }
     // Bytes accepted so far, passed on or not.
     std::uint32_t tell() const override { return count_; }
@@ -35,7 +38,7 @@ public:
 
     void append(const void* data, std::uint32_t n)
     {
-        if (n <= k_capacity - used_ && n <= UINT32_MAX - count_ && !closed_) {
+        if (n <= k_capacity - used_ && n <= UINT32_MAX - count_ && !blocked_) {
             std::memcpy(buffer_ + used_, data, n);
             used_ += n;
             count_ += n;
@@ -47,7 +50,7 @@ public:
     // caller formats there and commits what it used.
     char* reserve(std::uint32_t n)
     {
-        if (n > k_capacity - used_ || n > UINT32_MAX - count_ || closed_)
+        if (n > k_capacity - used_ || n > UINT32_MAX - count_ || blocked_)
             reserve_slow(n);
         return buffer_ + used_;
     }
@@ -60,12 +63,18 @@ public:
 private:
     void append_slow(const void* data, std::uint32_t n);
     void reserve_slow(std::uint32_t n);
-    void check(std::uint32_t n) const;
+    void check(std::uint32_t n);
+    // Keeps the exception being handled as the first failure.
+    void record() noexcept;
+    // Passes n bytes on to the target, keeping its failure.
+    void pass_on(const void* data, std::uint32_t n);
 
     kstd::ISeqStreamOutput* target_ = nullptr;
     std::uint32_t count_ = 0;
     std::uint32_t used_ = 0;
     bool closed_ = false;
+    bool blocked_ = false;  // closed or failed: writes take the slow path
+    std::exception_ptr failure_;
     char buffer_[k_capacity];
 };
 
