@@ -8,3 +8,7 @@ list(APPEND FOLVANE_DEPS PkgConfig::ICU)
 # FreeType reads font files; fontconfig finds installed fonts by family name.
 pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
+
+# libpng decodes PNG images.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+list(APPEND FOLVANE_DEPS PkgConfig::PNG)

@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-microhei fonts-urw-base35 python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
+  python3-pil libjpeg-turbo-progs
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <folvane/document.h>
 #include <folvane/exception.h>
 #include <folvane/font.h>
+#include <folvane/image.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>

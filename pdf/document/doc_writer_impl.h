@@ -51,6 +51,11 @@ public:
                              unsigned count) override;
     int tiling_pattern_load(const char* spec, ICanvas* canvas) override;
     IFont* font_load(const char* spec) override;
+    IImageDef* image_definition() override;
+    IImage* image_load(IImageDef* definition) override;
+    IImage* image_load_file(const char* file_name, int format = 0) override;
+    image_mask_ptr define_image_mask() override;
+    int register_image_mask(IImageMask* mask) override;
 
     // IDocServices
     int next_object_number() override;
