@@ -148,7 +148,8 @@ TEST(ImageDraw, RefusedArgumentsWriteNothing)
     EXPECT_NE(std::string::npos,
               failure_of([&] { c.image(foreign, 0, 0); }).find("Invalid argument."));
     c.move_to(0, 0);
-    EXPECT_NE(std::string::npos, failure_of([&] { c.image(img, 0, 0); }).find("Invalid operation."));
+    EXPECT_NE(std::string::npos,
+              failure_of([&] { c.image(img, 0, 0); }).find("Invalid operation."));
     c.path_paint(nullptr);
     d.doc->page_end();
     std::string pdf = d.finish();
@@ -174,7 +175,8 @@ TEST(ImageObjects, OneImageOnAThousandPagesIsOneXObject)
     }
     EXPECT_EQ("", testsupport::qpdf_problems(path));
     EXPECT_EQ("1000\n", testsupport::run("qpdf --show-npages " + testsupport::quote(path)).out);
-    std::string json = testsupport::run("qpdf --json --json-key=qpdf " + testsupport::quote(path)).out;
+    std::string json =
+        testsupport::run("qpdf --json --json-key=qpdf " + testsupport::quote(path)).out;
     EXPECT_EQ(1u, count_of(json, "\"/Subtype\": \"/Image\"")) << json.substr(0, 400);
 }
 
@@ -204,7 +206,8 @@ TEST(ImageObjects, DictionaryFollowsVersionAndProfile)
                    {"7", "/Intent/RelativeColorimetric", 10209},
                    {"-1", nullptr, 0}};
     for (const auto& c : intents) {
-        auto out = boost::intrusive_ptr<testsupport::MemoryStreamOut>(new testsupport::MemoryStreamOut);
+        auto out =
+            boost::intrusive_ptr<testsupport::MemoryStreamOut>(new testsupport::MemoryStreamOut);
         kest::profile_ptr p = kest::create_profile();
         p->set("doc.compressed", "0");
         p->set("images.intent", c.intent);
@@ -235,8 +238,8 @@ TEST(ImageObjects, IccSpacesBecomeDeviceSpacesInPdf12AndJpegKeepsDct)
         o.compressed = true;
         MemoryDoc d(o);
         // The photo has an sRGB chunk.
-        IImage* photo =
-            d.doc->image_load_file((k_images + "png/extra/srgb_gama_chrm_phys300_photo_image-png.png").c_str());
+        IImage* photo = d.doc->image_load_file(
+            (k_images + "png/extra/srgb_gama_chrm_phys300_photo_image-png.png").c_str());
         IImage* jpg = d.doc->image_load_file(jpeg("icc-srgb-1chunk").c_str());
         EXPECT_DOUBLE_EQ(300, photo->dpi_x());
         ICanvas& c = d.start(300, 300);
@@ -365,11 +368,8 @@ TEST(ImageMasks, MaskKindFollowsVersionAndBits)
         const char* entry;  // in the image's dictionary, or null
         int warning;
     } cases[] = {
-        {3, 1, "/Mask ", 0},
-        {3, 8, nullptr, 10206},
-        {2, 1, nullptr, 10206},
-        {4, 8, "/SMask ", 0},
-        {4, 1, "/SMask ", 0},
+        {3, 1, "/Mask ", 0},  {3, 8, nullptr, 10206}, {2, 1, nullptr, 10206},
+        {4, 8, "/SMask ", 0}, {4, 1, "/SMask ", 0},
     };
     for (const auto& c : cases) {
         doc_options o;
@@ -448,14 +448,17 @@ TEST(ImageMasks, RegistrationChecksTheMask)
 {
     MemoryDoc d;
     kest::image_mask_ptr mask = d.doc->define_image_mask();
-    EXPECT_NE(std::string::npos, failure_of([&] { d.doc->register_image_mask(mask.get()); })
-                                     .find("Image mask dimensions not defined."));
+    EXPECT_NE(std::string::npos, failure_of([&] {
+                                     d.doc->register_image_mask(mask.get());
+                                 }).find("Image mask dimensions not defined."));
     mask->dimensions(2, 2);
-    EXPECT_NE(std::string::npos, failure_of([&] { d.doc->register_image_mask(mask.get()); })
-                                     .find("Image mask bits per component not defined."));
+    EXPECT_NE(std::string::npos, failure_of([&] {
+                                     d.doc->register_image_mask(mask.get());
+                                 }).find("Image mask bits per component not defined."));
     mask->bit_depth(8);
-    EXPECT_NE(std::string::npos, failure_of([&] { d.doc->register_image_mask(mask.get()); })
-                                     .find("Image mask data not specified."));
+    EXPECT_NE(std::string::npos, failure_of([&] {
+                                     d.doc->register_image_mask(mask.get());
+                                 }).find("Image mask data not specified."));
     mask->data("abcd", 4);
     EXPECT_NE(std::string::npos,
               failure_of([&] { d.doc->register_image_mask(nullptr); }).find("Null pointer."));

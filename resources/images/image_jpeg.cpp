@@ -269,11 +269,12 @@ struct icc_chunks {
     {
         if (!pending.empty() || next != expected + 1)
             corrupted();
-        // The profile's own size field must agree with the bytes collected.
+        // A profile whose own size field disagrees with the bytes collected
+        // is no profile a reader can use: the device space serves instead.
         if (profile.size() < 128 ||
             ((std::uint32_t(profile[0]) << 24) | (std::uint32_t(profile[1]) << 16) |
              (std::uint32_t(profile[2]) << 8) | profile[3]) != profile.size())
-            corrupted();
+            profile.clear();
     }
 };
 
@@ -394,6 +395,9 @@ jpeg_header scan_jpeg(kstd::ISeqStreamInput& input)
             corrupted();
     }
     if (h.height == 0 || h.width == 0 || h.components == 0)
+        not_supported();
+    // libjpeg, which the readers decode with, refuses larger images.
+    if (h.height > 65500 || h.width > 65500)
         not_supported();
     // DCTDecode takes 8-bit samples only (PDF Reference, 3.3.7).
     if (h.precision != 8)
