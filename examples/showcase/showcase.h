@@ -20,6 +20,9 @@ void color_page(kest::IDocument& doc);
 // The standard fonts; scripts, kerning and the text state.
 void text_pages(kest::IDocument& doc);
 
+// PNG and JPEG images, masks and gamma correction.
+void images_page(kest::IDocument& doc);
+
 }  // namespace showcase
 
 #endif

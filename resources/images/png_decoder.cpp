@@ -30,29 +30,29 @@ PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input) : input_(inp
     if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0)
         throw exception_invalid_input(msg_not_png());
 
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngDecoder::error_fn,
-                                  &PngDecoder::warning_fn);
-    if (png_) {
-        info_ = png_create_info_struct(png_);
-        end_info_ = png_create_info_struct(png_);
+    handles_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngDecoder::error_fn,
+                                          &PngDecoder::warning_fn);
+    if (handles_.png) {
+        handles_.info = png_create_info_struct(handles_.png);
+        handles_.end = png_create_info_struct(handles_.png);
     }
-    if (!png_ || !info_ || !end_info_)
+    if (!handles_.png || !handles_.info || !handles_.end)
         throw exception_internal_error(msg_internal_error_detail("PNGlib initialization failed"));
 
-    png_structp png = png_;
-    png_infop info = info_;
+    png_structp png = handles_.png;
+    png_infop info = handles_.info;
     if (!guarded([png, info, this] {
             png_set_sig_bytes(png, 8);
             png_set_read_fn(png, this, &PngDecoder::read_fn);
             png_read_info(png, info);
         }))
         fail();
-    width_ = png_get_image_width(png_, info_);
-    height_ = png_get_image_height(png_, info_);
-    bit_depth_ = png_get_bit_depth(png_, info_);
-    color_type_ = png_get_color_type(png_, info_);
-    interlace_ = png_get_interlace_type(png_, info_);
-    channels_ = png_get_channels(png_, info_);
+    width_ = png_get_image_width(png, info);
+    height_ = png_get_image_height(png, info);
+    bit_depth_ = png_get_bit_depth(png, info);
+    color_type_ = png_get_color_type(png, info);
+    interlace_ = png_get_interlace_type(png, info);
+    channels_ = png_get_channels(png, info);
     // libpng checks the header against its own limits; the row and image
     // sizes must also fit the 32-bit sizes of the streams.
     const std::uint64_t row =
@@ -64,10 +64,10 @@ PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input) : input_(inp
     row_bytes_ = static_cast<std::uint32_t>(row);
 }
 
-PngDecoder::~PngDecoder()
+PngDecoder::handles::~handles()
 {
-    if (png_)
-        png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, end_info_ ? &end_info_ : nullptr);
+    if (png)
+        png_destroy_read_struct(&png, info ? &info : nullptr, end ? &end : nullptr);
 }
 
 void PngDecoder::read_fn(png_structp png, png_bytep data, png_size_t length)
@@ -142,8 +142,8 @@ void PngDecoder::fail()
 
 void PngDecoder::start()
 {
-    png_structp png = png_;
-    png_infop info = info_;
+    png_structp png = handles_.png;
+    png_infop info = handles_.info;
     if (!guarded([png, info] {
             if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
                 png_set_interlace_handling(png);
@@ -154,22 +154,22 @@ void PngDecoder::start()
 
 void PngDecoder::read_row(png_bytep row)
 {
-    png_structp png = png_;
+    png_structp png = handles_.png;
     if (!guarded([png, row] { png_read_row(png, row, nullptr); }))
         fail();
 }
 
 void PngDecoder::read_image(png_bytepp rows)
 {
-    png_structp png = png_;
+    png_structp png = handles_.png;
     if (!guarded([png, rows] { png_read_image(png, rows); }))
         fail();
 }
 
 void PngDecoder::finish()
 {
-    png_structp png = png_;
-    png_infop end = end_info_;
+    png_structp png = handles_.png;
+    png_infop end = handles_.end;
     if (!guarded([png, end] { png_read_end(png, end); }))
         fail();
 }

@@ -28,12 +28,12 @@ public:
     // load PNG." caused by err_invalid_input "An errorr occurred while
     // processing PNG format: %1%." or by the input's own exception.
     explicit PngDecoder(boost::shared_ptr<kstd::IStreamInput> input);
-    ~PngDecoder();
+    ~PngDecoder() = default;
     PngDecoder(const PngDecoder&) = delete;
     PngDecoder& operator=(const PngDecoder&) = delete;
 
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
+    png_structp png() const { return handles_.png; }
+    png_infop info() const { return handles_.info; }
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
     int bit_depth() const { return bit_depth_; }
@@ -69,10 +69,19 @@ private:
     void read_image(png_bytepp rows);
     void finish();
 
+    // libpng's structures, destroyed also when the constructor fails.
+    struct handles {
+        png_structp png = nullptr;
+        png_infop info = nullptr;
+        png_infop end = nullptr;
+        handles() = default;
+        handles(const handles&) = delete;
+        handles& operator=(const handles&) = delete;
+        ~handles();
+    };
+
     boost::shared_ptr<kstd::IStreamInput> input_;
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
-    png_infop end_info_ = nullptr;
+    handles handles_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     int bit_depth_ = 0;
@@ -86,7 +95,7 @@ private:
 template <class F>
 bool PngDecoder::guarded(F&& f)
 {
-    if (setjmp(png_jmpbuf(png_)))
+    if (setjmp(png_jmpbuf(handles_.png)))
         return false;
     f();
     return true;
