@@ -81,11 +81,22 @@ IImageMan& image_man(IDocServices& doc)
 
 ImageXObject::ImageXObject(IDocServices& doc, IImageData& image) : image_(image), doc_(doc)
 {
+    bits_ = image.bits_per_component();
+    if (bits_ > 8 && doc.pdf_version() < 5)
+        bits_ = 8;
     filter_list filters;
-    if (image.format() == image_format_jpeg)
+    if (image.format() == image_format_jpeg) {
         filters.push_back(filter_dct);
-    else
+    } else {
         filters = doc.default_filters();
+        // Samples that come compressed (a PNG's image data) are stored as
+        // they are when the document compresses its streams anyway.
+        if (filters.size() == 1 && filters[0] == filter_flate &&
+            image.compressed_samples(bits_, predictor_)) {
+            precompressed_ = true;
+            filters.clear();
+        }
+    }
     stream_.reset(new ContentStream(doc, filters));
     stream_->set_dictionary_extension([this](ObjFmt& fmt) { write_entries(fmt); });
     set_target(stream_.get());
@@ -143,9 +154,6 @@ void ImageXObject::on_prepare()
             device_space_ = cs;
         }
     }
-    bits_ = image_.bits_per_component();
-    if (bits_ > 8 && version < 5)
-        bits_ = 8;
     if (!image_.output_data(stream_->data_sink(), bits_))
         throw exception_invalid_value(msg_16bpc_version());
 }
@@ -153,6 +161,17 @@ void ImageXObject::on_prepare()
 void ImageXObject::write_entries(ObjFmt& fmt)
 {
     ObjFmtBasic& b = fmt.basic();
+    if (precompressed_) {
+        b.name("Filter");
+        b.name("FlateDecode");
+        b.name("DecodeParms");
+        b.dict_start();
+        write_integer_entry(b, "Predictor", 15);
+        write_integer_entry(b, "Colors", unsigned(predictor_.colors));
+        write_integer_entry(b, "BitsPerComponent", unsigned(predictor_.bits_per_component));
+        write_integer_entry(b, "Columns", predictor_.columns);
+        b.dict_end();
+    }
     b.name("Type");
     b.name("XObject");
     b.name("Subtype");

@@ -46,6 +46,9 @@ private:
     object_ref color_space_{-1, 0};
     int device_space_ = 0;
     unsigned bits_ = 0;
+    // Samples passed through already compressed: /DecodeParms.
+    bool precompressed_ = false;
+    resources::flate_predictor predictor_;
 };
 
 class ImageXObjectMask : public IndirectObjectFwd {

@@ -47,6 +47,14 @@ struct image_source {
     boost::shared_ptr<kstd::IStreamInput> open() const;
 };
 
+// The parameters of samples already compressed with Flate and the PNG
+// predictors (PDF Reference 3.3.3, /DecodeParms with /Predictor 15).
+struct flate_predictor {
+    int colors = 0;
+    int bits_per_component = 0;
+    unsigned columns = 0;
+};
+
 enum image_mask_kind { mask_none = 0, mask_color_key = 1, mask_image = 2 };
 
 class IImageData : public IImage {
@@ -75,6 +83,15 @@ public:
     virtual boost::shared_ptr<kstd::IStreamInput> open_input() = 0;
     // Where they come from, for readers that read them again later.
     virtual image_source source() const = 0;
+    // True when output_data writes, for max_bits, samples compressed with
+    // Flate and the PNG predictors described by p, to be stored as they
+    // are.
+    virtual bool compressed_samples(unsigned max_bits, flate_predictor& p) const
+    {
+        (void)max_bits;
+        (void)p;
+        return false;
+    }
     virtual void set_id(unsigned id) = 0;
     virtual unsigned id() const = 0;
 };
@@ -113,6 +130,13 @@ public:
     virtual image_mask_data_ptr soft_mask() = 0;
     virtual bool output_data(kstd::ISeqStreamOutput& out, unsigned max_bits) = 0;
     virtual boost::shared_ptr<kstd::IStreamInput> input() = 0;
+    // As IImageData::compressed_samples.
+    virtual bool compressed_samples(unsigned max_bits, flate_predictor& p) const
+    {
+        (void)max_bits;
+        (void)p;
+        return false;
+    }
     virtual ~IImageFilter() = default;
 };
 

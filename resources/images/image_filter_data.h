@@ -42,6 +42,10 @@ public:
     bool output_data(kstd::ISeqStreamOutput& out, unsigned max_bits) override;
     boost::shared_ptr<kstd::IStreamInput> open_input() override;
     image_source source() const override { return source_; }
+    bool compressed_samples(unsigned max_bits, flate_predictor& p) const override
+    {
+        return reader_ && reader_->compressed_samples(max_bits, p);
+    }
     void set_id(unsigned id) override { id_ = id; }
     unsigned id() const override { return id_; }
 

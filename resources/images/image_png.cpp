@@ -7,6 +7,9 @@
 #include "resources/color/icc_profiles.h"
 #include "resources/images/png_decoder.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -152,6 +155,8 @@ ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source
     }
     read_color(d, colors);
     read_transparency(d);
+    interlaced_ = d.interlace() != PNG_INTERLACE_NONE;
+    transparency_ = png_get_valid(d.png(), d.info(), PNG_INFO_tRNS) != 0;
 
     // Reads the image data through once: damage that only decoding finds
     // (a bad CRC or filter type, inflate errors, rows cut short) fails the
@@ -363,8 +368,96 @@ image_mask_data_ptr ImagePNG::soft_mask()
     return image_mask_data_ptr(new SoftMaskPNG(layout_, source_));
 }
 
+bool ImagePNG::compressed_samples(unsigned max_bits, flate_predictor& p) const
+{
+    const int type = layout_.color_type;
+    if (interlaced_ || transparency_ || unsigned(layout_.bit_depth) > max_bits ||
+        (type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_RGB &&
+         type != PNG_COLOR_TYPE_PALETTE))
+        return false;
+    p.colors = type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    p.bits_per_component = layout_.bit_depth;
+    p.columns = layout_.width;
+    return true;
+}
+
+namespace {
+
+std::uint32_t be32(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           p[3];
+}
+
+[[noreturn]] void pass_through_failure(const char* text)
+{
+    exception_invalid_input cause(msg_png_error(text));
+    throw exception_operation_failed(msg_png_load_failed(), &cause);
+}
+
+// Reads exactly n bytes; false at the end of the input.
+bool read_exact(kstd::IStreamInput& in, std::uint8_t* p, std::uint32_t n)
+{
+    while (n) {
+        std::uint32_t got = 0;
+        bool more = in.read(p, n, &got);
+        p += got;
+        n -= got;
+        if (n && (!more || got == 0))
+            return false;
+    }
+    return true;
+}
+
+// Copies the data of the IDAT chunks, which together are one zlib stream
+// of the filtered rows, checking each chunk's CRC as libpng does.
+void copy_idat(kstd::IStreamInput& in, kstd::ISeqStreamOutput& out)
+{
+    in.seek(8, kstd::seek_begin);
+    std::vector<std::uint8_t> buf(65536);
+    bool seen = false;
+    for (;;) {
+        std::uint8_t head[8];
+        if (!read_exact(in, head, 8))
+            pass_through_failure("unexpected end of file");
+        const std::uint32_t length = be32(head);
+        if (length > 0x7FFFFFFFu)
+            pass_through_failure("chunk length too large");
+        const bool idat = std::memcmp(head + 4, "IDAT", 4) == 0;
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || (seen && !idat))
+            break;
+        uLong crc = crc32(0, head + 4, 4);
+        std::uint32_t left = length;
+        while (left) {
+            const std::uint32_t n = std::min<std::uint32_t>(left, std::uint32_t(buf.size()));
+            if (!read_exact(in, buf.data(), n))
+                pass_through_failure("unexpected end of file");
+            crc = crc32(crc, buf.data(), n);
+            if (idat)
+                out.write(buf.data(), n);
+            left -= n;
+        }
+        std::uint8_t tail[4];
+        if (!read_exact(in, tail, 4))
+            pass_through_failure("unexpected end of file");
+        if (be32(tail) != crc)
+            pass_through_failure(idat ? "IDAT: CRC error" : "CRC error");
+        seen = seen || idat;
+    }
+    if (!seen)
+        pass_through_failure("no image data");
+}
+
+}  // namespace
+
 bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
+    flate_predictor p;
+    if (compressed_samples(max_bits, p)) {
+        boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+        copy_idat(*in, out);
+        return true;
+    }
     PngDecoder d(source_.open());
     const int type = layout_.color_type;
     const bool reduce = layout_.bit_depth == 16 && max_bits < 16;

@@ -50,6 +50,10 @@ public:
     image_mask_data_ptr soft_mask() override;
     bool output_data(kstd::ISeqStreamOutput& out, unsigned max_bits) override;
     boost::shared_ptr<kstd::IStreamInput> input() override { return source_.open(); }
+    // A PNG without interlacing, alpha or transparency whose bit depth the
+    // document takes as it is: its IDAT data is the image's samples,
+    // compressed with Flate and the PNG predictors.
+    bool compressed_samples(unsigned max_bits, flate_predictor& p) const override;
 
 private:
     void read_color(class PngDecoder& d, IColorSpaceMan& colors);
@@ -62,6 +66,8 @@ private:
     color_key_list color_key_;
     bool alpha_ = false;
     double gamma_ = -1;
+    bool interlaced_ = false;
+    bool transparency_ = false;
     image_source source_;
 };
 
