@@ -493,3 +493,47 @@ TEST(ImageAlternates, AlternateForPrintingNeedsPdf13)
         }
     }
 }
+
+TEST(ImageObjects, PngImageDataPassesThroughWhenNothingChangesIt)
+{
+    struct {
+        const char* file;
+        int version;
+        bool compressed;
+        const char* parms;  // null: decoded and written again
+    } cases[] = {
+        {"basn2c08", 5, true,
+         "/DecodeParms<</Predictor 15/Colors 3/BitsPerComponent 8/Columns 32>>"},
+        {"basn3p04", 5, true,
+         "/DecodeParms<</Predictor 15/Colors 1/BitsPerComponent 4/Columns 32>>"},
+        {"basn2c16", 5, true, "/BitsPerComponent 16/Columns 32>>"},
+        // 16-bit samples reduced for PDF 1.4, an uncompressed document,
+        // interlacing, alpha and tRNS all need the decoded samples.
+        {"basn2c16", 4, true, nullptr},
+        {"basn2c08", 5, false, nullptr},
+        {"basi2c08", 5, true, nullptr},
+        {"basn6a08", 5, true, nullptr},
+        {"tbrn2c08", 5, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        doc_options o;
+        o.version = c.version;
+        o.compressed = c.compressed;
+        MemoryDoc d(o);
+        IImage* img = d.doc->image_load_file(png(c.file).c_str());
+        d.start().image(img, 0, 0);
+        d.doc->page_end();
+        std::string pdf = d.finish();
+        std::string dict;
+        for (const std::string& body : image_objects(pdf))
+            if (body.find("/Width 32/Height 32/BitsPerComponent") != std::string::npos)
+                dict = dict_of(body);
+        if (c.parms) {
+            EXPECT_NE(std::string::npos, dict.find(c.parms)) << c.file << " " << dict;
+            EXPECT_EQ(1u, count_of(dict, "/FlateDecode")) << dict;
+        } else {
+            EXPECT_EQ(std::string::npos, dict.find("/DecodeParms")) << c.file << " " << dict;
+        }
+        EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("pass.pdf", pdf))) << c.file;
+    }
+}
