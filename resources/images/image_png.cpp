@@ -111,7 +111,7 @@ bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
     if (written_)
         throw exception_internal_error();
     written_ = true;
-    PngDecoder d(source_.open());
+    PngDecoder d(source_.open(), false);
     RowWriter w(out);
     const std::uint32_t width = layout_.width;
     if (!layout_.palette_alpha.empty()) {
@@ -458,7 +458,7 @@ bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
         copy_idat(*in, out);
         return true;
     }
-    PngDecoder d(source_.open());
+    PngDecoder d(source_.open(), false);
     const int type = layout_.color_type;
     const bool reduce = layout_.bit_depth == 16 && max_bits < 16;
     if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB ||

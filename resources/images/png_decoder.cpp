@@ -15,7 +15,8 @@ const std::uint64_t k_max_image_bytes = 0xFFFFFFFFu;
 
 }  // namespace
 
-PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input) : input_(input)
+PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_warnings)
+    : input_(input), report_warnings_(report_warnings)
 {
     input_->seek(0, kstd::seek_begin);
     png_byte signature[8];
@@ -127,9 +128,11 @@ void PngDecoder::error_fn(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void PngDecoder::warning_fn(png_structp, png_const_charp message)
+void PngDecoder::warning_fn(png_structp png, png_const_charp message)
 {
-    kstd::report_warning(kstd::warn_png_format, message ? message : "");
+    const PngDecoder* self = static_cast<const PngDecoder*>(png_get_error_ptr(png));
+    if (self->report_warnings_)
+        kstd::report_warning(kstd::warn_png_format, message ? message : "");
 }
 
 void PngDecoder::fail()

@@ -27,7 +27,10 @@ public:
     // image data. libpng's failures raise err_operation_failed "Failed to
     // load PNG." caused by err_invalid_input "An errorr occurred while
     // processing PNG format: %1%." or by the input's own exception.
-    explicit PngDecoder(boost::shared_ptr<kstd::IStreamInput> input);
+    // libpng's warnings become warning 10201 when report_warnings is on:
+    // the first pass over a file reports them, later passes would repeat
+    // them.
+    explicit PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_warnings = true);
     ~PngDecoder() = default;
     PngDecoder(const PngDecoder&) = delete;
     PngDecoder& operator=(const PngDecoder&) = delete;
@@ -90,6 +93,7 @@ private:
     int channels_ = 0;
     std::uint32_t row_bytes_ = 0;
     std::unique_ptr<exception> pending_;
+    bool report_warnings_;
 };
 
 template <class F>
