@@ -537,3 +537,46 @@ TEST(ImageObjects, PngImageDataPassesThroughWhenNothingChangesIt)
         EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("pass.pdf", pdf))) << c.file;
     }
 }
+
+TEST(ImageMasks, ColorKeyNeedsPdf13AndSoftMaskBitsFollowTheProfile)
+{
+    // A color key in PDF 1.2 is dropped with warning 10207.
+    for (int version : {2, 3}) {
+        doc_options o;
+        o.version = version;
+        MemoryDoc d(o);
+        IImageDef* def = d.doc->image_definition();
+        def->format(1);
+        def->dimensions(2, 1);
+        def->color_space(4);
+        def->bits_per_component(8);
+        def->data("\x00\xFF", 2);
+        const unsigned key[2] = {255, 255};
+        def->color_key_mask(key, 2);
+        d.start().image(d.doc->image_load(def), 0, 0);
+        d.doc->page_end();
+        WarningLog log;
+        std::string pdf = d.finish();
+        EXPECT_EQ(version == 3, pdf.find("/Mask[255 255 ]") != std::string::npos) << version;
+        EXPECT_EQ(version == 2, std::count(log.ids.begin(), log.ids.end(), 10207) == 1);
+    }
+    // A 16-bit soft mask keeps its bits in PDF 1.5 when
+    // images.softmask_16_to_8 is off.
+    for (const char* to8 : {"1", "0"}) {
+        auto out =
+            boost::intrusive_ptr<testsupport::MemoryStreamOut>(new testsupport::MemoryStreamOut);
+        kest::profile_ptr p = kest::create_profile();
+        p->set("doc.compressed", "0");
+        p->set("images.softmask_16_to_8", to8);
+        kest::document_ptr doc = kest::create_stream(out.get(), p.get());
+        IImage* img = doc->image_load_file(png("basn6a16").c_str());
+        doc->page_start(40, 40);
+        doc->page().canvas().image(img, 0, 0);
+        doc->page_end();
+        doc->finalize_doc();
+        const std::string mask =
+            std::string("/ColorSpace/DeviceGray/BitsPerComponent ") + (to8[0] == '1' ? "8" : "16");
+        EXPECT_NE(std::string::npos, out->bytes.find(mask)) << to8;
+        EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("mask16.pdf", out->bytes)));
+    }
+}
