@@ -135,6 +135,26 @@ TEST(ImageDraw, GammaAddsATransferFunctionFromPdf13)
         }
         EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("gamma.pdf", pdf)));
     }
+    // Drawings of the same gamma share the function and its ExtGState.
+    MemoryDoc d;
+    IImageDef* def = d.doc->image_definition();
+    def->format(1);
+    def->dimensions(1, 1);
+    def->color_space(4);
+    def->bits_per_component(8);
+    def->gamma(1.8);
+    def->data("\x40", 1);
+    IImage* img = d.doc->image_load(def);
+    for (int page = 0; page < 3; ++page) {
+        ICanvas& c = d.start();
+        c.image(img, 0, 0);
+        c.image(img, 50, 50);
+        d.doc->page_end();
+    }
+    std::string pdf = d.finish();
+    EXPECT_EQ(1u, count_of(pdf, "/FunctionType 4"));
+    EXPECT_EQ(1u, count_of(pdf, "/TR "));
+    EXPECT_EQ(6u, count_of(pdf, "/gs1 gs /im1 Do"));
 }
 
 TEST(ImageDraw, RefusedArgumentsWriteNothing)

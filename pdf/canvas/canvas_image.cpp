@@ -4,6 +4,7 @@
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/canvas/function_obj.h"
 #include "pdf/canvas/image_xobject.h"
+#include "pdf/canvas/resource_management.h"
 #include "resources/images/image_data.h"
 
 #include <cmath>
@@ -36,7 +37,13 @@ void canvas_scaled_image(CanvasImpl& canvas, IDocServices& doc, IImage* image, d
         number[n] = 0;
         char text[96];
         std::snprintf(text, sizeof text, "domain=0.0, 1.0; range=0.0, 1.0; func={%s exp}", number);
-        transfer = add_function(doc, 4, text);
+        // Every drawing with the same gamma shares one function, and with
+        // it one ExtGState dictionary.
+        transfer = doc.resource_management().own_function(text);
+        if (!transfer) {
+            transfer = add_function(doc, 4, text);
+            doc.resource_management().set_own_function(text, transfer);
+        }
     }
 
     const double w = data.width() * 72.0 / data.dpi_x() * sx;
