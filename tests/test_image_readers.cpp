@@ -445,6 +445,7 @@ TEST(JpegReader, MarkerStructures)
         {"scan before the frame", soi + sos_and_data() + sof(8, 8) + eoi, "Corrupted JPEG format.",
          0, 0, nullptr},
         {"no EOI", soi + sof(8, 8) + sos_and_data(), "Corrupted JPEG format.", 0, 0, nullptr},
+        {"no scan", soi + sof(8, 8) + eoi, "Corrupted JPEG format.", 0, 0, nullptr},
         {"12-bit samples", soi + sof(8, 8, 3, 12) + sos_and_data() + eoi,
          "Supplied stream is not supported JPEG format.", 0, 0, nullptr},
         {"height 0", soi + sof(8, 0) + sos_and_data() + eoi,

@@ -303,6 +303,7 @@ jpeg_header scan_jpeg(kstd::ISeqStreamInput& input)
     jpeg_header h;
     icc_chunks icc;
     bool frame = false;
+    bool scanned = false;
     bool in_scan = false;
     std::vector<std::uint8_t> seg;
     bool have_ff = true;  // the FF of the first marker was read above
@@ -343,6 +344,9 @@ jpeg_header scan_jpeg(kstd::ISeqStreamInput& input)
         if (code == 0xD9) {
             if (!frame)
                 not_supported();
+            // A frame without a scan has no image data.
+            if (!scanned)
+                corrupted();
             break;
         }
         if (code == 0xD8)
@@ -375,7 +379,7 @@ jpeg_header scan_jpeg(kstd::ISeqStreamInput& input)
                 corrupted();
             if (!r.skip(rest))
                 corrupted();
-            in_scan = true;
+            in_scan = scanned = true;
             continue;
         }
         if (code >= 0xE0 && code <= 0xE2) {
