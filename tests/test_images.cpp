@@ -600,3 +600,20 @@ TEST(ImageMasks, ColorKeyNeedsPdf13AndSoftMaskBitsFollowTheProfile)
         EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("mask16.pdf", out->bytes)));
     }
 }
+
+TEST(ImageMasks, ColorKeyOfSixteenBitSamplesWrittenWithEightBits)
+{
+    // The key is in sample values: with the samples reduced to their high
+    // bytes for PDF 1.4, so is the key.
+    for (int version : {4, 5}) {
+        doc_options o;
+        o.version = version;
+        MemoryDoc d(o);
+        d.start().image(d.doc->image_load_file(png("tbwn0g16").c_str()), 0, 0);
+        d.doc->page_end();
+        std::string pdf = d.finish();
+        EXPECT_NE(std::string::npos,
+                  pdf.find(version == 4 ? "/Mask[255 255 ]" : "/Mask[65535 65535 ]"))
+            << version;
+    }
+}
