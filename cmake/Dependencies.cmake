@@ -22,3 +22,8 @@ list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libcrypto)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate libisal)
 list(APPEND FOLVANE_DEPS PkgConfig::DEFLATE)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate libisal)
+
+# libpng decodes PNG images.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+list(APPEND FOLVANE_DEPS PkgConfig::PNG)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libpng)

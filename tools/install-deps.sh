@@ -29,6 +29,8 @@ test_packages=(
   doxygen junit5
   # The fuzz targets (make fuzz, make fuzz-smoke) build with clang.
   clang libclang-rt-14-dev
+  # The image tests compare with PIL and libjpeg-turbo's djpeg.
+  python3-pil libjpeg-turbo-progs
 )
 
 case "${1:-}" in

@@ -31,14 +31,16 @@ int main(int argc, char** argv)
 
         // A document a user would make, then a chapter per capability.
         showcase::cover_page(*doc);
-        showcase::Contents contents(*doc, {"A report", "Vector art", "Color", "Text",
-                                           "Paragraphs", "Encryption"});
+        showcase::Contents contents(*doc, {"A report", "Vector art", "Color", "Images",
+                                           "Text", "Paragraphs", "Encryption"});
         contents.chapter("A report");
         showcase::report_pages(*doc);
         contents.chapter("Vector art");
         showcase::vector_art_page(*doc);
         contents.chapter("Color");
         showcase::color_page(*doc);
+        contents.chapter("Images");
+        showcase::images_page(*doc);
         contents.chapter("Text");
         contents.section("The standard fonts", 0);
         contents.section("Text in any script", 1);

@@ -88,6 +88,9 @@ void paragraphs_page(kest::IDocument& doc);
 void encryption_page(kest::IDocument& doc);
 void encrypted_copy_settings(kest::IProfile& profile);
 
+// PNG and JPEG images, masks and gamma correction.
+void images_page(kest::IDocument& doc);
+
 }  // namespace showcase
 
 #endif

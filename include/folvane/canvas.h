@@ -25,6 +25,7 @@
 
 #include <folvane/api.h>
 #include <folvane/font.h>
+#include <folvane/image.h>
 #include <folvane/refcounted.h>
 
 #include <cstdint>
@@ -180,6 +181,17 @@ public:
 
     virtual ~ICanvas() = default;
 
+    // Draws an image scaled by sx and sy, keeping the corner at (x, y)
+    // fixed (lower-left; upper-left in a top-down document). An image with
+    // gamma gets a transfer function in PDF 1.3 and later. Throws
+    // err_invalid_value "Null pointer." for null, "Invalid argument." for
+    // an image of another document, err_invalid_operation "Invalid
+    // operation." inside a path or a text object. The image and its mask
+    // are written by finalize_doc, before the first page that shows them;
+    // what only writing finds (an alternate before PDF 1.3) is raised
+    // there.
+    virtual void scaled_image(IImage* image, double x, double y, double sx, double sy) = 0;
+
     // Whether alpha is taken as shape rather than opacity; PDF 1.4 and later.
     virtual void alpha_is_shape(bool flag) = 0;
 
@@ -208,6 +220,12 @@ public:
     virtual void color(const char* selector, double c1) = 0;
     virtual void color(const char* selector, double c1, double c2, double c3) = 0;
     virtual void color(const char* selector, double c1, double c2, double c3, double c4) = 0;
+
+    // Draws an image of this document (IDocument::image_load) with its
+    // lower-left corner at (x, y) (upper-left in a top-down document), at
+    // width x 72 / dpi_x by height x 72 / dpi_y units: scaled_image(image,
+    // x, y, 1, 1).
+    virtual void image(IImage* image, double x, double y) = 0;
 
     // Paints the selected sides with a pattern from
     // IDocument::shading_pattern_load or tiling_pattern_load. The form

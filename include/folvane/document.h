@@ -1,6 +1,6 @@
 // Documents: create one on a file or on your own output stream, start and
 // end pages, and finalize. The document owns everything it hands out
-// (pages, canvases and fonts, and in later releases images); those die
+// (pages, canvases, fonts, images and image definitions); those die
 // with it. A document is used by one thread at a time.
 #ifndef FOLVANE_DOCUMENT_H
 #define FOLVANE_DOCUMENT_H
@@ -8,6 +8,7 @@
 #include <folvane/api.h>
 #include <folvane/canvas.h>
 #include <folvane/font.h>
+#include <folvane/image.h>
 #include <folvane/outline.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
@@ -183,6 +184,36 @@ public:
     // a font file in a code page other than windows-1252 in a PDF 1.2
     // document.
     virtual IFont* font_load(const char* spec) = 0;
+
+    // Images (folvane/image.h). A new, empty definition, owned by the
+    // document until image_load consumes it.
+    virtual IImageDef* image_definition() = 0;
+    // Checks the definition, reads a PNG or JPEG file through once (so
+    // that damage shows here, not when the image is written), and returns
+    // the image, owned by the document; its id follows the images loaded
+    // before. The image is written once, when a page first shows it; one
+    // never shown is not written. Throws err_invalid_value "Null pointer."
+    // for null, err_invalid_operation "Invalid operation." for a
+    // definition not pending in this document, err_invalid_value "Image
+    // data not specified.", "Cannot recognize the image format.", "Image
+    // dimensions not defined.", "Color space not specified.", "Image bits
+    // per component not defined.", "An image cannot have a pattern color
+    // space."; for PNG files err_invalid_input "Supplied stream is not PNG
+    // format." and err_operation_failed "Failed to load PNG." caused by
+    // what libpng found; for JPEG files err_invalid_input "Supplied stream
+    // is not supported JPEG format." and "Corrupted JPEG format."; the
+    // file errors (err_io_error). A failed load leaves the document as it
+    // was.
+    virtual IImage* image_load(IImageDef* definition) = 0;
+    // A definition of the file in format (0: detect), loaded at once.
+    virtual IImage* image_load_file(const char* file_name, int format = 0) = 0;
+    // A new, empty image mask with one reference for the caller.
+    virtual image_mask_ptr define_image_mask() = 0;
+    // Checks the mask and returns its mask id (from 1); the document keeps
+    // a reference. Throws err_invalid_value "Null pointer.", "Image mask
+    // dimensions not defined.", "Image mask bits per component not
+    // defined." and "Image mask data not specified.".
+    virtual int register_image_mask(IImageMask* mask) = 0;
 };
 
 // A counted reference to a document; the last one destroys it.

@@ -9,6 +9,7 @@
 #include <folvane/document.h>
 #include <folvane/exception.h>
 #include <folvane/font.h>
+#include <folvane/image.h>
 #include <folvane/outline.h>
 #include <folvane/paragraph.h>
 #include <folvane/profile.h>

@@ -4,6 +4,7 @@
 #include "foundation/warnings.h"
 #include "pdf/canvas/arc_points.h"
 #include "pdf/canvas/canvas_color.h"
+#include "pdf/canvas/canvas_image.h"
 #include "pdf/canvas/canvas_text.h"
 #include "pdf/canvas/document_fonts.h"
 #include "resources/color/color_space.h"
@@ -564,6 +565,16 @@ void CanvasImpl::pattern(const char* selector, int pattern, double c1, double c2
 void CanvasImpl::shading_apply(int pattern)
 {
     canvas_shading_apply(*this, doc_, pattern);
+}
+
+void CanvasImpl::image(IImage* image, double x, double y)
+{
+    canvas_scaled_image(*this, doc_, image, x, y, 1, 1);
+}
+
+void CanvasImpl::scaled_image(IImage* image, double x, double y, double sx, double sy)
+{
+    canvas_scaled_image(*this, doc_, image, x, y, sx, sy);
 }
 
 }  // namespace pdf

@@ -69,6 +69,8 @@ public:
     void pattern(const char* selector, int pattern, double c1, double c2, double c3,
                  double c4) override;
     void shading_apply(int pattern) override;
+    void image(IImage* image, double x, double y) override;
+    void scaled_image(IImage* image, double x, double y, double sx, double sy) override;
 
     // Text (canvas_text.h).
     void text_font(IFont* font) override;

@@ -81,6 +81,12 @@ object_ref ResourceManagement::pattern_reference(int handle, double flip_height)
     return patterns_.reference(variant);
 }
 
+int ResourceManagement::own_function(const std::string& text) const
+{
+    auto it = own_functions_.find(text);
+    return it == own_functions_.end() ? 0 : it->second;
+}
+
 int ResourceManagement::pattern_shading(int pattern) const
 {
     auto it = pattern_shadings_.find(pattern);

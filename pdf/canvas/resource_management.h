@@ -14,6 +14,7 @@
 #include <boost/function.hpp>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,11 @@ public:
     // Functions, patterns and shadings: handle = 1-based position.
     ObjectList& functions() { return functions_; }
     object_ref function_reference(int handle) { return functions_.reference(handle); }
+    // Functions the library makes for itself (the transfer function of an
+    // image's gamma), by the text that defines them: one object for every
+    // drawing that needs the same one. 0 when none was made for text.
+    int own_function(const std::string& text) const;
+    void set_own_function(const std::string& text, int handle) { own_functions_[text] = handle; }
     ObjectList& patterns() { return patterns_; }
     // With flip_height not 0, the reference of the pattern's top-down
     // variant for that height, made on first request.
@@ -120,6 +126,7 @@ private:
     ExtGStateRegistry ext_gstates_;
     std::map<int, object_ref> ext_gstate_refs_;
     ObjectList functions_;
+    std::map<std::string, int> own_functions_;
     ObjectList patterns_;
     std::map<std::pair<int, double>, int> pattern_variants_;
     pattern_variant_maker make_variant_;

@@ -9,6 +9,7 @@
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/canvas/color_resources.h"
 #include "pdf/canvas/document_fonts.h"
+#include "pdf/canvas/image_xobject.h"
 #include "pdf/canvas/resource_management.h"
 #include "pdf/canvas/tiling_pattern_impl.h"
 #include "pdf/navigation/catalog_options.h"
@@ -60,6 +61,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     catalog_.reset(new PDFCatalog(*this));
     resources_.reset(new ResourceManagement(*this));
     install_color_resources(*this);
+    install_image_resources(*this);
     resource_ctx_.set_type_man(boost::make_shared<resources::TypeManImpl>());
     fonts_.reset(new DocumentFonts(*this));
 
@@ -221,6 +223,39 @@ void DocWriterImpl::destination_define_reserved(int id, const char* spec)
 object_ref DocWriterImpl::destination_ref(int id)
 {
     return destinations_->ref(id);
+}
+
+IImageDef* DocWriterImpl::image_definition()
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return &image_man(*this).image_definition();
+}
+
+IImage* DocWriterImpl::image_load(IImageDef* definition)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return &image_man(*this).image_load(definition, *context_);
+}
+
+IImage* DocWriterImpl::image_load_file(const char* file_name, int format)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return &image_man(*this).image_load_file(file_name, format, *context_);
+}
+
+image_mask_ptr DocWriterImpl::define_image_mask()
+{
+    return image_man(*this).define_image_mask();
+}
+
+int DocWriterImpl::register_image_mask(IImageMask* mask)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    return static_cast<int>(image_man(*this).register_image_mask(mask));
 }
 
 int DocWriterImpl::color_space_load(const char* spec)

@@ -62,6 +62,11 @@ public:
     int destination_define(const char* spec) override;
     int destination_reserve() override;
     void destination_define_reserved(int id, const char* spec) override;
+    IImageDef* image_definition() override;
+    IImage* image_load(IImageDef* definition) override;
+    IImage* image_load_file(const char* file_name, int format = 0) override;
+    image_mask_ptr define_image_mask() override;
+    int register_image_mask(IImageMask* mask) override;
 
     // IDocServices
     int next_object_number() override;

@@ -30,7 +30,8 @@ for line in "Folvane showcase" "PDF documents from a program’s drawing calls" 
             "Cyrillic: Съешь же ещё этих мягких французских булок, да выпей чаю." \
             "Contents" "https://de.wikipedia.org/wiki/Straße (an IRI, written as a URI)" \
             "Paragraphs: wrapping, alignment and fallback fonts" \
-            "Encryption: passwords and permissions"; do
+            "Encryption: passwords and permissions" \
+            "A PNG photo (RGBA, sRGB, 300 dpi)" "A JPEG with its ICC profile (Adobe RGB)"; do
   grep -qF "$line" <<< "$text" || { echo "missing text: $line"; exit 1; }
 done
 # The outline and the links, as mupdf follows them: the contents lines go
@@ -40,7 +41,7 @@ for line in "outline 0 Vector art #page=" "outline 1 The standard fonts #page=" 
             "https://de.wikipedia.org/wiki/Stra%C3%9Fe external"; do
   grep -qF "$line" <<< "$nav" || { echo "missing navigation: $line"; exit 1; }
 done
-[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 6 ] || { echo "contents links: $nav"; exit 1; }
+[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 7 ] || { echo "contents links: $nav"; exit 1; }
 
 # The encrypted copy: AES-128 under the user password folvane. qpdf, mupdf
 # and poppler open it with the password, refuse it without, and poppler

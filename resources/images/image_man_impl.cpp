@@ -1,0 +1,222 @@
+#include "resources/images/image_man_impl.h"
+
+#include "foundation/exec_context.h"
+#include "foundation/messages.h"
+#include "foundation/profile_internal.h"
+#include "resources/color/color_space_man_impl.h"
+#include "resources/images/image_filter_data.h"
+#include "resources/images/image_jpeg.h"
+#include "resources/images/image_mask_impl.h"
+#include "resources/images/image_png.h"
+#include "resources/images/image_spec_impl.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kest {
+namespace resources {
+
+int detect_image_format(kstd::IStreamInput& input)
+{
+    static const std::uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::uint8_t head[8];
+    std::uint32_t got = 0;
+    input.seek(0, kstd::seek_begin);
+    // Reads until 8 bytes arrived or the input ends: a file input may
+    // deliver less than asked.
+    bool more = true;
+    while (more && got < sizeof head) {
+        std::uint32_t n = 0;
+        more = input.read(head + got, sizeof head - got, &n);
+        got += n;
+        if (n == 0)
+            break;
+    }
+    input.seek(0, kstd::seek_begin);
+    if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        return image_format_jpeg;
+    if (got == 8 && std::memcmp(head, png_signature, 8) == 0)
+        return image_format_png;
+    return image_format_detect;
+}
+
+ImageManImpl::ImageManImpl(IColorSpaceMan& colors) : colors_(colors) {}
+
+ImageManImpl::~ImageManImpl() = default;
+
+IImageDef& ImageManImpl::image_definition()
+{
+    definitions_.emplace_back(new ImageSpecImpl(*this));
+    return *definitions_.back();
+}
+
+IImageData& ImageManImpl::image_load_file(const char* name, int format, IExecContext& ctx)
+{
+    if (!name)
+        throw exception_invalid_value(msg_null_pointer());
+    IImageDef& def = image_definition();
+    def.format(format);
+    def.file_name(name);
+    try {
+        return image_load(&def, ctx);
+    } catch (...) {
+        // The caller never saw the definition: nobody could correct it.
+        for (auto it = definitions_.begin(); it != definitions_.end(); ++it)
+            if (static_cast<IImageDef*>(it->get()) == &def) {
+                definitions_.erase(it);
+                break;
+            }
+        throw;
+    }
+}
+
+int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
+{
+    if (!def.has_source())
+        throw exception_invalid_value(msg_image_data_unspecified());
+    int format = def.format();
+    if (format == image_format_detect) {
+        boost::shared_ptr<kstd::IStreamInput> in = def.open_input();
+        format = detect_image_format(*in);
+        if (format == image_format_detect)
+            throw exception_invalid_value(msg_image_format_unrecognized());
+        def.set_format(format);
+    }
+    if (format != image_format_raw)
+        return format;
+
+    const int cs = def.color_space();
+    if (cs != 0 && is_pattern_space(cs))
+        throw exception_invalid_value(msg_image_pattern_color_space());
+    if (def.width() == 0 || def.height() == 0)
+        throw exception_invalid_value(msg_image_dimensions_undefined());
+    if (cs == 0)
+        throw exception_invalid_value(msg_color_space_unspecified());
+    const int components = colors_.num_components(cs);
+    if (components < 1)
+        throw exception_invalid_value(msg_invalid_handle());
+    if (is_indexed_space(cs))
+        def.set_bits(8);
+    else if (def.bits_per_component() == 0)
+        throw exception_invalid_value(msg_image_bpc_undefined());
+    def.set_indexed(is_indexed_space(cs));
+    // The samples must fit a stream of the library: rows of whole bytes,
+    // at most 4 GiB - 1 in all.
+    const std::uint64_t row_bits =
+        std::uint64_t(def.width()) * unsigned(components) * def.bits_per_component();
+    const std::uint64_t total = (row_bits + 7) / 8 * def.height();
+    if (total > 0xFFFFFFFFu)
+        throw exception_invalid_value(msg_invalid_argument());
+    if (std::fabs(def.dpi_x()) <= 1e-8 || std::fabs(def.dpi_y()) <= 1e-8) {
+        const double dflt = ctx.config().get_int("images.default_dpi");
+        def.set_dpi(std::fabs(def.dpi_x()) <= 1e-8 ? dflt : def.dpi_x(),
+                    std::fabs(def.dpi_y()) <= 1e-8 ? dflt : def.dpi_y());
+    }
+    return format;
+}
+
+std::unique_ptr<IImageFilter> ImageManImpl::create_reader(ImageSpecImpl& def)
+{
+    switch (def.format()) {
+        case image_format_png:
+            return std::unique_ptr<IImageFilter>(new ImagePNG(def, colors_));
+        case image_format_jpeg:
+            return std::unique_ptr<IImageFilter>(new ImageJPEG(def, colors_));
+        default:
+            throw exception_invalid_input(msg_unsupported_image_format());
+    }
+}
+
+IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
+{
+    if (!given)
+        throw exception_invalid_value(msg_null_pointer());
+    auto it = definitions_.begin();
+    while (it != definitions_.end() && static_cast<IImageDef*>(it->get()) != given)
+        ++it;
+    if (it == definitions_.end())
+        throw exception_invalid_operation();
+    ImageSpecImpl& def = **it;
+    int format = validate(def, ctx);
+    images_.reserve(images_.size() + 1);
+    if (format == image_format_raw) {
+        images_.emplace_back(it->release());
+        definitions_.erase(it);
+    } else {
+        std::unique_ptr<IImageFilter> reader = create_reader(def);
+        const int dflt = ctx.config().get_int("images.default_dpi");
+        const std::size_t masks = masks_.size();
+        try {
+            images_.emplace_back(new ImageFilterData(std::move(reader), def, *this, dflt));
+        } catch (...) {
+            masks_.resize(masks);
+            throw;
+        }
+        definitions_.erase(it);
+    }
+    IImageData& image = *images_.back();
+    image.set_id(static_cast<unsigned>(images_.size()));
+    return image;
+}
+
+IImageData& ImageManImpl::image(unsigned id)
+{
+    if (id == 0 || id > images_.size())
+        throw exception_invalid_value(msg_invalid_handle());
+    return *images_[id - 1];
+}
+
+boost::intrusive_ptr<IImageMask> ImageManImpl::define_image_mask()
+{
+    return boost::intrusive_ptr<IImageMask>(new ImageMaskImpl);
+}
+
+unsigned ImageManImpl::register_image_mask_data(image_mask_data_ptr mask)
+{
+    if (!mask)
+        throw exception_internal_error();
+    masks_.push_back(mask);
+    return static_cast<unsigned>(masks_.size());
+}
+
+unsigned ImageManImpl::register_image_mask(IImageMask* given)
+{
+    if (!given)
+        throw exception_invalid_value(msg_null_pointer());
+    // Only masks made by define_image_mask can be registered.
+    ImageMaskImpl* mask = dynamic_cast<ImageMaskImpl*>(given);
+    if (!mask)
+        throw exception_invalid_value(msg_invalid_argument());
+    if (mask->width() == 0 || mask->height() == 0)
+        throw exception_invalid_value(msg_mask_dimensions_undefined());
+    const unsigned bits = mask->bits_per_component();
+    if (bits == 0)
+        throw exception_invalid_value(msg_mask_bpc_undefined());
+    // PDF knows no other sample sizes.
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+        throw exception_invalid_value(msg_invalid_argument());
+    if (!mask->has_source())
+        throw exception_invalid_value(msg_mask_data_unspecified());
+    return register_image_mask_data(image_mask_data_ptr(mask));
+}
+
+IImageMaskData& ImageManImpl::image_mask(unsigned id)
+{
+    if (id == 0 || id > masks_.size())
+        throw exception_invalid_value(msg_invalid_handle());
+    return *masks_[id - 1];
+}
+
+unsigned ImageManImpl::find_image(const IImage* image) const
+{
+    const IImageData* data = dynamic_cast<const IImageData*>(image);
+    if (!data)
+        return 0;
+    const unsigned id = data->id();
+    if (id == 0 || id > images_.size() || images_[id - 1].get() != data)
+        return 0;
+    return id;
+}
+
+}  // namespace resources
+}  // namespace kest

@@ -1,0 +1,69 @@
+#include "resources/images/image_mask_impl.h"
+
+#include "foundation/file_stream_input.h"
+#include "foundation/memory_stream_input.h"
+#include "foundation/messages.h"
+#include "foundation/stream_helpers.h"
+#include "resources/images/sample_reduction.h"
+
+namespace kest {
+namespace resources {
+
+void ImageMaskImpl::file_name(const char* name)
+{
+    if (!name)
+        throw exception_invalid_value(msg_null_pointer());
+    file_ = name;
+    data_.reset();
+}
+
+void ImageMaskImpl::data(const void* bytes, unsigned length)
+{
+    if (!bytes && length)
+        throw exception_invalid_value(msg_null_pointer());
+    if (!data_)
+        data_.reset(new kstd::MemoryStreamOutput);
+    if (length)
+        data_->write(bytes, length);
+    file_.clear();
+}
+
+void ImageMaskImpl::dimensions(unsigned width, unsigned height)
+{
+    width_ = width;
+    height_ = height;
+}
+
+void ImageMaskImpl::decode(double low, double high)
+{
+    const double v[2] = {low, high};
+    decode_.assign(v, 2);
+}
+
+void ImageMaskImpl::matte(const double* values, unsigned length)
+{
+    if (!values && length)
+        throw exception_invalid_value(msg_null_pointer());
+    matte_.assign(values, length, 4);
+}
+
+bool ImageMaskImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
+{
+    boost::shared_ptr<kstd::IStreamInput> in;
+    if (!file_.empty())
+        in.reset(new kstd::FileStreamInput(file_));
+    else if (data_)
+        in.reset(new kstd::MemoryStreamInputFromOutput(data_));
+    else
+        throw exception_invalid_value(msg_mask_data_unspecified());
+    if (max_bits < bits_)
+        reduce_16_to_8(*in, out);
+    else
+        kstd::copy_stream(*in, out);
+    in.reset();
+    data_.reset();
+    return true;
+}
+
+}  // namespace resources
+}  // namespace kest

@@ -1,0 +1,491 @@
+#include "resources/images/image_png.h"
+
+#include "foundation/memory_stream_input.h"
+#include "foundation/messages.h"
+#include "foundation/warnings.h"
+#include "resources/color/color_space_man_impl.h"
+#include "resources/color/icc_profiles.h"
+#include "resources/images/png_decoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kest {
+namespace resources {
+
+namespace {
+
+// The display gamma that DeviceRGB and DeviceGray stand for (the sRGB
+// curve, close to 2.2): a file gamma g is corrected by v^(1/(g x 2.2)).
+const double k_display_gamma = 2.2;
+
+// Writes the samples of rows in pieces of about 4 KiB.
+class RowWriter {
+public:
+    explicit RowWriter(kstd::ISeqStreamOutput& out) : out_(out) {}
+    ~RowWriter() = default;
+    void put(std::uint8_t b)
+    {
+        buf_[n_++] = b;
+        if (n_ == sizeof buf_)
+            flush();
+    }
+    void flush()
+    {
+        if (n_)
+            out_.write(buf_, n_);
+        n_ = 0;
+    }
+
+private:
+    kstd::ISeqStreamOutput& out_;
+    std::uint8_t buf_[4096];
+    std::uint32_t n_ = 0;
+};
+
+// The palette index of pixel x of a row of bit_depth-bit indices.
+inline unsigned palette_index(const std::uint8_t* row, std::uint32_t x, int bit_depth)
+{
+    if (bit_depth == 8)
+        return row[x];
+    const std::uint32_t bit = x * unsigned(bit_depth);
+    const unsigned shift = 8 - unsigned(bit_depth) - (bit & 7);
+    return (row[bit >> 3] >> shift) & ((1u << bit_depth) - 1);
+}
+
+// The profile's data color space (ICC.1, header bytes 16-19) as a
+// component count; 0 when unknown or too short.
+int icc_components(const std::uint8_t* p, std::uint32_t n)
+{
+    if (n < 128)
+        return 0;
+    if (std::memcmp(p + 16, "GRAY", 4) == 0)
+        return 1;
+    if (std::memcmp(p + 16, "RGB ", 4) == 0)
+        return 3;
+    if (std::memcmp(p + 16, "CMYK", 4) == 0)
+        return 4;
+    return 0;
+}
+
+// The soft mask of a PNG: the alpha channel, or the palette's alpha by
+// index.
+class SoftMaskPNG : public IImageMaskData {
+public:
+    SoftMaskPNG(const png_layout& layout, const image_source& source)
+        : layout_(layout), source_(source)
+    {
+    }
+    void AddRef() override { counter_.increment(); }
+    void Release() override
+    {
+        if (counter_.decrement() == 0)
+            delete this;
+    }
+    bool output_data(kstd::ISeqStreamOutput& out, unsigned max_bits) override;
+    unsigned width() const override { return layout_.width; }
+    unsigned height() const override { return layout_.height; }
+    unsigned bits_per_component() const override
+    {
+        return layout_.palette_alpha.empty() ? unsigned(layout_.bit_depth) : 8;
+    }
+    const decode_list& decode() const override { return none_; }
+    int interpolate() const override { return 2; }
+    const decode_list& matte() const override { return none_; }
+
+private:
+    ~SoftMaskPNG() override = default;
+
+    png_layout layout_;
+    image_source source_;
+    bool written_ = false;
+    decode_list none_;
+    RefCountBase counter_;
+};
+
+bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
+{
+    if (written_)
+        throw exception_internal_error();
+    written_ = true;
+    PngDecoder d(source_.open(), false);
+    RowWriter w(out);
+    const std::uint32_t width = layout_.width;
+    if (!layout_.palette_alpha.empty()) {
+        const std::vector<std::uint8_t>& alpha = layout_.palette_alpha;
+        const int depth = layout_.bit_depth;
+        d.decode([&](const std::uint8_t* row) {
+            for (std::uint32_t x = 0; x < width; ++x)
+                w.put(alpha[palette_index(row, x, depth)]);
+        });
+    } else {
+        const unsigned bytes = layout_.bit_depth == 16 ? 2 : 1;
+        const unsigned pixel = bytes * unsigned(layout_.channels);
+        const unsigned keep = (bytes == 2 && max_bits < 16) ? 1 : bytes;
+        d.decode([&](const std::uint8_t* row) {
+            const std::uint8_t* a = row + pixel - bytes;
+            for (std::uint32_t x = 0; x < width; ++x, a += pixel)
+                for (unsigned i = 0; i < keep; ++i)
+                    w.put(a[i]);
+        });
+    }
+    w.flush();
+    return true;
+}
+
+}  // namespace
+
+ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source())
+{
+    PngDecoder d(source_.open());
+    layout_.width = d.width();
+    layout_.height = d.height();
+    layout_.bit_depth = d.bit_depth();
+    layout_.color_type = d.color_type();
+    layout_.channels = d.channels();
+
+    png_uint_32 res_x = 0, res_y = 0;
+    int unit = 0;
+    if (png_get_pHYs(d.png(), d.info(), &res_x, &res_y, &unit) && unit == PNG_RESOLUTION_METER) {
+        dpi_x_ = std::floor(res_x * 2.54 / 100 + 0.5);
+        dpi_y_ = std::floor(res_y * 2.54 / 100 + 0.5);
+    }
+    read_color(d, colors);
+    read_transparency(d);
+    interlaced_ = d.interlace() != PNG_INTERLACE_NONE;
+    transparency_ = png_get_valid(d.png(), d.info(), PNG_INFO_tRNS) != 0;
+
+    // Reads the image data through once: damage that only decoding finds
+    // (a bad CRC or filter type, inflate errors, rows cut short) fails the
+    // load, not the writing of the document.
+    d.decode([](const std::uint8_t*) {});
+}
+
+ImagePNG::~ImagePNG() = default;
+
+void ImagePNG::read_color(PngDecoder& d, IColorSpaceMan& colors)
+{
+    png_structp png = d.png();
+    png_infop info = d.info();
+    const int type = layout_.color_type;
+    const bool gray = type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA;
+    const int components = gray ? 1 : 3;
+    int srgb_intent = 0;
+    if (png_get_sRGB(png, info, &srgb_intent)) {
+        // The built-in profile is an RGB one; gray samples stay DeviceGray,
+        // which stands for the same curve.
+        if (gray) {
+            color_space_ = csk_device_gray;
+        } else {
+            boost::intrusive_ptr<IICCBased> cs = colors.create_icc();
+            cs->components(3);
+            cs->profile_stream(kstd::make_memory_input(srgb_profile.bytes, srgb_profile.size));
+            color_space_ = colors.register_color_space(*cs);
+        }
+    }
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (!color_space_ && png_get_iCCP(png, info, &name, &compression, &profile, &length) &&
+        compression == PNG_COMPRESSION_TYPE_BASE && profile && length > 0) {
+        // A profile of another number of components than the samples is
+        // ignored, as libpng ignores it.
+        if (icc_components(profile, length) == components) {
+            std::uint8_t* copy = new std::uint8_t[length];
+            std::memcpy(copy, profile, length);
+            boost::shared_ptr<kstd::IStreamInput> in(
+                new kstd::MemoryStreamInput(copy, length, true));
+            boost::intrusive_ptr<IICCBased> cs = colors.create_icc();
+            cs->components(components);
+            cs->profile_stream(in);
+            color_space_ = colors.register_color_space(*cs);
+        }
+    }
+    if (!color_space_) {
+        double file_gamma = 0;
+        if (png_get_gAMA(png, info, &file_gamma) && file_gamma > 1e-8 && std::isfinite(file_gamma))
+            gamma_ = file_gamma;
+        double wx, wy, rx, ry, gx, gy, bx, by;
+        // Chromaticities describe RGB primaries: gray images keep only the
+        // gamma.
+        if (!gray && png_get_cHRM(png, info, &wx, &wy, &rx, &ry, &gx, &gy, &bx, &by) && wy > 1e-8 &&
+            ry > 1e-8 && gy > 1e-8 && by > 1e-8) {
+            // The XYZ of the primaries scaled so that they add up to the
+            // white point with Y = 1 (PNG specification, cHRM).
+            const double W[3] = {wx / wy, 1.0, (1 - wx - wy) / wy};
+            const double m[3][3] = {
+                {rx, gx, bx}, {ry, gy, by}, {1 - rx - ry, 1 - gx - gy, 1 - bx - by}};
+            const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                               m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+            if (std::fabs(det) > 1e-12) {
+                double s[3];
+                for (int c = 0; c < 3; ++c) {
+                    double t[3][3];
+                    std::memcpy(t, m, sizeof t);
+                    for (int r = 0; r < 3; ++r)
+                        t[r][c] = W[r];
+                    s[c] = (t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) -
+                            t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
+                            t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0])) /
+                           det;
+                }
+                double matrix[9];
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 3; ++r)
+                        matrix[c * 3 + r] = s[c] * m[r][c];
+                const double ysum = matrix[1] + matrix[4] + matrix[7];
+                bool usable = std::fabs(ysum - 1) < 1e-5 && W[0] > 1e-8 && W[2] > 1e-8;
+                for (double v : matrix)
+                    usable = usable && std::isfinite(v);
+                if (usable) {
+                    boost::intrusive_ptr<ICIECalRGB> cs = colors.create_calrgb();
+                    try {
+                        cs->white_point(W[0], W[2]);
+                        cs->matrix(matrix);
+                        if (gamma_ > 0) {
+                            // gAMA is the encoding exponent; CalRGB wants the
+                            // decoding one.
+                            const double g = 1 / gamma_;
+                            cs->gamma(g, g, g);
+                        }
+                        color_space_ = colors.register_color_space(*cs);
+                        gamma_ = -1;
+                    } catch (const exception&) {
+                        // Values CalRGB refuses: the gamma alone remains.
+                    }
+                }
+            }
+        }
+        // Relative to the display gamma the device spaces stand for; a
+        // file made for that display needs no correction.
+        if (gamma_ > 0) {
+            gamma_ *= k_display_gamma;
+            if (std::fabs(gamma_ - 1) < 1e-3)
+                gamma_ = -1;
+        }
+    }
+    switch (type) {
+        case PNG_COLOR_TYPE_PALETTE: {
+            png_colorp palette = nullptr;
+            int count = 0;
+            if (!png_get_PLTE(png, info, &palette, &count) || count <= 0 || !palette)
+                throw exception_invalid_input(msg_png_empty_palette());
+            std::vector<std::uint8_t> table(std::size_t(count) * 3);
+            for (int i = 0; i < count; ++i) {
+                table[3 * i] = palette[i].red;
+                table[3 * i + 1] = palette[i].green;
+                table[3 * i + 2] = palette[i].blue;
+            }
+            color_space_ = colors.define_indexed(color_space_ ? color_space_ : csk_device_rgb,
+                                                 table.data(), table.size());
+            break;
+        }
+        case PNG_COLOR_TYPE_GRAY:
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            if (!color_space_)
+                color_space_ = csk_device_gray;
+            alpha_ = type == PNG_COLOR_TYPE_GRAY_ALPHA;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            if (!color_space_)
+                color_space_ = csk_device_rgb;
+            alpha_ = type == PNG_COLOR_TYPE_RGB_ALPHA;
+            break;
+        default:
+            throw exception_invalid_input(msg_png_unsupported_color_type(type));
+    }
+}
+
+void ImagePNG::read_transparency(PngDecoder& d)
+{
+    png_bytep alpha = nullptr;
+    int count = 0;
+    png_color_16p color = nullptr;
+    if (!png_get_valid(d.png(), d.info(), PNG_INFO_tRNS) ||
+        !png_get_tRNS(d.png(), d.info(), &alpha, &count, &color))
+        return;
+    switch (layout_.color_type) {
+        case PNG_COLOR_TYPE_GRAY:
+            if (color) {
+                const unsigned v[2] = {color->gray, color->gray};
+                color_key_.assign(v, 2);
+            }
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            if (color) {
+                const unsigned v[6] = {color->red,   color->red,  color->green,
+                                       color->green, color->blue, color->blue};
+                color_key_.assign(v, 6);
+            }
+            break;
+        case PNG_COLOR_TYPE_PALETTE: {
+            if (!alpha || count <= 0)
+                break;
+            // The alpha of each palette entry. One entry fully transparent
+            // and the rest opaque is a color key; anything else needs the
+            // alpha of every pixel.
+            int transparent = -1;
+            int clear = 0;
+            bool partial = false;
+            for (int i = 0; i < count; ++i) {
+                if (alpha[i] == 0) {
+                    ++clear;
+                    transparent = i;
+                } else if (alpha[i] != 255) {
+                    partial = true;
+                }
+            }
+            if (!partial && clear == 1) {
+                const unsigned v[2] = {unsigned(transparent), unsigned(transparent)};
+                color_key_.assign(v, 2);
+            } else if (partial || clear > 1) {
+                layout_.palette_alpha.assign(std::size_t(1) << layout_.bit_depth, 255);
+                for (int i = 0; i < count && std::size_t(i) < layout_.palette_alpha.size(); ++i)
+                    layout_.palette_alpha[std::size_t(i)] = alpha[i];
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int ImagePNG::mask_type() const
+{
+    if (alpha_ || !layout_.palette_alpha.empty())
+        return mask_image;
+    return color_key_.count ? mask_color_key : mask_none;
+}
+
+image_mask_data_ptr ImagePNG::soft_mask()
+{
+    return image_mask_data_ptr(new SoftMaskPNG(layout_, source_));
+}
+
+bool ImagePNG::compressed_samples(unsigned max_bits, flate_predictor& p) const
+{
+    const int type = layout_.color_type;
+    if (interlaced_ || transparency_ || unsigned(layout_.bit_depth) > max_bits ||
+        (type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_RGB &&
+         type != PNG_COLOR_TYPE_PALETTE))
+        return false;
+    p.colors = type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    p.bits_per_component = layout_.bit_depth;
+    p.columns = layout_.width;
+    return true;
+}
+
+namespace {
+
+std::uint32_t be32(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           p[3];
+}
+
+[[noreturn]] void pass_through_failure(const char* text)
+{
+    exception_invalid_input cause(msg_png_error(text));
+    throw exception_operation_failed(msg_png_load_failed(), &cause);
+}
+
+// Reads exactly n bytes; false at the end of the input.
+bool read_exact(kstd::IStreamInput& in, std::uint8_t* p, std::uint32_t n)
+{
+    while (n) {
+        std::uint32_t got = 0;
+        bool more = in.read(p, n, &got);
+        p += got;
+        n -= got;
+        if (n && (!more || got == 0))
+            return false;
+    }
+    return true;
+}
+
+// Copies the data of the IDAT chunks, which together are one zlib stream
+// of the filtered rows, checking each chunk's CRC as libpng does.
+void copy_idat(kstd::IStreamInput& in, kstd::ISeqStreamOutput& out)
+{
+    in.seek(8, kstd::seek_begin);
+    std::vector<std::uint8_t> buf(65536);
+    bool seen = false;
+    for (;;) {
+        std::uint8_t head[8];
+        if (!read_exact(in, head, 8))
+            pass_through_failure("unexpected end of file");
+        const std::uint32_t length = be32(head);
+        if (length > 0x7FFFFFFFu)
+            pass_through_failure("chunk length too large");
+        const bool idat = std::memcmp(head + 4, "IDAT", 4) == 0;
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || (seen && !idat))
+            break;
+        uLong crc = crc32(0, head + 4, 4);
+        std::uint32_t left = length;
+        while (left) {
+            const std::uint32_t n = std::min<std::uint32_t>(left, std::uint32_t(buf.size()));
+            if (!read_exact(in, buf.data(), n))
+                pass_through_failure("unexpected end of file");
+            crc = crc32(crc, buf.data(), n);
+            if (idat)
+                out.write(buf.data(), n);
+            left -= n;
+        }
+        std::uint8_t tail[4];
+        if (!read_exact(in, tail, 4))
+            pass_through_failure("unexpected end of file");
+        if (be32(tail) != crc)
+            pass_through_failure(idat ? "IDAT: CRC error" : "CRC error");
+        seen = seen || idat;
+    }
+    if (!seen)
+        pass_through_failure("no image data");
+}
+
+}  // namespace
+
+bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
+{
+    flate_predictor p;
+    if (compressed_samples(max_bits, p)) {
+        boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+        copy_idat(*in, out);
+        return true;
+    }
+    PngDecoder d(source_.open(), false);
+    const int type = layout_.color_type;
+    const bool reduce = layout_.bit_depth == 16 && max_bits < 16;
+    if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB ||
+         type == PNG_COLOR_TYPE_PALETTE) &&
+        !reduce) {
+        const std::uint32_t n = d.row_bytes();
+        d.decode([&](const std::uint8_t* row) { out.write(row, n); });
+    } else {
+        // Drops the alpha and/or the low bytes of 16-bit samples.
+        RowWriter w(out);
+        const unsigned bytes = layout_.bit_depth == 16 ? 2 : 1;
+        const unsigned colors =
+            (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) ? 1 : 3;
+        const unsigned pixel = bytes * unsigned(layout_.channels);
+        const unsigned keep = reduce ? 1 : bytes;
+        const std::uint32_t width = layout_.width;
+        d.decode([&](const std::uint8_t* row) {
+            const std::uint8_t* p = row;
+            for (std::uint32_t x = 0; x < width; ++x, p += pixel)
+                for (unsigned c = 0; c < colors; ++c)
+                    for (unsigned i = 0; i < keep; ++i)
+                        w.put(p[c * bytes + i]);
+        });
+        w.flush();
+    }
+    return true;
+}
+
+}  // namespace resources
+}  // namespace kest

@@ -1,0 +1,116 @@
+#include "resources/images/image_spec_impl.h"
+
+#include "foundation/file_stream_input.h"
+#include "foundation/memory_stream_input.h"
+#include "foundation/messages.h"
+#include "foundation/stream_helpers.h"
+#include "resources/images/sample_reduction.h"
+
+namespace kest {
+namespace resources {
+
+void ImageSpecImpl::file_name(const char* name)
+{
+    if (!name)
+        throw exception_invalid_value(msg_null_pointer());
+    file_ = name;
+    data_.reset();
+}
+
+void ImageSpecImpl::data(const void* bytes, unsigned length)
+{
+    if (!bytes && length)
+        throw exception_invalid_value(msg_null_pointer());
+    if (!data_)
+        data_.reset(new kstd::MemoryStreamOutput);
+    if (length)
+        data_->write(bytes, length);
+    file_.clear();
+}
+
+void ImageSpecImpl::dimensions(unsigned width, unsigned height)
+{
+    width_ = width;
+    height_ = height;
+}
+
+void ImageSpecImpl::bits_per_component(unsigned bits)
+{
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+        throw exception_invalid_value(msg_invalid_argument());
+    bits_ = bits;
+}
+
+void ImageSpecImpl::dpi(double x, double y)
+{
+    dpi_x_ = x;
+    dpi_y_ = y;
+}
+
+void ImageSpecImpl::decode(const double* values, unsigned length)
+{
+    if (!values && length)
+        throw exception_invalid_value(msg_null_pointer());
+    decode_.assign(values, length);
+}
+
+void ImageSpecImpl::color_key_mask(const unsigned* values, unsigned length)
+{
+    if (!values && length)
+        throw exception_invalid_value(msg_null_pointer());
+    color_key_.assign(values, length);
+}
+
+void ImageSpecImpl::gamma(double value)
+{
+    // Also refuses NaN.
+    if (!(value >= 1e-8))
+        throw exception_invalid_value(msg_invalid_argument());
+    gamma_ = value;
+}
+
+void ImageSpecImpl::alternate_for_printing(IImage* image)
+{
+    if (!image)
+        throw exception_invalid_value(msg_null_pointer());
+    unsigned id = man_.find_image(image);
+    if (id == 0)
+        throw exception_invalid_value(msg_invalid_argument());
+    alternate_ = static_cast<int>(id);
+}
+
+int ImageSpecImpl::mask_type() const
+{
+    if (image_mask_ != 0)
+        return mask_image;
+    return color_key_.count ? mask_color_key : mask_none;
+}
+
+boost::shared_ptr<kstd::IStreamInput> image_source::open() const
+{
+    if (!file.empty())
+        return boost::shared_ptr<kstd::IStreamInput>(new kstd::FileStreamInput(file));
+    if (!data)
+        throw exception_invalid_value(msg_image_data_unspecified());
+    return boost::shared_ptr<kstd::IStreamInput>(new kstd::MemoryStreamInputFromOutput(data));
+}
+
+boost::shared_ptr<kstd::IStreamInput> ImageSpecImpl::open_input()
+{
+    return source().open();
+}
+
+bool ImageSpecImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
+{
+    boost::shared_ptr<kstd::IStreamInput> in = open_input();
+    if (indexed_ || bits_ <= max_bits)
+        kstd::copy_stream(*in, out);
+    else
+        reduce_16_to_8(*in, out);
+    in.reset();
+    data_.reset();
+    return true;
+}
+
+}  // namespace resources
+}  // namespace kest

@@ -1,0 +1,181 @@
+#include "resources/images/png_decoder.h"
+
+#include "foundation/messages.h"
+#include "foundation/warnings.h"
+
+#include <cstring>
+
+namespace kest {
+namespace resources {
+
+namespace {
+
+// The largest image whose samples one stream of the library can hold.
+const std::uint64_t k_max_image_bytes = 0xFFFFFFFFu;
+
+}  // namespace
+
+PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_warnings)
+    : input_(input), report_warnings_(report_warnings)
+{
+    input_->seek(0, kstd::seek_begin);
+    png_byte signature[8];
+    std::uint32_t got = 0;
+    while (got < sizeof signature) {
+        std::uint32_t n = 0;
+        bool more = input_->read(signature + got, sizeof signature - got, &n);
+        got += n;
+        if (!more || n == 0)
+            break;
+    }
+    if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0)
+        throw exception_invalid_input(msg_not_png());
+
+    handles_.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngDecoder::error_fn,
+                                          &PngDecoder::warning_fn);
+    if (handles_.png) {
+        handles_.info = png_create_info_struct(handles_.png);
+        handles_.end = png_create_info_struct(handles_.png);
+    }
+    if (!handles_.png || !handles_.info || !handles_.end)
+        throw exception_internal_error(msg_internal_error_detail("PNGlib initialization failed"));
+
+    png_structp png = handles_.png;
+    png_infop info = handles_.info;
+    if (!guarded([png, info, this] {
+            png_set_sig_bytes(png, 8);
+            png_set_read_fn(png, this, &PngDecoder::read_fn);
+            png_read_info(png, info);
+        }))
+        fail();
+    width_ = png_get_image_width(png, info);
+    height_ = png_get_image_height(png, info);
+    bit_depth_ = png_get_bit_depth(png, info);
+    color_type_ = png_get_color_type(png, info);
+    interlace_ = png_get_interlace_type(png, info);
+    channels_ = png_get_channels(png, info);
+    // libpng checks the header against its own limits; the row and image
+    // sizes must also fit the 32-bit sizes of the streams.
+    const std::uint64_t row =
+        (std::uint64_t(width_) * unsigned(channels_) * unsigned(bit_depth_) + 7) / 8;
+    if (width_ == 0 || height_ == 0 || row * height_ > k_max_image_bytes) {
+        keep_failure("image too large");
+        fail();
+    }
+    row_bytes_ = static_cast<std::uint32_t>(row);
+}
+
+PngDecoder::handles::~handles()
+{
+    if (png)
+        png_destroy_read_struct(&png, info ? &info : nullptr, end ? &end : nullptr);
+}
+
+void PngDecoder::read_fn(png_structp png, png_bytep data, png_size_t length)
+{
+    PngDecoder* self = static_cast<PngDecoder*>(png_get_io_ptr(png));
+    if (!self->fill(data, length))
+        png_longjmp(png, 1);
+}
+
+bool PngDecoder::fill(png_bytep data, png_size_t length) noexcept
+{
+    try {
+        std::size_t got = 0;
+        while (got < length) {
+            std::uint32_t ask =
+                static_cast<std::uint32_t>(length - got > 0x10000000u ? 0x10000000u : length - got);
+            std::uint32_t n = 0;
+            bool more = input_->read(data + got, ask, &n);
+            got += n;
+            if (got < length && (!more || n == 0)) {
+                // libpng must never see bytes the input did not deliver.
+                pending_.reset(
+                    new exception_invalid_input(msg_png_error("unexpected end of file")));
+                return false;
+            }
+        }
+        return true;
+    } catch (const exception& e) {
+        try {
+            pending_.reset(e.clone());
+        } catch (...) {
+            pending_.reset();
+        }
+    } catch (const std::exception& e) {
+        try {
+            pending_.reset(new exception_invalid_input(msg_png_error(e.what())));
+        } catch (...) {
+            pending_.reset();
+        }
+    }
+    return false;
+}
+
+void PngDecoder::keep_failure(const char* text) noexcept
+{
+    try {
+        pending_.reset(new exception_invalid_input(msg_png_error(text)));
+    } catch (...) {
+        pending_.reset();
+    }
+}
+
+void PngDecoder::error_fn(png_structp png, png_const_charp message)
+{
+    PngDecoder* self = static_cast<PngDecoder*>(png_get_error_ptr(png));
+    self->keep_failure(message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void PngDecoder::warning_fn(png_structp png, png_const_charp message)
+{
+    const PngDecoder* self = static_cast<const PngDecoder*>(png_get_error_ptr(png));
+    if (self->report_warnings_)
+        kstd::report_warning(kstd::warn_png_format, message ? message : "");
+}
+
+void PngDecoder::fail()
+{
+    if (!pending_)
+        throw exception_internal_error();
+    std::unique_ptr<exception> cause(std::move(pending_));
+    throw exception_operation_failed(msg_png_load_failed(), cause.get());
+}
+
+void PngDecoder::start()
+{
+    png_structp png = handles_.png;
+    png_infop info = handles_.info;
+    if (!guarded([png, info] {
+            if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+                png_set_interlace_handling(png);
+            png_start_read_image(png);
+        }))
+        fail();
+}
+
+void PngDecoder::read_row(png_bytep row)
+{
+    png_structp png = handles_.png;
+    if (!guarded([png, row] { png_read_row(png, row, nullptr); }))
+        fail();
+}
+
+void PngDecoder::read_image(png_bytepp rows)
+{
+    png_structp png = handles_.png;
+    if (!guarded([png, rows] { png_read_image(png, rows); }))
+        fail();
+}
+
+void PngDecoder::finish()
+{
+    png_structp png = handles_.png;
+    png_infop end = handles_.end;
+    if (!guarded([png, end] { png_read_end(png, end); }))
+        fail();
+}
+
+}  // namespace resources
+}  // namespace kest

@@ -1,0 +1,54 @@
+// libFuzzer entry for the JPEG marker walk: a JPEG read from memory, its
+// markers walked from SOI to EOI, its JFIF, Exif and ICC_PROFILE segments
+// read, and the file written. Built by make fuzz (build-fuzz/fuzz_jpeg);
+// seeds: tests/data/images/jpeg.
+// Every input must either load or raise a kest::exception, and end.
+#include "resources/color/color_space_man_impl.h"
+#include "resources/images/image_man_impl.h"
+
+#include <folvane/exception.h>
+
+#include "foundation/exec_context.h"
+#include "foundation/profile_internal.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace kest::resources;
+
+namespace {
+
+class NullSink : public kest::kstd::ISeqStreamOutput {
+public:
+    void write(const void*, std::uint32_t n) override { size_ += n; }
+    std::uint32_t tell() const override { return size_; }
+    void flush() override {}
+
+private:
+    std::uint32_t size_ = 0;
+};
+
+kest::ExecContextImpl& context()
+{
+    static kest::profile_ptr profile = kest::create_profile();
+    static kest::ExecContextImpl ctx(kest::profile_internal_ptr(&kest::internal(*profile)));
+    return ctx;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ColorSpaceManImpl colors;
+    ImageManImpl images(colors);
+    try {
+        kest::IImageDef& def = images.image_definition();
+        def.format(kest::image_format_jpeg);
+        def.data(data, static_cast<unsigned>(size));
+        IImageData& image = images.image_load(&def, context());
+        NullSink sink;
+        image.output_data(sink, 8);
+    } catch (const kest::exception&) {
+    }
+    return 0;
+}
