@@ -6,6 +6,7 @@
 
 #include "foundation/md5.h"
 #include "foundation/warnings.h"
+#include "pdf/document/doc_writer_impl.h"
 #include "pdf/document/document_info.h"
 #include "support/test_support.h"
 
@@ -226,28 +227,31 @@ TEST(Document, FileIdentifierChangesWithoutStaticId)
 // tokens without separators.
 TEST(Document, FileIdentifierHashesTheOffsetBeforeItsKey)
 {
-    const std::time_t before = std::time(nullptr);
-    const std::string pdf = write_pages(3);
-    const std::time_t after = std::time(nullptr);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/ID\\[<([0-9a-f]{32})>")));
-    const std::size_t key_at = pdf.rfind("/ID[");
-    const int objects = trailer_entry(pdf, "Size") - 1;
-    bool found = false;
-    for (std::time_t t = before; t <= after && !found; ++t) {
-        std::tm local;
-        localtime_r(&t, &local);
-        char date[32];
-        std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &local);
-        const std::string tokens = std::to_string(key_at) + "/" + date + std::to_string(objects);
-        std::uint8_t digest[16];
-        kest::kstd::MD5::digest(tokens.data(), tokens.size(), digest);
-        char hex[33];
-        for (int i = 0; i < 16; ++i)
-            std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-        found = m[1].str() == hex;
+    // The identifier is made where the trailer's /ID starts (its random
+    // part keeps the digest itself from being recomputed here).
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    kest::document_ptr doc = kest::create_stream(out.get());
+    for (int i = 0; i < 3; ++i) {
+        doc->page_start(595.3, 841.9);
+        doc->page_end();
     }
-    EXPECT_TRUE(found) << "no identifier of offset " << key_at << " and " << objects << " objects";
+    doc->finalize_doc();
+    const auto& impl = dynamic_cast<const kest::pdf::DocWriterImpl&>(*doc);
+    ASSERT_TRUE(std::regex_search(out->bytes, std::regex("/ID\\[<([0-9a-f]{32})>")));
+    EXPECT_EQ(impl.file_identifier_offset(), out->bytes.rfind("/ID["));
+}
+
+TEST(Document, FileIdentifiersDifferBetweenDocumentsOfTheSameSecond)
+{
+    const auto id = [](const std::string& pdf) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(pdf, m, std::regex("/ID\\[<([0-9a-f]{32})>")));
+        return m[1].str();
+    };
+    std::set<std::string> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.insert(id(write_pages(1)));
+    EXPECT_EQ(ids.size(), 5u);
 }
 
 TEST(Document, PageCycleRefusesCallsInTheWrongState)

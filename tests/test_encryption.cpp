@@ -571,6 +571,28 @@ TEST(Encryption, AesVectorsAreRandomUnlessReproducible)
     EXPECT_EQ(fixed, first_iv(write_sample(profile_for(k_aes_128).get(), false)));
 }
 
+TEST(Encryption, DocumentsOfTheSameSecondGetKeysOfTheirOwn)
+{
+    // Two RC4 documents of the same passwords, made one after the other in
+    // the same second: equal identifiers would give them one key stream,
+    // and the first content stream of each would be encrypted alike.
+    kest::profile_ptr profile = profile_for(k_rc4_128);
+    profile->set("doc.static_file_id", "0");
+    const auto id_and_stream = [](const std::string& bytes) {
+        const std::size_t id = bytes.find("/ID");
+        const std::size_t p = bytes.find(">>stream\n");
+        EXPECT_NE(std::string::npos, id);
+        EXPECT_NE(std::string::npos, p);
+        return std::make_pair(bytes.substr(id, 40), bytes.substr(p + 9, 16));
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto a = id_and_stream(write_sample(profile.get(), false));
+        const auto b = id_and_stream(write_sample(profile.get(), false));
+        EXPECT_NE(a.first, b.first);
+        EXPECT_NE(a.second, b.second);
+    }
+}
+
 TEST(Encryption, PermissionsByKeywordAndVersion)
 {
     struct row {

@@ -354,9 +354,11 @@ void DocWriterImpl::object_end(IIndirectObject&)
 
 file_id DocWriterImpl::file_identifier()
 {
-    if (!file_id_)
-        file_id_ = compute_file_identifier(static_file_id_, fmt_->output().tell(),
+    if (!file_id_) {
+        file_id_offset_ = fmt_->output().tell();
+        file_id_ = compute_file_identifier(static_file_id_, file_id_offset_,
                                            static_cast<std::uint32_t>(object_counter_));
+    }
     return *file_id_;
 }
 

@@ -93,6 +93,9 @@ public:
     bool compressed() const { return compressed_; }
     const XRefTable& xref() const { return xref_; }
 
+    // The output offset the file identifier hashed (0 until it is made).
+    std::uint32_t file_identifier_offset() const { return file_id_offset_; }
+
     // IObjFmtReport: the encryption filter hooks in here.
     void object_start(IIndirectObject& obj) override;
     void object_end(IIndirectObject& obj) override;
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<ObjFmt> fmt_;
     int version_ = 5;
     boost::optional<file_id> file_id_;
+    std::uint32_t file_id_offset_ = 0;
     std::unique_ptr<ExecContextImpl> context_;
     bool static_file_id_ = false;
     bool compressed_ = true;

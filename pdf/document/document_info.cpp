@@ -1,5 +1,6 @@
 #include "pdf/document/document_info.h"
 
+#include "foundation/aes_cbc_stream.h"
 #include "foundation/md5.h"
 #include "foundation/memory_stream_output.h"
 #include "foundation/profile_internal.h"
@@ -75,6 +76,13 @@ file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint3
     tokens.integer(static_cast<std::int32_t>(offset));
     tokens.name(pdf_date_now().c_str());
     tokens.unsigned_int(counter);
+    // The identifier feeds the encryption key (PDF Reference 3.5.2): time,
+    // offset and counter alone repeat between documents made in the same
+    // second, which would give two RC4 files of the same passwords the same
+    // key stream. Random bytes keep every file's own.
+    std::uint8_t salt[16];
+    kstd::secure_random(salt, sizeof salt);
+    bytes.write(salt, sizeof salt);
     kstd::MD5::digest(bytes.data(), bytes.size(), id.data());
     return id;
 }

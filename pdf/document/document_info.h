@@ -29,7 +29,7 @@ std::string pdf_date(std::time_t t);
 
 // The file identifier: a fixed value when static_id is set; otherwise the
 // MD5 digest of the output offset, the current time and the object counter
-// formatted as tokens.
+// formatted as tokens, and 16 bytes from the secure random generator.
 file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint32_t counter);
 
 class DocumentInfo {
