@@ -6,6 +6,7 @@
 #include "foundation/warnings.h"
 #include "pdf/objects/generic_content_stream.h"
 #include "pdf/text/glyph_space.h"
+#include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
 
 #include <cctype>
@@ -123,8 +124,10 @@ bool FontDescriptor::on_before_output()
     if (is_subset()) {
         used_.complete();
         program = resources::subset_font_program(typeface_, used_, 0);
+    } else if (cff) {
+        program = typeface_.font_program(0, resources::font_program_cff_table);
     } else {
-        program = typeface_.font_program(0, cff ? resources::font_program_cff_table : 0);
+        program = resources::whole_font_program(typeface_);
     }
     std::uint32_t length = 0;
     GenericContentStream stream(doc(), [cff, &length](ObjFmt& fmt) {

@@ -48,6 +48,7 @@ public:
     const char* encoding_scheme() const override { return record_.encoding_scheme; }
     int font_program_count() const override { return 0; }
     std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const override;
+    long face_index() const override { return 0; }
     const typeface_fingerprint& fingerprint() const override;
 
     const StandardFaceRecord& record() const { return record_; }

@@ -133,6 +133,9 @@ public:
     // failed with code %1%." when the CFF table cannot be loaded and
     // err_internal_error for a source index the face does not have.
     virtual std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const = 0;
+    // The face of a font collection (.ttc) that the font data of
+    // font_program stands for; 0 for a single font and for standard faces.
+    virtual long face_index() const = 0;
 
     virtual const typeface_fingerprint& fingerprint() const = 0;
 

@@ -59,6 +59,7 @@ public:
     const char* encoding_scheme() const override { return ""; }
     int font_program_count() const override { return record_->source_count(); }
     std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const override;
+    long face_index() const override { return record_->face_index(); }
     const typeface_fingerprint& fingerprint() const override { return fingerprint_; }
 
     // The OS/2 fsType embedding bits.

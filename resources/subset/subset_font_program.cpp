@@ -58,9 +58,10 @@ void collect_components(const byte_view& glyph, GlyphSet& kept, std::vector<std:
 }  // namespace
 
 void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
-                     const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap)
+                     const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap,
+                     long face_index)
 {
-    TrueTypeReader reader(input);
+    TrueTypeReader reader(input, face_index);
     TrueTypeBuilder builder(codepoints);
     const std::uint32_t num_glyphs = reader.num_glyphs();
 
@@ -118,7 +119,7 @@ std::unique_ptr<kstd::IStreamInput> subset_font_program(const ITypeface& face,
         std::unique_ptr<kstd::IStreamInput> input =
             face.font_program(0, flags & ~unsigned(font_program_cff_table));
         subset_truetype(*input, used.glyphs(), used.codepoints(), *output,
-                        !(flags & subset_no_cmap));
+                        !(flags & subset_no_cmap), face.face_index());
     }
     return std::unique_ptr<kstd::IStreamInput>(new kstd::MemoryStreamInputFromOutput(output));
 }

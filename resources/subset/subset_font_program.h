@@ -18,7 +18,8 @@ enum subset_flags {
     subset_no_cmap = 2,  // write no cmap table
 };
 
-// Writes to output the subset of the TrueType font in input that keeps the
+// Writes to output the subset of the TrueType font in input (of its face
+// face_index when input is a font collection) that keeps the
 // glyphs of used (with the components of composite glyphs among them, at
 // any depth) and, unless cmap is false, a format 4 cmap of the
 // code points of used below U+FFFF. used must be complete. When no glyph
@@ -31,7 +32,8 @@ enum subset_flags {
 // table." for a composite glyph whose component records run past its
 // bytes, and what the streams raise.
 void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
-                     const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap);
+                     const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap,
+                     long face_index = 0);
 
 // The subset font program of a TrueType typeface: its font data (source 0)
 // subset by subset_truetype to the glyphs of used (complete), cmap unless

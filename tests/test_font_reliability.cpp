@@ -1,0 +1,193 @@
+// Fonts and text under unusual and damaged input: faces of font
+// collections, characters a font cannot show, checks made when a font or a
+// resource is loaded rather than at finalize, and fonts from the test corpus
+// read back through qpdf, poppler, mupdf and Ghostscript.
+#include "foundation/warnings.h"
+#include "resources/subset/true_type_reader.h"
+#include "support/test_support.h"
+
+#include <folvane/folvane.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace kest;
+using testsupport::quote;
+using testsupport::run;
+using testsupport::scratch_path;
+
+namespace {
+
+const char k_wqy_file[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char k_dejavu_file[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+typedef std::map<std::string, std::string> options;
+
+profile_ptr reproducible_profile(const options& opts)
+{
+    profile_ptr profile = create_profile();
+    profile->set("info.creation_date", "0");
+    profile->set("doc.static_file_id", "1");
+    profile->set("doc.compressed", "0");
+    for (const auto& o : opts)
+        profile->set(o.first.c_str(), o.second.c_str());
+    return profile;
+}
+
+// A one-page document drawn by draw, in a scratch file; returns its path.
+std::string one_page(const std::string& name, const options& opts,
+                     const std::function<void(IDocument&, ICanvas&)>& draw)
+{
+    profile_ptr profile = reproducible_profile(opts);
+    const std::string path = scratch_path(name + ".pdf");
+    document_ptr doc = create_file(path.c_str(), profile.get());
+    doc->page_start(300, 200);
+    draw(*doc, doc->page().canvas());
+    doc->page_end();
+    doc->finalize_doc();
+    return path;
+}
+
+[[maybe_unused]] std::uint32_t raised(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const kest::exception& e) {
+        return static_cast<std::uint32_t>(e.msg_id());
+    }
+    return 0;
+}
+
+class [[maybe_unused]] WarningCollector : public kstd::IMessageSink {
+public:
+    WarningCollector() { previous_ = kstd::set_message_sink(this); }
+    ~WarningCollector() override { kstd::set_message_sink(previous_); }
+    void message(int id, int, const char* text) override { got.emplace_back(id, text); }
+    std::vector<std::string> texts(int id) const
+    {
+        std::vector<std::string> t;
+        for (const auto& g : got)
+            if (g.first == id)
+                t.push_back(g.second);
+        return t;
+    }
+    std::vector<std::pair<int, std::string>> got;
+
+private:
+    kstd::IMessageSink* previous_;
+};
+
+// The pdffonts columns name, emb and sub of each font, "name emb sub".
+[[maybe_unused]] std::vector<std::string> pdffonts(const std::string& path)
+{
+    testsupport::run_result r = run("pdffonts " + quote(path));
+    std::vector<std::string> rows;
+    std::istringstream in(r.out);
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::vector<std::string> t;
+        for (std::string x; f >> x;)
+            t.push_back(x);
+        if (t.size() >= 8)
+            rows.push_back(t[0] + " " + t[t.size() - 5] + " " + t[t.size() - 4]);
+    }
+    return rows;
+}
+
+// The decoded data of the first stream whose dictionary holds key.
+[[maybe_unused]] std::string stream_with(const std::string& pdf, const std::string& key)
+{
+    const std::string bytes = testsupport::read_file(pdf);
+    for (const auto& o : testsupport::pdf_objects(bytes)) {
+        if (o.second.find(key) == std::string::npos || o.second.find("stream") == std::string::npos)
+            continue;
+        const std::string out = scratch_path("stream.bin");
+        run("qpdf --show-object=" + std::to_string(o.first) + " --filtered-stream-data " +
+            quote(pdf) + " > " + quote(out));
+        return testsupport::read_file(out);
+    }
+    return "";
+}
+
+// Dark pixels of a page rendered by poppler at 72 dpi.
+[[maybe_unused]] int dark_pixels(const std::string& pdf)
+{
+    testsupport::raster r = testsupport::render_page(pdf, 1, 72);
+    int dark = 0;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            dark += ((r.pixel(x, y) >> 16) & 255) < 128;
+    return dark;
+}
+
+[[maybe_unused]] std::string trim(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\f' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Faces of a TrueType collection.
+
+TEST(FontCollections, EachFaceIsSubsetOrEmbeddedAsASingleFont)
+{
+    struct face_case {
+        const char* spec;
+        const char* postscript_name;
+    };
+    const face_case faces[] = {
+        {"size=20;file=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "WenQuanYiMicroHei"},
+        // The second face of the collection, found by its family name.
+        {"size=20;enc=utf-8;name=WenQuanYi Micro Hei Mono", "WenQuanYiMicroHeiMono"},
+    };
+    for (const face_case& f : faces) {
+        for (const char* subset : {"1", "0"}) {
+            SCOPED_TRACE(std::string(f.spec) + " fonts.subset=" + subset);
+            const std::string pdf =
+                one_page(std::string("ttc-") + subset,
+                         {{"text.encoding", "utf-8"}, {"fonts.subset", subset}},
+                         [&](IDocument& d, ICanvas& c) {
+                             c.text_font(d.font_load(f.spec));
+                             c.text(20, 100, "Price \xe4\xb8\xad\xe6\x96\x87 10");
+                         });
+            EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+            const std::vector<std::string> fonts = pdffonts(pdf);
+            ASSERT_EQ(fonts.size(), 1u);
+            const bool subset_on = subset[0] == '1';
+            EXPECT_EQ(fonts[0].substr(subset_on ? 7 : 0),
+                      std::string(f.postscript_name) + " yes " + (subset_on ? "yes" : "no"));
+            EXPECT_EQ(trim(testsupport::pdf_text(pdf)), "Price \xe4\xb8\xad\xe6\x96\x87 10");
+            EXPECT_GT(dark_pixels(pdf), 100);
+
+            // The program is one font, not the collection: the face's own
+            // PostScript name, a sound checksum, and a font the OpenType
+            // sanitizer accepts.
+            const std::string program = stream_with(pdf, "/Length1 ");
+            ASSERT_GT(program.size(), 12u);
+            EXPECT_EQ(program.substr(0, 4), std::string("\0\1\0\0", 4));
+            EXPECT_EQ(resources::truetype::checksum(
+                          reinterpret_cast<const std::uint8_t*>(program.data()), program.size()),
+                      0xB1B0AFBAu);
+            const std::string font_path = scratch_path("ttc-face.ttf");
+            testsupport::write_file(font_path, program);
+            testsupport::run_result ots =
+                run("ots-sanitize " + quote(font_path) + " " + quote(font_path + ".ots"));
+            EXPECT_EQ(ots.status, 0) << ots.out;
+            testsupport::run_result name =
+                run("/usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont; "
+                    "print(TTFont(sys.argv[1])[\"name\"].getDebugName(6))' " +
+                    quote(font_path));
+            EXPECT_EQ(trim(name.out), f.postscript_name);
+        }
+    }
+}
