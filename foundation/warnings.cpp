@@ -25,6 +25,8 @@ const warning_entry warning_table[] = {
     {"Forced to embed font %s regardless of its copyright information.", warn_forced_embedding, 1},
     {"Soft mask uses matte, but its dimensions differ from the parent image.",
      warn_matte_dimensions, 1},
+    {"Character %s cannot be shown.", warn_character_not_shown, 1},
+    {"Font %s cannot be subset and is embedded whole.", warn_font_not_subset, 1},
 };
 const std::size_t warning_table_size = sizeof(warning_table) / sizeof(warning_table[0]);
 

@@ -23,6 +23,8 @@ enum warning_id {
     warn_fallback_font = 10217,     // %s: the requested font
     warn_forced_embedding = 10218,  // %s: the font name
     warn_matte_dimensions = 10219,
+    warn_character_not_shown = 10220,  // %s: the character and the font
+    warn_font_not_subset = 10221,      // %s: the font name
 };
 
 struct warning_entry {

@@ -90,9 +90,9 @@ TEST(ToUnicodeCMap, GroupingRules)
          {{0x41, 0xFF}, {0x42, 0x100}},
          "2 beginbfchar\n<00ff> <0041>\n<0100> <0042>\nendbfchar\n"},
         {"a single glyph", {{0x416, 7}}, "1 beginbfchar\n<0007> <0416>\nendbfchar\n"},
-        {"one glyph reached from two code points",
-         {{0x41, 9}, {0x391, 9}},
-         "2 beginbfchar\n<0009> <0041>\n<0009> <0391>\nendbfchar\n"},
+        {"one glyph reached from two code points stands for the lowest, once",
+         {{0x391, 9}, {0x41, 9}},
+         "1 beginbfchar\n<0009> <0041>\nendbfchar\n"},
         {"a code point above the BMP gives a surrogate pair",
          {{0x1F600, 30}, {0x1F601, 31}},
          "1 beginbfrange\n<001e> <001f> <d83dde00>\nendbfrange\n"},
@@ -104,9 +104,9 @@ TEST(ToUnicodeCMap, GroupingRules)
          {{0x70, 1}, {0x50, 2}, {0x61, 3}, {0x62, 4}},
          "1 beginbfrange\n<0001> <0003> [<0070> <0050> <0061> ]\nendbfrange\n"
          "1 beginbfchar\n<0004> <0062>\nendbfchar\n"},
-        {"a glyph 0 for a character the font lacks comes first",
-         {{0x3042, 0}, {0x41, 36}},
-         "2 beginbfchar\n<0000> <3042>\n<0024> <0041>\nendbfchar\n"},
+        {"glyph 0, shown for characters the font lacks, is left out",
+         {{0x3042, 0}, {0x41, 36}, {0x20BF, 0}},
+         "1 beginbfchar\n<0024> <0041>\nendbfchar\n"},
     };
     for (const grouping_case& c : cases)
         EXPECT_EQ(body_of(cmap_of(c.map)), c.body) << c.what;

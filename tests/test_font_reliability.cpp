@@ -191,3 +191,108 @@ TEST(FontCollections, EachFaceIsSubsetOrEmbeddedAsASingleFont)
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Characters a font cannot show.
+
+TEST(MissingCharacters, LeftOutOfToUnicodeAndReportedOncePerFontAndCharacter)
+{
+    // DejaVu Sans has neither the CJK characters nor the bitcoin sign: all
+    // three are shown as glyph 0, which used to be mapped to each of them,
+    // so that every one extracted as the last ("Price 文文 文 10").
+    WarningCollector warnings;
+    const std::string pdf =
+        one_page("missing", {{"text.encoding", "utf-8"}}, [](IDocument& d, ICanvas& c) {
+            c.text_font(d.font_load((std::string("file=") + k_dejavu_file + ";size=12").c_str()));
+            c.text(10, 150, "Price \xe4\xb8\xad\xe6\x96\x87 \xe2\x82\xbf 10");
+            c.text(10, 100, "\xe4\xb8\xad again");
+        });
+    EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+    const std::string text = testsupport::pdf_text(pdf);
+    EXPECT_EQ(text.find("\xe6\x96\x87"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xe4\xb8\xad"), std::string::npos) << text;
+    EXPECT_NE(text.find("Price"), std::string::npos) << text;
+    EXPECT_NE(text.find("10"), std::string::npos) << text;
+    EXPECT_NE(text.find("again"), std::string::npos) << text;
+    EXPECT_EQ(
+        (std::vector<std::string>{"Character U+4E2D in font DejaVu Sans Book cannot be shown.",
+                                  "Character U+6587 in font DejaVu Sans Book cannot be shown.",
+                                  "Character U+20BF in font DejaVu Sans Book cannot be shown."}),
+        warnings.texts(kstd::warn_character_not_shown));
+}
+
+TEST(MissingCharacters, CodePagesReportWhatTheyCannotHold)
+{
+    // ₿ is in no code page, 中 in none of the standard fonts' candidates;
+    // Ť is in windows-1250 and prints.
+    struct code_page_case {
+        const char* font;
+        const char* text;
+        std::vector<std::string> warned;
+    };
+    const code_page_case cases[] = {
+        {"standard;name=Helvetica;size=12;enc=windows-1250",
+         "\xc5\xa4 \xe2\x82\xbf \xe2\x82\xbf",
+         {"Character U+20BF in font Helvetica cannot be shown."}},
+        {"standard;name=Times-Roman;size=12;enc=utf-8",
+         "a\xe4\xb8\xad\xc5\x81\xe4\xb8\xad",
+         {"Character U+4E2D in font Times Roman cannot be shown."}},
+        // Adobe's standard encoding, the builtin one, has no é.
+        {"standard;name=Helvetica;size=12",
+         "\xc3\xa9",
+         {"Character U+00E9 in font Helvetica cannot be shown."}},
+        {"standard;name=Helvetica;size=12;enc=windows-1252", "\xc3\xa9", {}},
+    };
+    for (const code_page_case& c : cases) {
+        SCOPED_TRACE(c.font);
+        WarningCollector warnings;
+        const std::string pdf =
+            one_page("code-page", {{"text.encoding", "utf-8"}}, [&](IDocument& d, ICanvas& cv) {
+                cv.text_font(d.font_load(c.font));
+                cv.text(10, 100, c.text);
+            });
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+        EXPECT_EQ(warnings.texts(kstd::warn_character_not_shown), c.warned);
+    }
+}
+
+TEST(MissingCharacters, IllFormedUtf8FailsOnEveryTextPath)
+{
+    const std::string dejavu = std::string("file=") + k_dejavu_file + ";size=12";
+    struct path_case {
+        const char* what;
+        std::string font;
+        const char* text_encoding;
+        bool measure;
+    };
+    const path_case cases[] = {
+        {"simple font in a code page", "standard;name=Helvetica;size=12;enc=windows-1250", "utf-8",
+         false},
+        {"standard font over UTF-8", "standard;name=Helvetica;size=12;enc=utf-8", "", false},
+        {"composite font, text encoding", dejavu, "utf-8", false},
+        {"composite font in UTF-8", dejavu + ";enc=utf-8", "", false},
+        {"measured in a code page", "standard;name=Helvetica;size=12;enc=windows-1250", "utf-8",
+         true},
+        {"measured, composite", dejavu, "utf-8", true},
+        {"measured, composite in UTF-8", dejavu + ";enc=utf-8", "", true},
+    };
+    // A lone continuation byte, a truncated sequence, an overlong form.
+    for (const char* bad : {"ab\x80", "ab\xe4\xb8", "\xc0\xaf"}) {
+        for (const path_case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + testsupport::quote(bad));
+            profile_ptr profile = reproducible_profile({{"text.encoding", c.text_encoding}});
+            document_ptr doc = create_file(scratch_path("utf8.pdf").c_str(), profile.get());
+            doc->page_start(100, 100);
+            ICanvas& canvas = doc->page().canvas();
+            IFont* font = doc->font_load(c.font.c_str());
+            canvas.text_font(font);
+            EXPECT_EQ(raised([&]() {
+                          if (c.measure)
+                              font->advance(bad);
+                          else
+                              canvas.text(10, 10, bad);
+                      }),
+                      0x50004u);
+        }
+    }
+}

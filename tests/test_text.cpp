@@ -423,7 +423,8 @@ TEST(FontObjects, CompositeTrueTypeFont)
     EXPECT_NE(descriptor[0].find("/FontFamily(DejaVu Sans)/FontWeight 400/FontStretch/Normal"),
               std::string::npos);
     EXPECT_EQ(objects_with(w, {"/Length1 "}).size(), 1u);
-    EXPECT_EQ(objects_with(w, {"<0000> <3042>"}).size(), 1u);
+    // ... and has no ToUnicode entry.
+    EXPECT_EQ(objects_with(w, {"<0000> <3042>"}).size(), 0u);
 
     std::vector<pdffonts_row> rows = pdffonts(w.path);
     ASSERT_EQ(rows.size(), 1u);

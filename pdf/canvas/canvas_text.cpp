@@ -236,6 +236,8 @@ void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& f
     }
     const adjustment_list& all = s.caller;
     caller_offsets(offsets, s.bytes.size(), s.caller);
+    for (std::int32_t c : r.splitter()->unencodable())
+        r.report_unshown(static_cast<std::uint32_t>(c));
     if (to_select)
         select_font(canvas, *to_select);
     begin_text(canvas, doc, at);
@@ -409,8 +411,21 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
             s.units.clear();
             s.bytes.clear();
             kstd::to_utf16(*fonts.text_converter(), begin, end, s.units);
-            kstd::from_utf16(*dict.converter(), s.units.data(), s.units.data() + s.units.size(),
-                             s.bytes);
+            // A character the code page lacks is shown as its substitution
+            // byte, and reported.
+            kstd::Converter& to_font = *dict.converter();
+            s.unmappable.clear();
+            to_font.record_unmappable(&s.unmappable);
+            try {
+                kstd::from_utf16(to_font, s.units.data(), s.units.data() + s.units.size(),
+                                 s.bytes);
+            } catch (...) {
+                to_font.record_unmappable(nullptr);
+                throw;
+            }
+            to_font.record_unmappable(nullptr);
+            for (std::int32_t c : s.unmappable)
+                dict.report_unshown(static_cast<std::uint32_t>(c));
             bytes = s.bytes.data();
             n = s.bytes.size();
         }
@@ -439,6 +454,10 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     caller_offsets(offsets, s.codepoints.size(), caller);
     s.glyphs.resize(s.codepoints.size());
     dict.glyphs_for_codepoints(s.codepoints.data(), s.codepoints.size(), s.glyphs.data());
+    // Glyph 0 shows a character the face lacks as .notdef.
+    for (std::size_t i = 0; i < s.glyphs.size(); ++i)
+        if (s.glyphs[i] == 0)
+            dict.report_unshown(s.codepoints[i]);
     if (to_select)
         select_font(canvas, *to_select);
     canvas.resources().add_font(dict.id(), dict);

@@ -43,7 +43,7 @@ void DocumentFonts::refresh_text_encoding()
         const char* canonical = kstd::canonical_encoding_name(text_encoding_);
         if (canonical)
             canonical_ = canonical;
-        text_converter_.reset(new kstd::LazyConverter(text_encoding_));
+        text_converter_.reset(new kstd::LazyConverter(text_encoding_, true));
     }
 }
 

@@ -24,6 +24,7 @@ struct TextScratch {
     std::vector<char16_t> units;
     std::vector<unsigned char> bytes;
     std::vector<std::uint32_t> codepoints;
+    std::vector<std::int32_t> unmappable;
     std::vector<std::uint16_t> glyphs;
     std::vector<std::pair<std::size_t, double>> kerning;
     std::vector<std::pair<std::size_t, double>> caller;

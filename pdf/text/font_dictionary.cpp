@@ -1,6 +1,7 @@
 #include "pdf/text/font_dictionary.h"
 
 #include "foundation/messages.h"
+#include "foundation/warnings.h"
 #include "pdf/objects/content_stream.h"
 #include "pdf/text/cid_font_dictionary.h"
 #include "pdf/text/enc_diff_dict.h"
@@ -11,8 +12,19 @@
 
 #include <boost/optional.hpp>
 
+#include <cstdio>
+#include <string>
+
 namespace kest {
 namespace pdf {
+
+void report_character_not_shown(std::uint32_t c, const char* font_name)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    kstd::report_warning(kstd::warn_character_not_shown,
+                         std::string(code) + " in font " + font_name);
+}
 
 namespace {
 
@@ -184,7 +196,7 @@ public:
         CIDFontDictionary cid(doc, dict);
         cid.output();
         cid_font_ = object_ref(cid.object_number(), cid.generation_number());
-        if (!used_.codepoints().empty()) {
+        if (to_unicode_has_entries(used_.codepoints())) {
             std::unique_ptr<ContentStream> stream = doc.create_content_stream();
             write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints());
             stream->output();

@@ -23,7 +23,7 @@ const std::size_t k_encoding_ids = 37;
 
 FontRegistration::FontRegistration(resources::IFontEx& font, FontDictionary* dictionary,
                                    FontRegistry& registry, const std::string& converter_name)
-    : font_(font), dictionary_(dictionary), registry_(registry), converter_(converter_name)
+    : font_(font), dictionary_(dictionary), registry_(registry), converter_(converter_name, true)
 {
 }
 
@@ -35,6 +35,16 @@ FontRegistration& FontRegistration::registration_for_encoding(int id)
     FontRegistration& r = registry_.register_font(*font_.font_for_encoding(id));
     code_pages_[id] = &r;
     return r;
+}
+
+void FontRegistration::report_unshown(std::uint32_t c)
+{
+    if (dictionary_)
+        dictionary_->report_unshown(c);
+    else if (unshown_.insert(c).second)
+        // The face of the first code page stands for the whole font.
+        report_character_not_shown(
+            c, font_.font_for_encoding(kstd::k_standard_font_code_pages[0])->typeface().full_name());
 }
 
 FontRegistry::FontRegistry(IDocServices& doc) : doc_(doc) {}

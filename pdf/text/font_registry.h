@@ -18,6 +18,7 @@
 #include <boost/optional.hpp>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     // on first use.
     FontRegistration& registration_for_encoding(int id);
 
+    // Reports a character that text output could not show with this font,
+    // once per character: through the dictionary when there is one, else
+    // (a multi-encoding font) under the full name of its face.
+    void report_unshown(std::uint32_t c);
+
     FontRegistration& registration() override { return *this; }
     int font_dictionary_id() const override { return dictionary_ ? dictionary_->id() : 0; }
     double font_size() const override { return font_.size(); }
@@ -57,6 +63,7 @@ private:
     FontRegistry& registry_;
     kstd::LazyConverter converter_;
     std::map<int, FontRegistration*> code_pages_;
+    std::set<std::uint32_t> unshown_;
 };
 
 class FontRegistry {
