@@ -11,6 +11,7 @@
 #include <folvane/exception.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -212,18 +213,36 @@ TEST(GlyphSpace, RoundsHalfAwayFromZero)
         EXPECT_EQ(glyph_space(c.v, c.upem), c.expected) << c.v << "/" << c.upem;
 }
 
-TEST(SubsetName, SixCapitalsAndPlus)
+TEST(SubsetName, SixCapitalsAndPlusFromTheSubsetItself)
 {
+    // Tags of 50 subsets of one face and of one subset of 50 faces: all
+    // different, and each the same when asked again, whatever the C
+    // library's generator does in between.
     std::set<std::string> tags;
+    const resources::typeface_fingerprint face{};
+    resources::GlyphSet one;
+    one.insert(3);
     for (int i = 0; i < 50; ++i) {
-        std::string tag = subset_tag();
-        ASSERT_EQ(tag.size(), 7u);
-        for (int k = 0; k < 6; ++k)
-            EXPECT_TRUE(tag[k] >= 'A' && tag[k] <= 'Z') << tag;
-        EXPECT_EQ(tag[6], '+');
-        tags.insert(tag);
+        resources::GlyphSet more = one;
+        more.insert(static_cast<std::uint16_t>(10 + i));
+        resources::typeface_fingerprint other{};
+        other[15] = static_cast<std::uint8_t>(i + 1);
+        const std::pair<resources::typeface_fingerprint, resources::GlyphSet> subsets[] = {
+            {face, more}, {other, one}};
+        for (const auto& s : subsets) {
+            const resources::typeface_fingerprint& f = s.first;
+            const resources::GlyphSet& g = s.second;
+            const std::string tag = subset_tag(f, g);
+            ASSERT_EQ(tag.size(), 7u);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_TRUE(tag[k] >= 'A' && tag[k] <= 'Z') << tag;
+            EXPECT_EQ(tag[6], '+');
+            std::srand(static_cast<unsigned>(i));
+            EXPECT_EQ(subset_tag(f, g), tag);
+            tags.insert(tag);
+        }
     }
-    EXPECT_GT(tags.size(), 40u);
+    EXPECT_EQ(tags.size(), 100u);
     EXPECT_EQ(base_font_name("DejaVuSans", "DejaVu Sans"), "DejaVuSans");
     EXPECT_EQ(base_font_name("", "Times New Roman"), "TimesNewRoman");
     EXPECT_EQ(base_font_name("", " A\tB\nC "), "ABC");

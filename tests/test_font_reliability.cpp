@@ -296,3 +296,128 @@ TEST(MissingCharacters, IllFormedUtf8FailsOnEveryTextPath)
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// Failures that the loading call can see.
+
+namespace {
+
+struct table_location {
+    std::size_t record = 0;  // position of the table record
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+
+table_location find_table(const std::string& font, const char* tag)
+{
+    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(font.data());
+    const std::uint32_t tables = resources::truetype::get_u16(p + 4);
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        const std::size_t r = 12 + 16 * i;
+        if (font.compare(r, 4, tag) == 0)
+            return table_location{r, resources::truetype::get_u32(p + r + 8),
+                                  resources::truetype::get_u32(p + r + 12)};
+    }
+    return table_location{};
+}
+
+void put_u32(std::string& s, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// Recomputes the checksum in the record of a table after its bytes changed.
+void fix_checksum(std::string& font, const char* tag)
+{
+    const table_location t = find_table(font, tag);
+    put_u32(font, t.record + 4,
+            resources::truetype::checksum(
+                reinterpret_cast<const std::uint8_t*>(font.data()) + t.offset, t.length));
+}
+
+}  // namespace
+
+TEST(LoadChecks, DamagedFontIsRefusedByFontLoad)
+{
+    // DejaVu Sans (long loca offsets) with one fault each. FreeType opens
+    // them all; the subsetter could not read them, and finalize used to
+    // fail after every page was written.
+    const std::string font = testsupport::read_file(k_dejavu_file);
+    const table_location head = find_table(font, "head");
+    const table_location loca = find_table(font, "loca");
+    const table_location glyf = find_table(font, "glyf");
+    const table_location maxp = find_table(font, "maxp");
+    ASSERT_NE(loca.record, 0u);
+    struct damage_case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::uint32_t message;
+    };
+    const damage_case cases[] = {
+        {"bad head magic", [&](std::string& f) { f[head.offset + 12] ^= 0x10; }, 0x20015u},
+        {"loca past glyf",
+         [&](std::string& f) {
+             put_u32(f, loca.offset + loca.length - 4, glyf.length + 64);
+             fix_checksum(f, "loca");
+         },
+         0x2001fu},
+        {"loca going back",
+         [&](std::string& f) {
+             put_u32(f, loca.offset + 40, 0x7FFFFFF0);
+             fix_checksum(f, "loca");
+         },
+         0x2001fu},
+        {"numGlyphs beyond the data",
+         [&](std::string& f) {
+             f[maxp.offset + 4] = '\xff';
+             f[maxp.offset + 5] = '\xff';
+             fix_checksum(f, "maxp");
+         },
+         0x2001fu},
+        {"too many tables", [&](std::string& f) { f[4] = '\xff'; }, 0x2001cu},
+    };
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = font;
+        c.damage(damaged);
+        const std::string path = scratch_path("damaged.ttf");
+        testsupport::write_file(path, damaged);
+        profile_ptr profile = reproducible_profile({});
+        const std::string pdf = scratch_path("damaged.pdf");
+        document_ptr doc = create_file(pdf.c_str(), profile.get());
+        doc->page_start(100, 100);
+        ICanvas& canvas = doc->page().canvas();
+        canvas.text_font(doc->font_load("standard;name=Helvetica;size=10"));
+        EXPECT_EQ(raised([&]() { doc->font_load(("file=" + path + ";size=10").c_str()); }),
+                  c.message);
+        // The document goes on.
+        canvas.text(10, 10, "abc");
+        doc->page_end();
+        doc->finalize_doc();
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+    }
+}
+
+TEST(LoadChecks, FontThatCannotBeSubsetIsEmbeddedWholeWithAWarning)
+{
+    // A wrong checksum in the name table: readers do not mind, the
+    // subsetter does.
+    std::string font = testsupport::read_file(k_dejavu_file);
+    font[find_table(font, "name").record + 7] ^= 1;
+    const std::string path = scratch_path("bad-name-checksum.ttf");
+    testsupport::write_file(path, font);
+    WarningCollector warnings;
+    const std::string pdf = one_page("whole", {}, [&](IDocument& d, ICanvas& c) {
+        c.text_font(d.font_load(("file=" + path + ";size=20").c_str()));
+        c.text(10, 100, "Whole");
+    });
+    EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+    EXPECT_EQ(pdffonts(pdf), std::vector<std::string>{"DejaVuSans yes no"});
+    EXPECT_EQ(trim(testsupport::pdf_text(pdf)), "Whole");
+    EXPECT_GT(dark_pixels(pdf), 50);
+    EXPECT_EQ(
+        warnings.texts(kstd::warn_font_not_subset),
+        std::vector<std::string>{"Font DejaVu Sans Book cannot be subset and is embedded whole."});
+    EXPECT_EQ(stream_with(pdf, "/Length1 ").size(), font.size());
+}

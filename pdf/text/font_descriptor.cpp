@@ -9,18 +9,35 @@
 #include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
 
+#include "foundation/md5.h"
+
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 namespace kest {
 namespace pdf {
 
-std::string subset_tag()
+std::string subset_tag(const resources::typeface_fingerprint& face,
+                       const resources::GlyphSet& glyphs)
 {
+    kstd::MD5 md5;
+    md5.update(face.data(), face.size());
+    for (std::uint16_t g : glyphs) {
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(g >> 8),
+                                       static_cast<std::uint8_t>(g)};
+        md5.update(bytes, 2);
+    }
+    std::uint8_t digest[16];
+    md5.final(digest);
+    // 26^6 tags from the first 64 bits of the digest.
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | digest[i];
     std::string tag(7, '+');
-    for (int i = 0; i < 6; ++i)
-        tag[i] = static_cast<char>('A' + std::rand() % 26);
+    for (int i = 0; i < 6; ++i) {
+        tag[i] = static_cast<char>('A' + v % 26);
+        v /= 26;
+    }
     return tag;
 }
 
@@ -87,8 +104,12 @@ const char* const k_stretch_names[] = {"UltraCondensed", "ExtraCondensed", "Cond
 }  // namespace
 
 FontDescriptor::FontDescriptor(IDocServices& doc, const resources::ITypeface& typeface,
-                               bool composite)
-    : IndirectObjectImpl(doc), typeface_(typeface), composite_(composite), used_(&typeface)
+                               bool composite, bool subsettable)
+    : IndirectObjectImpl(doc),
+      typeface_(typeface),
+      composite_(composite),
+      subsettable_(subsettable),
+      used_(&typeface)
 {
 }
 
@@ -96,7 +117,13 @@ const std::string& FontDescriptor::font_name()
 {
     if (font_name_.empty()) {
         std::string name = base_font_name(typeface_.postscript_name(), typeface_.family_name());
-        font_name_ = is_subset() ? subset_tag() + name : name;
+        if (is_subset()) {
+            // The glyphs are final once the font dictionaries are written,
+            // which is when the name is first asked for.
+            used_.complete();
+            name = subset_tag(typeface_.fingerprint(), used_.glyphs()) + name;
+        }
+        font_name_ = name;
     }
     return font_name_;
 }
@@ -111,6 +138,11 @@ bool FontDescriptor::is_embedded()
 
 bool FontDescriptor::is_subset()
 {
+    return subsettable_ && subset_wanted();
+}
+
+bool FontDescriptor::subset_wanted()
+{
     return option_on(doc(), "fonts.subset") && is_embedded() && typeface_.can_subset() &&
            composite_;
 }
@@ -123,12 +155,22 @@ bool FontDescriptor::on_before_output()
     std::unique_ptr<kstd::IStreamInput> program;
     if (is_subset()) {
         used_.complete();
-        program = resources::subset_font_program(typeface_, used_, 0);
-    } else if (cff) {
-        program = typeface_.font_program(0, resources::font_program_cff_table);
-    } else {
-        program = resources::whole_font_program(typeface_);
+        try {
+            program = resources::subset_font_program(typeface_, used_, 0);
+        } catch (const kest::exception& e) {
+            // A glyph that cannot be read (loca and glyf were checked when
+            // the font was loaded, a composite glyph's records were not):
+            // the whole font shows the text all the same.
+            if (e.error_code() != err_invalid_input)
+                throw;
+            kstd::report_warning(kstd::warn_font_not_subset, typeface_.full_name());
+        }
+    } else if (!subsettable_ && subset_wanted()) {
+        kstd::report_warning(kstd::warn_font_not_subset, typeface_.full_name());
     }
+    if (!program)
+        program = cff ? typeface_.font_program(0, resources::font_program_cff_table)
+                      : resources::whole_font_program(typeface_);
     std::uint32_t length = 0;
     GenericContentStream stream(doc(), [cff, &length](ObjFmt& fmt) {
         ObjFmtBasic& b = fmt.basic();

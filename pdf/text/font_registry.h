@@ -81,7 +81,9 @@ public:
     // The registration of a font (the first one when it was registered
     // before); owned by the registry. Raises err_invalid_operation
     // "Composite fonts supported since PDF 1.3." for a font that would be
-    // composite in a document of version 1.2.
+    // composite in a document of version 1.2, and for a TrueType face whose
+    // data cannot be read as the subsetter reads it, the errors of
+    // check_subset_input (err_invalid_input, err_io_error).
     FontRegistration& register_font(resources::IFontEx& font);
     // The encoding dictionary of a code page with a Differences text,
     // written on first use and shared by every standard font.
@@ -105,6 +107,8 @@ private:
     std::vector<FontDictionary*> by_id_;
     std::map<const resources::IFontEx*, std::unique_ptr<FontRegistration>> registrations_;
     std::vector<boost::optional<object_ref>> encodings_;
+    // TrueType faces by fingerprint: whether their data can be subset.
+    std::map<resources::typeface_fingerprint, bool> subsettable_;
     int counter_ = 0;
 };
 

@@ -35,6 +35,18 @@ void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
                      const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap,
                      long face_index = 0);
 
+// Reads what subsetting a TrueType typeface needs from its font data, as
+// subset_font_program will: the table directory of its face, head, maxp,
+// loca against glyf, and the tables copied, with their checksums. Returns
+// false for a font that is sound but that the subsetter cannot take (a
+// table it copies is missing, has an unusual size or a wrong checksum):
+// such a font is embedded whole. Raises the reader's errors for data that
+// cannot be read as a TrueType font (an unknown format, a directory or a
+// table past the end of the data, a bad head magic number, loca
+// inconsistent with numGlyphs or reaching past glyf), and err_internal_error
+// for a typeface with other outlines than TrueType.
+bool check_subset_input(const ITypeface& face);
+
 // The subset font program of a TrueType typeface: its font data (source 0)
 // subset by subset_truetype to the glyphs of used (complete), cmap unless
 // flags has subset_no_cmap. Returns a new memory input stream over the

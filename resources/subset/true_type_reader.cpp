@@ -152,14 +152,37 @@ void TrueTypeReader::read_table(int index, std::uint32_t n)
     table_buffer_.resize(n);
     if (read_at(r.offset, table_buffer_.data(), n) != n)
         throw exception_invalid_input(msg_truetype_cannot_read_table());
+    if (verify_ && !sum_matches(index, n))
+        throw exception_invalid_input(msg_truetype_checksum_failed());
+}
+
+bool TrueTypeReader::sum_matches(int index, std::uint32_t n) const
+{
+    const std::uint32_t expected = records_[index].checksum;
     const std::uint32_t sum = checksum(table_buffer_.data(), n);
     // checkSumAdjustment is computed over the whole file and so cannot be
     // part of the table's own checksum. Some font tools sum the head table
     // with its checkSumAdjustment in place all the same (WenQuanYi Micro
     // Hei, a collection, does); readers accept both.
-    if (index == t_head ? sum - get_u32(&table_buffer_[8]) != r.checksum && sum != r.checksum
-                        : sum != r.checksum)
-        throw exception_invalid_input(msg_truetype_checksum_failed());
+    if (index == t_head)
+        return sum - get_u32(&table_buffer_[8]) == expected || sum == expected;
+    return sum == expected;
+}
+
+bool TrueTypeReader::checksum_matches(int index)
+{
+    if (index < 0 || index >= k_table_count || !has_table(index))
+        throw exception_internal_error(msg_internal_error());
+    const bool verify = verify_;
+    verify_ = false;
+    try {
+        read_table(index, records_[index].length);
+    } catch (...) {
+        verify_ = verify;
+        throw;
+    }
+    verify_ = verify;
+    return sum_matches(index, records_[index].length);
 }
 
 byte_view TrueTypeReader::table(int index)
@@ -223,6 +246,19 @@ const std::vector<std::uint32_t>& TrueTypeReader::loca()
                                 : std::uint32_t(get_u16(&table_buffer_[2 * i])) * 2;
     loca_read_ = true;
     return loca_;
+}
+
+void TrueTypeReader::check_glyph_offsets()
+{
+    const std::vector<std::uint32_t>& offsets = loca();
+    const table_record& glyf = records_[t_glyf];
+    if (glyf.offset > data_size_ || glyf.length > data_size_ - glyf.offset)
+        throw exception_invalid_input(msg_truetype_cannot_read_table());
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+        if (offsets[i] < offsets[i - 1])
+            throw exception_invalid_input(msg_truetype_bad_loca());
+    if (offsets.back() > glyf.length)
+        throw exception_invalid_input(msg_truetype_bad_loca());
 }
 
 byte_view TrueTypeReader::glyph(std::uint32_t g)

@@ -146,6 +146,20 @@ public:
     // format, or the font has no glyph at all.
     const std::vector<std::uint32_t>& loca();
     std::uint16_t num_glyphs() { return maxp().num_glyphs(); }
+    // Checks that every glyph lies within the glyf table and the glyf
+    // table within the data: loca's offsets do not decrease and its last
+    // offset is not past glyf. Raises err_invalid_input "Inconsistent
+    // format of TrueType font LOCA table." when they do, err_invalid_input
+    // "Cannot read TrueType font table." when glyf is not within the data,
+    // and the errors of loca().
+    void check_glyph_offsets();
+    // Whether the bytes of a present table sum to its record's checksum
+    // (head without checkSumAdjustment). Raises err_invalid_input "Cannot
+    // read TrueType font table." when the table is not within the data.
+    bool checksum_matches(int index);
+    // Off: table(), maxp(), head() and loca() read without verifying the
+    // checksums (on at construction).
+    void verify_checksums(bool on) { verify_ = on; }
 
     // The bytes of glyph g, without checksum: none for an empty glyph and
     // for an index at or above numGlyphs, which has no loca entry. Raises
@@ -160,6 +174,7 @@ private:
     std::uint32_t read_at(std::uint32_t offset, std::uint8_t* buffer, std::uint32_t n);
     // Reads the table with the expected length n into table_buffer_.
     void read_table(int index, std::uint32_t n);
+    bool sum_matches(int index, std::uint32_t n) const;
 
     kstd::IStreamInput& input_;
     std::uint32_t data_size_ = 0;
@@ -170,6 +185,7 @@ private:
     std::shared_ptr<tt_head> head_;
     std::vector<std::uint32_t> loca_;
     bool loca_read_ = false;
+    bool verify_ = true;
     std::vector<std::uint8_t> table_buffer_;
     std::vector<std::uint8_t> glyph_buffer_;
 };
