@@ -9,6 +9,7 @@
 #include <folvane/folvane.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -420,4 +421,27 @@ TEST(LoadChecks, FontThatCannotBeSubsetIsEmbeddedWholeWithAWarning)
         warnings.texts(kstd::warn_font_not_subset),
         std::vector<std::string>{"Font DejaVu Sans Book cannot be subset and is embedded whole."});
     EXPECT_EQ(stream_with(pdf, "/Length1 ").size(), font.size());
+}
+
+TEST(SubsetTags, EqualInputGivesEqualBytesWhateverTheRandomGenerator)
+{
+    auto write = [](const char* name, unsigned seed, const char* text) {
+        std::srand(seed);
+        return testsupport::read_file(
+            one_page(name, {{"doc.compressed", "1"}}, [&](IDocument& d, ICanvas& c) {
+                c.text_font(
+                    d.font_load((std::string("file=") + k_dejavu_file + ";size=12").c_str()));
+                c.text(10, 100, text);
+            }));
+    };
+    const std::string a = write("tag-a", 1, "Same text");
+    const std::string b = write("tag-b", 2, "Same text");
+    const std::string c = write("tag-c", 1, "Other text");
+    EXPECT_EQ(a, b);
+    auto tag = [](const std::string& pdf) {
+        const std::size_t at = pdf.find("/FontName/");
+        return at == std::string::npos ? std::string() : pdf.substr(at + 10, 7);
+    };
+    EXPECT_EQ(tag(a).size(), 7u);
+    EXPECT_NE(tag(a), tag(c));
 }
