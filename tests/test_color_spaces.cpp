@@ -345,6 +345,8 @@ TEST(ColorSpaceObj, ProfileFileIsReadWhenWritten)
               canvasfixture::split_stream(testsupport::pdf_objects(pdf).at(stream)).data);
 
     // A profile gone by then fails with the file error.
+    testsupport::write_file(
+        path, std::string(reinterpret_cast<const char*>(srgb_profile.bytes), srgb_profile.size));
     ColorDoc d2;
     int h2 = d2.man().color_space_load(("icc; components=3; profile=" + path).c_str()).handle;
     std::remove(path.c_str());

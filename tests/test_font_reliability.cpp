@@ -445,3 +445,107 @@ TEST(SubsetTags, EqualInputGivesEqualBytesWhateverTheRandomGenerator)
     EXPECT_EQ(tag(a).size(), 7u);
     EXPECT_NE(tag(a), tag(c));
 }
+
+TEST(LoadChecks, ColorSpaceHandleThatNamesNothingIsRefusedByTheCall)
+{
+    profile_ptr profile = reproducible_profile({});
+    const std::string pdf = scratch_path("handles.pdf");
+    document_ptr doc = create_file(pdf.c_str(), profile.get());
+    const int srgb = doc->color_space_load("srgb");
+    doc->page_start(100, 100);
+    ICanvas& c = doc->page().canvas();
+    // A position beyond the registry, another family at a known position,
+    // family bits that are no device space.
+    for (int bad : {srgb + 512, 32 + 512, 3, 16}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(raised([&]() { c.color_space("f", bad); }), 0x10002u);
+        EXPECT_EQ(raised([&]() { c.color_space_pattern_uncolored("s", bad); }), 0x10002u);
+    }
+    for (int good : {1, 2, 4, srgb})
+        EXPECT_EQ(raised([&]() { c.color_space("fs", good); }), 0u) << good;
+    c.color("f", 0.5, 0.2, 0.1);
+    c.rectangle(10, 10, 50, 50);
+    c.path_paint("f");
+    doc->page_end();
+    doc->finalize_doc();
+    EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+}
+
+TEST(LoadChecks, CalculatorProgramSyntaxIsCheckedByTheLoad)
+{
+    profile_ptr profile = reproducible_profile({});
+    document_ptr doc = create_file(scratch_path("type4.pdf").c_str(), profile.get());
+    struct program_case {
+        const char* func;
+        bool valid;
+    };
+    const program_case cases[] = {
+        {"{dup mul}", true},
+        {"{ 2 copy gt {exch} if pop }", true},
+        {"{0.5 gt {1} {0} ifelse}", true},
+        {"{-.5 add 1.5e2 mul 3 -1 roll % a comment\n pop}", true},
+        {"{abs atan ceiling cos cvi cvr div exp floor idiv ln log mod neg round sin sqrt sub "
+         "truncate and bitshift eq false ge gt le lt ne not or true xor copy dup exch index pop "
+         "roll}",
+         true},
+        {"{dup foo}", false},      // unknown operator
+        {"{dup mul", false},       // not closed
+        {"dup mul}", false},       // not a block
+        {"{dup mul}}", false},     // a brace too many
+        {"{dup mul} pop", false},  // text after the program
+        {"{ {1} }", false},        // a block without if
+        {"{ 1 if }", false},       // if without its block
+        {"{ {1} {0} if }", false},
+        {"{ {1} ifelse }", false},
+        {"{ {1} {0} {2} ifelse }", false},
+        {"{1..2 mul}", false},  // not a number
+        {"{1e mul}", false},
+    };
+    for (const program_case& c : cases) {
+        SCOPED_TRACE(c.func);
+        const std::string spec = std::string("domain=0,1; range=0,1; func=") + c.func;
+        EXPECT_EQ(raised([&]() { doc->function_4_load(spec.c_str()); }), c.valid ? 0u : 0x30015u);
+    }
+    // Deep nesting is checked without recursion.
+    std::string deep(100000, '{');
+    deep += "{1}";
+    for (int i = 0; i < 100000; ++i)
+        deep += " if}";
+    EXPECT_EQ(
+        raised([&]() { doc->function_4_load(("domain=0,1; range=0,1; func=" + deep).c_str()); }),
+        0u);
+}
+
+TEST(LoadChecks, FileThatIsNoIccProfileIsRefusedByTheLoad)
+{
+    const std::string srgb =
+        testsupport::read_file(std::string(FOLVANE_SOURCE_DIR) + "/data/icc/sRGB.icc");
+    ASSERT_GT(srgb.size(), 128u);
+    std::string bad_signature = srgb, too_large = srgb, too_small = srgb;
+    bad_signature[36] = 'x';
+    put_u32(too_large, 0, static_cast<std::uint32_t>(srgb.size() + 1));
+    put_u32(too_small, 0, 100);
+    struct profile_case {
+        const char* what;
+        std::string bytes;
+        std::uint32_t message;
+    };
+    const profile_case cases[] = {
+        {"a profile", srgb, 0},
+        {"ten bytes", "0123456789", 0x10003u},
+        {"no 'acsp'", bad_signature, 0x10003u},
+        {"a size the file does not hold", too_large, 0x10003u},
+        {"a size below the header", too_small, 0x10003u},
+    };
+    profile_ptr profile = reproducible_profile({});
+    document_ptr doc = create_file(scratch_path("icc.pdf").c_str(), profile.get());
+    for (const profile_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = scratch_path("profile.icc");
+        testsupport::write_file(path, c.bytes);
+        EXPECT_EQ(raised([&]() {
+                      doc->color_space_load(("icc; components=3; profile=" + path).c_str());
+                  }),
+                  c.message);
+    }
+}
