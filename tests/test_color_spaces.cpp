@@ -119,12 +119,16 @@ TEST(ColorSpaceSpec, FamiliesHandlesAndFailures)
     }
 }
 
-TEST(ColorSpaceSpec, PaletteValuesKeepTheirLowEightBits)
+TEST(ColorSpaceSpec, PaletteValuesOutsideBytesAreRefused)
 {
+    // They used to keep their low eight bits, so 256 became 0 in silence.
     ColorSpaceManImpl man;
-    color_space_load_result r = man.color_space_load("gray; palette=256,257,-1,511");
+    for (const char* bad : {"gray; palette=256", "gray; palette=0,-1", "rgb; palette=1,2,511"})
+        EXPECT_EQ(chain{k_invalid_argument}, messages_of([&] { man.color_space_load(bad); }))
+            << bad;
+    color_space_load_result r = man.color_space_load("gray; palette=0,1,254,255");
     IPalette& p = dynamic_cast<IPalette&>(man.color_space_by_handle(r.handle));
-    EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 255, 255}), p.lookup());
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 254, 255}), p.lookup());
     EXPECT_EQ(4, p.base_space());
     EXPECT_EQ(1, man.num_components(r.handle));
 }
@@ -263,7 +267,7 @@ TEST(ColorSpaceObj, IndexedSpacesAndTheirBases)
 {
     written_spaces w = write_spaces({
         "rgb; palette=255,0,0,0,0,255",
-        "cmyk; palette=256,1,2,3",
+        "cmyk; palette=0,1,2,3",
         // a table ending inside a color is completed with zeros
         "rgb; palette=1,2,3,4",
         "calrgb; white=1,1; palette=9,8,7",

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -548,4 +549,50 @@ TEST(LoadChecks, FileThatIsNoIccProfileIsRefusedByTheLoad)
                   }),
                   c.message);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Numbers and handles that would make an invalid file.
+
+TEST(InvalidArguments, RefusedByTheCallAndTheDocumentGoesOn)
+{
+    profile_ptr profile = reproducible_profile({});
+    const std::string pdf = scratch_path("arguments.pdf");
+    document_ptr doc = create_file(pdf.c_str(), profile.get());
+    document_ptr other = create_file(scratch_path("other.pdf").c_str(), profile.get());
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> sizes[] = {{0, 100},   {100, -1},   {inf, 100},
+                                               {100, nan}, {-inf, 100}, {-0.0, 5}};
+    for (const auto& s : sizes)
+        EXPECT_EQ(raised([&]() { doc->page_start(s.first, s.second); }), 0x10003u)
+            << s.first << " x " << s.second;
+    // Font sizes that are not positive; 0 stays "not specified".
+    for (const char* size : {"-8", "-0.5"})
+        EXPECT_EQ(raised([&]() {
+                      doc->font_load((std::string("standard;name=Helvetica;size=") + size).c_str());
+                  }),
+                  0x10003u)
+            << size;
+    EXPECT_EQ(raised([&]() { doc->font_load("standard;name=Helvetica;size=0"); }), 0x20025u);
+
+    doc->page_start(300, 200);
+    ICanvas& c = doc->page().canvas();
+    IFont* dejavu = doc->font_load((std::string("file=") + k_dejavu_file + ";size=12").c_str());
+    IFont* foreign = other->font_load("standard;name=Helvetica;size=12");
+    EXPECT_EQ(raised([&]() { c.text_font(foreign); }), 0x10003u);
+    c.text_font(dejavu);
+    const std::uint16_t glyphs_ok[] = {36, 37, 6252};  // DejaVu Sans has 6253 glyphs
+    const std::uint16_t glyphs_bad[] = {36, 6253};
+    const std::uint16_t glyphs_max[] = {0xFFFF};
+    EXPECT_EQ(raised([&]() { c.text_glyphs(10, 150, glyphs_bad, 2); }), 0x10003u);
+    EXPECT_EQ(raised([&]() { c.text_glyphs(10, 150, glyphs_max, 1); }), 0x10003u);
+    c.text_glyphs(10, 100, glyphs_ok, 3);
+    // Palette entries are bytes.
+    EXPECT_EQ(raised([&]() { doc->color_space_load("rgb; palette=255,0,256"); }), 0x10003u);
+    doc->page_end();
+    doc->finalize_doc();
+    EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+    const std::string text = testsupport::pdf_text(pdf);
+    EXPECT_NE(text.find("AB"), std::string::npos) << text;
 }

@@ -31,7 +31,8 @@ protected:
 
 class IDocument : public IRefCounted {
 public:
-    // Opens a new page of width x height points (no range check). Throws
+    // Opens a new page of width x height points. Throws err_invalid_value
+    // "Invalid argument." when either is not a positive finite number, and
     // err_invalid_operation "A page has been already started." when a page
     // is open.
     virtual void page_start(double width, double height) = 0;

@@ -388,7 +388,7 @@ void CanvasImpl::alpha_is_shape(bool flag)
 
 void CanvasImpl::text_font(IFont* font)
 {
-    canvas_text_font(*this, font);
+    canvas_text_font(*this, doc_.fonts(), font);
 }
 void CanvasImpl::text_character_spacing(double spacing)
 {

@@ -261,10 +261,13 @@ void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& f
 
 }  // namespace
 
-void canvas_text_font(CanvasImpl& canvas, IFont* font)
+void canvas_text_font(CanvasImpl& canvas, DocumentFonts& fonts, IFont* font)
 {
     if (!font)
         throw exception_invalid_value(msg_null_pointer());
+    // By address first: a handle of another document may be gone already.
+    if (!fonts.owns(font))
+        throw exception_invalid_value(msg_invalid_argument());
     IFontAdapter* handle = dynamic_cast<IFontAdapter*>(font);
     if (!handle)
         throw exception_invalid_value(msg_invalid_argument());
@@ -483,6 +486,12 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
     FontDictionary* dict = r.dictionary();
     if (!dict || !dict->composite() || dict->encoding_id() != k_encoding_identity)
         throw exception_invalid_operation(msg_invalid_operation());
+    // An index the face does not have would be shown as nothing, and kept
+    // in the W array and the subset as a glyph the font lacks.
+    const std::size_t glyph_count = static_cast<std::size_t>(dict->typeface().glyph_count());
+    for (std::size_t i = 0; i < count; ++i)
+        if (glyphs[i] >= glyph_count)
+            throw exception_invalid_value(msg_invalid_argument());
     TextScratch& s = fonts.scratch();
     caller_offsets(offsets, count, s.caller);
     if (to_select)

@@ -87,6 +87,7 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
             handle.reset(new FontAdapter(r));
     }
     IFontAdapter& result = *handle;
+    owned_.insert(static_cast<const IFont*>(&result));
     handles_.emplace(&r, std::move(handle));
     return result;
 }

@@ -49,6 +49,7 @@ public:
     int font_program_count() const override { return 0; }
     std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const override;
     long face_index() const override { return 0; }
+    int glyph_count() const override { return 0; }
     const typeface_fingerprint& fingerprint() const override;
 
     const StandardFaceRecord& record() const { return record_; }

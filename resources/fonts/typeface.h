@@ -136,6 +136,9 @@ public:
     // The face of a font collection (.ttc) that the font data of
     // font_program stands for; 0 for a single font and for standard faces.
     virtual long face_index() const = 0;
+    // The number of glyphs of a FreeType face (glyph indices run below
+    // it); 0 for standard faces, which are not shown by glyph index.
+    virtual int glyph_count() const = 0;
 
     virtual const typeface_fingerprint& fingerprint() const = 0;
 

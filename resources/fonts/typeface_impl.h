@@ -60,6 +60,7 @@ public:
     int font_program_count() const override { return record_->source_count(); }
     std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const override;
     long face_index() const override { return record_->face_index(); }
+    int glyph_count() const override { return static_cast<int>(face_->num_glyphs); }
     const typeface_fingerprint& fingerprint() const override { return fingerprint_; }
 
     // The OS/2 fsType embedding bits.
