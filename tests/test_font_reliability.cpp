@@ -596,3 +596,76 @@ TEST(InvalidArguments, RefusedByTheCallAndTheDocumentGoesOn)
     const std::string text = testsupport::pdf_text(pdf);
     EXPECT_NE(text.find("AB"), std::string::npos) << text;
 }
+
+// ---------------------------------------------------------------------------
+// Kerning in single-byte code pages.
+
+TEST(CodePageKerning, DrawnAsWideAsMeasured)
+{
+    // The text is drawn in one TJ (or Tj) of its own: the drawn width is
+    // the characters' own advances less the adjustments of the array.
+    struct kerning_case {
+        const char* font;
+        std::vector<const char*> characters;  // UTF-8, one character each
+    };
+    const kerning_case cases[] = {
+        {"standard;name=Helvetica;size=12;enc=windows-1250", {"A", "\xc5\xa4"}},  // AŤ
+        // Ŕ is 0xC0 in windows-1250, the code point of À, whose pairs
+        // differ from Ŕ's.
+        {"standard;name=Helvetica;size=12;enc=windows-1250", {"\xc5\x94", "V", "A", "W"}},
+        {"standard;name=Times-Roman;size=12;enc=ISO-8859-2", {"A", "\xc5\xa4", "\xc5\xbd", "o"}},
+        // Over UTF-8 the pair must fall in one run (one code page): kerning
+        // applies within runs.
+        {"standard;name=Helvetica;size=12;enc=utf-8", {"\xc5\xa4", "A"}},
+        {"standard;name=Helvetica-Bold;size=10;enc=windows-1252", {"A", "V", "T", "o"}},
+        {"standard;name=Times-Italic;size=9;enc=macintosh", {"\xc3\x84", "V", "\xc3\x85", "T"}},
+    };
+    for (const kerning_case& c : cases) {
+        std::string text;
+        for (const char* ch : c.characters)
+            text += ch;
+        SCOPED_TRACE(std::string(c.font) + " " + text);
+        double measured = 0, unkerned = 0;
+        const std::string pdf =
+            one_page("kerning", {{"text.kerning", "1"}, {"text.encoding", "utf-8"}},
+                     [&](IDocument& d, ICanvas& cv) {
+                         IFont* font = d.font_load(c.font);
+                         measured = font->advance(text.c_str());
+                         for (const char* ch : c.characters)
+                             unkerned += font->advance(ch);
+                         cv.text_font(font);
+                         cv.text(10, 100, text.c_str());
+                     });
+        const std::string content = testsupport::qdf_text(pdf);
+        double adjustments = 0;
+        const std::size_t open = content.find('[', content.find("BT"));
+        const std::size_t close = content.find("] TJ", open);
+        if (open != std::string::npos && close != std::string::npos) {
+            // Numbers outside the strings of the array (no string holds a
+            // parenthesis here).
+            const std::string array = content.substr(open + 1, close - open - 1);
+            bool in_string = false;
+            std::string number;
+            for (char ch : array + " ") {
+                // Literal strings, or hexadecimal ones as qpdf writes them.
+                if (ch == '(' || ch == ')' || ch == '<' || ch == '>') {
+                    in_string = ch == '(' || ch == '<';
+                    continue;
+                }
+                if (in_string)
+                    continue;
+                if (ch == ' ') {
+                    if (!number.empty())
+                        adjustments += std::stod(number);
+                    number.clear();
+                } else {
+                    number += ch;
+                }
+            }
+        }
+        const double size =
+            std::stod(std::string(c.font).substr(std::string(c.font).find("size=") + 5));
+        EXPECT_LT(measured, unkerned);
+        EXPECT_NEAR(unkerned - adjustments * size / 1000, measured, 1e-9) << content;
+    }
+}

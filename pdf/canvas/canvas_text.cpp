@@ -173,13 +173,26 @@ void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list
 void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
                  const unsigned char* bytes, std::size_t n, const adjustment_list& caller)
 {
-    std::uint8_t* marks = r.dictionary()->byte_marks();
+    FontDictionary& dict = *r.dictionary();
+    std::uint8_t* marks = dict.byte_marks();
     s.kerning.clear();
-    if (fonts.kerning()) {
+    // Kerning pairs are pairs of characters: the codes are decoded as the
+    // font's advance decodes them, so that the text is drawn as wide as it
+    // is measured. A font in its own encoding (no converter) is measured
+    // without kerning, and drawn so.
+    kstd::Converter* conv = fonts.kerning() && n > 1 ? dict.converter() : nullptr;
+    if (conv) {
+        s.codepoints.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const char byte = static_cast<char>(bytes[i]);
+            const char* pos = &byte;
+            conv->reset();
+            s.codepoints.push_back(static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1)));
+        }
         resources::IFontEx& font = r.font();
         const double factor = -1000.0 / font.size();
         for (std::size_t i = 1; i < n; ++i) {
-            const double k = font.kerning_chars(bytes[i - 1], bytes[i]);
+            const double k = font.kerning_chars(s.codepoints[i - 1], s.codepoints[i]);
             if (k != 0)
                 s.kerning.emplace_back(i, factor * k);
         }
