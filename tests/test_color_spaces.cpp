@@ -260,7 +260,7 @@ TEST(ColorSpaceObj, CieSpacesAsWritten)
         object_tokens(w.pdf, w.numbers[2]));
     EXPECT_EQ("[ /Lab << /WhitePoint [ 0.9505 1.0 1.089 ] /Range [ -100 100 -50 50 ] >> ]",
               object_tokens(w.pdf, w.numbers[3]));
-    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] >> ]", object_tokens(w.pdf, w.numbers[4]));
+    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] /Range [ -100 100 -100 100 ] >> ]", object_tokens(w.pdf, w.numbers[4]));
 }
 
 TEST(ColorSpaceObj, IndexedSpacesAndTheirBases)
@@ -380,7 +380,7 @@ TEST(ColorSpaceObj, PatternSpacesAndAlternates)
     auto objs = testsupport::pdf_objects(pdf);
     EXPECT_EQ("[ /Pattern /DeviceRGB ]", object_tokens(pdf, n1));
     int lab_obj = canvasfixture::ref_entry(objs.at(n2), "Pattern");
-    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] >> ]", object_tokens(pdf, lab_obj));
+    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] /Range [ -100 100 -100 100 ] >> ]", object_tokens(pdf, lab_obj));
     int stream = canvasfixture::ref_entry(objs.at(n3), "ICCBased");
     EXPECT_EQ(lab_obj, canvasfixture::ref_entry(objs.at(stream), "Alternate"));
     EXPECT_EQ(1u, canvasfixture::count_of(pdf, "/Lab"));

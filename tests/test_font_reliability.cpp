@@ -669,3 +669,38 @@ TEST(CodePageKerning, DrawnAsWideAsMeasured)
         EXPECT_NEAR(unkerned - adjustments * size / 1000, measured, 1e-9) << content;
     }
 }
+
+// ---------------------------------------------------------------------------
+// Lab spaces.
+
+TEST(LabSpaces, GhostscriptPaintsTheColorWithOrWithoutAGivenRange)
+{
+    // Without /Range Ghostscript painted every Lab color white.
+    for (const char* spec :
+         {"cielab; white=0.9505,1.089", "cielab; white=0.9505,1.089; range=-100,100,-100,100"}) {
+        SCOPED_TRACE(spec);
+        const std::string pdf = one_page("lab", {}, [&](IDocument& d, ICanvas& c) {
+            c.color_space("f", d.color_space_load(spec));
+            c.color("f", 50, 60, 40);  // a red
+            c.rectangle(0, 0, 300, 200);
+            c.path_paint("f");
+        });
+        const std::string ppm = pdf + ".gs.ppm";
+        testsupport::run_result gs =
+            run("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r10 -sOutputFile=" + quote(ppm) +
+                " " + quote(pdf) + " 2>&1");
+        ASSERT_EQ(gs.status, 0) << gs.out;
+        EXPECT_EQ(gs.out, "");
+        // Ghostscript puts a comment line into the header.
+        std::string bytes = testsupport::read_file(ppm);
+        const std::size_t comment = bytes.find("\n#");
+        if (comment != std::string::npos && comment < 8)
+            bytes.erase(comment + 1, bytes.find('\n', comment + 1) - comment);
+        testsupport::write_file(ppm, bytes);
+        const testsupport::raster r = testsupport::read_ppm(ppm);
+        const unsigned p = r.pixel(r.width / 2, r.height / 2);
+        EXPECT_GT((p >> 16) & 255, 150u) << std::hex << p;
+        EXPECT_LT((p >> 8) & 255, 120u) << std::hex << p;
+        EXPECT_NE(testsupport::qdf_text(pdf).find("/Range [\n"), std::string::npos);
+    }
+}
