@@ -704,3 +704,30 @@ TEST(LabSpaces, GhostscriptPaintsTheColorWithOrWithoutAGivenRange)
         EXPECT_NE(testsupport::qdf_text(pdf).find("/Range [\n"), std::string::npos);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Messages of font loading.
+
+TEST(FontLoadMessages, NameTheFileAndWhatWasWrong)
+{
+    const std::string text = scratch_path("not-a-font.ttf");
+    testsupport::write_file(text, "This is plain text, not a font.\n");
+    const std::string bdf =
+        std::string(FOLVANE_TESTDATA_DIR) + "/fonts/pillow-fuzz_font-5203009437302784.ttf";
+    struct message_case {
+        std::string path;
+        std::string first_line;
+    };
+    const message_case cases[] = {
+        {text, "06-20013 FreeType call failed with code 2 (unknown file format)."},
+        // A bitmap font FreeType reads, but no TrueType or CFF outlines.
+        {bdf, "04-20011 Unknown font format."},
+    };
+    profile_ptr profile = reproducible_profile({});
+    document_ptr doc = create_file(scratch_path("messages.pdf").c_str(), profile.get());
+    for (const message_case& c : cases) {
+        const std::string described = testsupport::failure(
+            [&]() { doc->font_load(("file=" + c.path + ";size=10").c_str()); });
+        EXPECT_EQ(described, c.first_line + "\nio obj: " + c.path + "\n");
+    }
+}
