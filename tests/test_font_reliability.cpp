@@ -2,6 +2,7 @@
 // collections, characters a font cannot show, checks made when a font or a
 // resource is loaded rather than at finalize, and fonts from the test corpus
 // read back through qpdf, poppler, mupdf and Ghostscript.
+#include "foundation/messages.h"
 #include "foundation/warnings.h"
 #include "resources/subset/true_type_reader.h"
 #include "support/test_support.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -730,4 +732,105 @@ TEST(FontLoadMessages, NameTheFileAndWhatWasWrong)
             [&]() { doc->font_load(("file=" + c.path + ";size=10").c_str()); });
         EXPECT_EQ(described, c.first_line + "\nio obj: " + c.path + "\n");
     }
+}
+
+// ---------------------------------------------------------------------------
+// The font corpus: damaged and unusual fonts through the public API.
+
+namespace {
+
+// What the readers say about a file; empty when all four accept it.
+std::string reader_problems(const std::string& pdf)
+{
+    std::string problems = testsupport::qpdf_problems(pdf);
+    const std::string q = quote(pdf);
+    const struct {
+        const char* name;
+        std::string command;
+    } readers[] = {
+        {"pdftotext", "pdftotext " + q + " /dev/null 2>&1"},
+        {"pdftoppm", "pdftoppm -r 20 " + q + " > /dev/null 2>&1 || echo failed"},
+        // mutool warns that it was built without a color engine.
+        {"mutool", "mutool draw -q -o /dev/null " + q + " 2>&1 | grep -v 'ICC support'"},
+        {"gs", "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage " + q + " 2>&1"},
+    };
+    for (const auto& r : readers) {
+        testsupport::run_result out = run(r.command);
+        if ((out.status != 0 && std::string(r.name) != "mutool") || !out.out.empty())
+            problems += std::string(r.name) + ": " + out.out;
+    }
+    return problems;
+}
+
+}  // namespace
+
+TEST(FontCorpus, EachFontGivesACataloguedErrorOrAFileEveryReaderAccepts)
+{
+    const std::string dir = std::string(FOLVANE_TESTDATA_DIR) + "/fonts/";
+    const char* const fonts[] = {
+        "Siyamrupali_1_070ship.fstype2.ttf",
+        "CBDTTestFont.ttf",
+        "pillow-fuzz_font-5203009437302784.ttf",
+        "pillow-oom-4da0210e.ttf",
+        "pillow-oom-e8e927ba.ttf",
+        "AdobeVFPrototype.ttf",
+        "OpenSans.woff2",
+    };
+    // Composite subset, composite whole, and a simple TrueType font.
+    const options variants[] = {
+        {},
+        {{"fonts.subset", "0"}},
+        {{"fonts.force_cid", "0"}},
+    };
+    int written = 0, refused = 0;
+    for (const char* name : fonts) {
+        for (const options& opts : variants) {
+            SCOPED_TRACE(std::string(name) + (opts.empty() ? "" : " " + opts.begin()->first));
+            options all = opts;
+            all["text.encoding"] = "utf-8";
+            profile_ptr profile = reproducible_profile(all);
+            const std::string pdf = scratch_path("corpus.pdf");
+            document_ptr doc = create_file(pdf.c_str(), profile.get());
+            doc->page_start(300, 200);
+            ICanvas& c = doc->page().canvas();
+            c.text_font(doc->font_load("standard;name=Helvetica;size=10"));
+            c.text(10, 180, name);
+            std::unique_ptr<kest::exception> failure;
+            const char* stage = "font_load";
+            try {
+                IFont* font = doc->font_load(("file=" + dir + name + ";size=14").c_str());
+                stage = "text";
+                c.text_font(font);
+                c.text(10, 100, "Hello \xc3\xa9\xe2\x82\xac");
+                stage = "page_end";
+                doc->page_end();
+                stage = "finalize_doc";
+                doc->finalize_doc();
+            } catch (const kest::exception& e) {
+                failure.reset(e.clone());
+            }
+            if (failure) {
+                // A catalogued error from the call that could see it, and
+                // the document goes on without the font.
+                ++refused;
+                const std::string what = kest::describe_exception(*failure);
+                EXPECT_NE(kest::find_message(static_cast<std::uint32_t>(failure->msg_id())),
+                          nullptr)
+                    << what;
+                EXPECT_STREQ(stage, "font_load") << what;
+                if (std::string(stage) == "font_load") {
+                    doc->page_end();
+                    doc->finalize_doc();
+                    EXPECT_EQ(reader_problems(pdf), "");
+                }
+                continue;
+            }
+            ++written;
+            EXPECT_EQ(reader_problems(pdf), "");
+            EXPECT_NE(testsupport::pdf_text(pdf).find("Hello"), std::string::npos);
+        }
+    }
+    // Both outcomes occur in this corpus.
+    EXPECT_GT(written, 0);
+    EXPECT_GT(refused, 0);
 }
