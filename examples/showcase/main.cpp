@@ -44,6 +44,7 @@ int main(int argc, char** argv)
         showcase::vector_art_page(*doc);
         showcase::color_page(*doc);
         showcase::text_pages(*doc);
+        showcase::font_collection_page(*doc);
         doc->finalize_doc();
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "showcase: %s", kest::describe_exception(e).c_str());

@@ -20,6 +20,9 @@ void color_page(kest::IDocument& doc);
 // The standard fonts; scripts, kerning and the text state.
 void text_pages(kest::IDocument& doc);
 
+// Both faces of a TrueType collection, kerning in a code page, a Lab color.
+void font_collection_page(kest::IDocument& doc);
+
 }  // namespace showcase
 
 #endif
