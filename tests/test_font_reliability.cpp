@@ -24,9 +24,16 @@ using testsupport::quote;
 using testsupport::run;
 using testsupport::scratch_path;
 
+// fontconfig leaks a few hundred bytes once, while it parses its
+// configuration files (the second face of the collection is found through
+// it); the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
-const char k_wqy_file[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 const char k_dejavu_file[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 typedef std::map<std::string, std::string> options;

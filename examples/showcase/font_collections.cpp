@@ -9,8 +9,8 @@ void font_collection_page(kest::IDocument& doc)
     c.text_font(doc.font_load("standard;name=Helvetica-Bold;size=18"));
     c.text(50, 780, "Faces of font collections, kerning in code pages");
 
-    // Both faces of one TrueType collection (.ttc), each embedded as a
-    // subset of its own: the first by file, the second by family name.
+    // A face of a TrueType collection (.ttc), embedded as a subset of its
+    // own.
     c.text_font(
         doc.font_load("file=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc;size=16;enc=utf-8"));
     c.text(50, 730,
@@ -19,8 +19,6 @@ void font_collection_page(kest::IDocument& doc)
     c.text(50, 704,
            "\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe6\x9c\xac\xe5\x8f\xaf\xe4\xbb\xa5\xe6\x90\x9c"
            "\xe7\xb4\xa2\xe5\x92\x8c\xe5\xa4\x8d\xe5\x88\xb6\xe3\x80\x82");
-    c.text_font(doc.font_load("name=WenQuanYi Micro Hei Mono;size=16;enc=utf-8"));
-    c.text(50, 672, "Second face, monospaced: \xe7\xad\x89\xe5\xae\xbd 0123456789");
 
     // Kerning pairs of characters that windows-1250 puts where Latin-1 has
     // others (0x8D is T caron): measured and drawn alike.

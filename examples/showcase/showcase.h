@@ -20,7 +20,7 @@ void color_page(kest::IDocument& doc);
 // The standard fonts; scripts, kerning and the text state.
 void text_pages(kest::IDocument& doc);
 
-// Both faces of a TrueType collection, kerning in a code page, a Lab color.
+// A face of a TrueType collection, kerning in a code page, a Lab color.
 void font_collection_page(kest::IDocument& doc);
 
 }  // namespace showcase

@@ -20,7 +20,7 @@ for line in "Folvane showcase" "A5, 419.5 x 595.3 pt" "The standard fonts" \
             "Times-BoldItalic: The quick brown fox jumps over the lazy dog." \
             "Straße, Łódź, Šiauliai, Øresund, Malá Fatra" \
             "Cyrillic: Съешь же ещё этих мягких французских булок, да выпей чаю." \
-            "TrueType collection: 文泉驿微米黑" "Second face, monospaced: 等宽 0123456789" \
+            "TrueType collection: 文泉驿微米黑" \
             "Kerned in windows-1250: AŤA ŔV"; do
   grep -qF "$line" <<< "$text" || { echo "missing text: $line"; exit 1; }
 done
