@@ -175,6 +175,7 @@ void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
 {
     FontDictionary& dict = *r.dictionary();
     std::uint8_t* marks = dict.byte_marks();
+    dict.check_codes(bytes, n);
     s.kerning.clear();
     // Kerning pairs are pairs of characters: the codes are decoded as the
     // font's advance decodes them, so that the text is drawn as wide as it

@@ -257,6 +257,23 @@ FontDictionary::FontDictionary(IDocServices& doc, FontRegistry& registry,
 
 FontDictionary::~FontDictionary() = default;
 
+void FontDictionary::check_code(unsigned char code)
+{
+    checked_.set(code);
+    // 0x1A is what a code page writes for a character it cannot hold,
+    // which the conversion has reported already.
+    if (code == 0x1A)
+        return;
+    std::uint32_t c = code;
+    if (kstd::Converter* conv = converter()) {
+        const char byte = static_cast<char>(code);
+        const char* pos = &byte;
+        c = static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1));
+    }
+    if (!typeface_.has_char(c))
+        report_unshown(c);
+}
+
 bool FontDictionary::on_before_output()
 {
     try {

@@ -90,6 +90,17 @@ public:
         if (unshown_.insert(c).second)
             report_character_not_shown(c, typeface_.full_name());
     }
+    // Simple fonts: reports the codes of bytes whose characters the face
+    // has no glyph for. Each code is looked at once.
+    void check_codes(const unsigned char* bytes, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!checked_[bytes[i]])
+                check_code(bytes[i]);
+    }
+
+private:
+    void check_code(unsigned char code);
 
 protected:
     // Any library failure while the dictionary and the objects it writes
@@ -108,6 +119,7 @@ private:
     std::shared_ptr<FontDescriptor> descriptor_;
     int id_;
     std::set<std::uint32_t> unshown_;
+    std::bitset<256> checked_;
 };
 
 }  // namespace pdf

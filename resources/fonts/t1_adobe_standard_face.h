@@ -37,6 +37,7 @@ public:
     const char* postscript_name() const override { return record_.postscript_name; }
 
     int char_advance(std::uint32_t code) const override;
+    bool has_char(std::uint32_t code) const override { return find(code) != nullptr; }
     int gid_advance(std::uint16_t gid) const override;
     int gid_kerning(std::uint16_t left, std::uint16_t right) const override;
     int char_kerning(std::uint32_t left, std::uint32_t right) const override;
@@ -55,6 +56,9 @@ public:
     const StandardFaceRecord& record() const { return record_; }
 
 private:
+    // The width table's entry of a code, or null.
+    const StandardGlyph* find(std::uint32_t code) const;
+
     const StandardFaceRecord& record_;
 };
 

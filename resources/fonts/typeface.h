@@ -96,6 +96,9 @@ public:
     // face lacks get the advance of glyph 0 (FreeType faces) or the missing
     // width (standard faces).
     virtual int char_advance(std::uint32_t code) const = 0;
+    // Whether the face has a glyph for a character (codes as for
+    // char_advance).
+    virtual bool has_char(std::uint32_t code) const = 0;
     // Advance of a glyph index, 0 when the glyph cannot be loaded. Raises
     // err_invalid_operation on a standard face.
     virtual int gid_advance(std::uint16_t gid) const = 0;

@@ -48,6 +48,7 @@ public:
     const char* postscript_name() const override { return postscript_name_.c_str(); }
 
     int char_advance(std::uint32_t code) const override;
+    bool has_char(std::uint32_t code) const override { return char_to_gid(code) != 0; }
     int gid_advance(std::uint16_t gid) const override;
     int gid_kerning(std::uint16_t left, std::uint16_t right) const override;
     int char_kerning(std::uint32_t left, std::uint32_t right) const override;
