@@ -254,7 +254,8 @@ TEST(MissingCharacters, CodePagesReportWhatTheyCannotHold)
          {"Character U+00E9 in font Helvetica cannot be shown."}},
         // windows-1251 holds Cyrillic; Helvetica has no glyph for it.
         {"standard;name=Helvetica;size=12;enc=windows-1251",
-         "\xd0\x94\xd0\x94a",
+         "\xd0\x94\xd0\x94"
+         "a",
          {"Character U+0414 in font Helvetica cannot be shown."}},
         {"standard;name=Helvetica;size=12;enc=windows-1252", "\xc3\xa9", {}},
     };
