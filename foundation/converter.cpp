@@ -202,6 +202,40 @@ void Converter::stop_on_unmappable()
         throw_icu_failure(status);
 }
 
+namespace {
+
+// Records the code point, then lets the library's substitution callback
+// write the substitution byte. The close, reset and clone calls carry no
+// character and leave the sink alone.
+void record_and_substitute(const void* context, UConverterFromUnicodeArgs* args,
+                           const UChar* units, std::int32_t length, UChar32 codepoint,
+                           UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (context && (reason == UCNV_UNASSIGNED || reason == UCNV_ILLEGAL ||
+                    reason == UCNV_IRREGULAR)) {
+        std::vector<std::int32_t>* sink =
+            static_cast<std::vector<std::int32_t>*>(const_cast<void*>(context));
+        sink->push_back(codepoint);
+    }
+    UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codepoint, reason, status);
+}
+
+}  // namespace
+
+void Converter::record_unmappable(std::vector<std::int32_t>* sink)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(checked(), record_and_substitute, sink, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        throw_icu_failure(status);
+}
+
+void Converter::stop_on_illegal_multibyte_input()
+{
+    if (ucnv_getMaxCharSize(checked()) > 1)
+        stop_on_illegal_input();
+}
+
 const char* Converter::name() const
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -216,12 +250,19 @@ UConverter* Converter::handle() const
     return checked();
 }
 
-LazyConverter::LazyConverter(std::string name) : name_(std::move(name)) {}
+LazyConverter::LazyConverter(std::string name, bool strict)
+    : name_(std::move(name)), strict_(strict)
+{
+}
 
 Converter* LazyConverter::acquire()
 {
-    if (!converter_ && !name_.empty())
-        converter_.emplace(name_.c_str());
+    if (!converter_ && !name_.empty()) {
+        Converter opened(name_.c_str());
+        if (strict_)
+            opened.stop_on_illegal_multibyte_input();
+        converter_.emplace(std::move(opened));
+    }
     if (!converter_)
         return nullptr;
     converter_->reset();

@@ -79,6 +79,14 @@ public:
     // Makes characters the encoding cannot represent fail encoding with
     // U_INVALID_CHAR_FOUND (10) instead of producing a substitution byte.
     void stop_on_unmappable();
+    // Keeps the substitution byte for characters the encoding cannot
+    // represent, and appends each such code point to sink (not owned; it
+    // must outlive the encoding calls made until the next call of this
+    // function, which may pass null to stop recording).
+    void record_unmappable(std::vector<std::int32_t>* sink);
+    // stop_on_illegal_input when the encoding has characters of several
+    // bytes (UTF-8); a single-byte code page has no ill-formed input.
+    void stop_on_illegal_multibyte_input();
 
     // The converter library's name of the open converter.
     const char* name() const;
@@ -104,8 +112,10 @@ private:
 // An encoding name and the converter for it, opened on the first acquire.
 class LazyConverter {
 public:
-    // name may be empty: acquire then always gives null.
-    explicit LazyConverter(std::string name);
+    // name may be empty: acquire then always gives null. A strict converter
+    // is opened with stop_on_illegal_multibyte_input: caller text in UTF-8
+    // that is ill-formed fails instead of turning into U+FFFD.
+    explicit LazyConverter(std::string name, bool strict = false);
 
     // The converter, reset, or null when the name is empty. Opens it on the
     // first call; the converter stays owned by this object and lives as long
@@ -117,6 +127,7 @@ public:
 
 private:
     std::string name_;
+    bool strict_;
     std::optional<Converter> converter_;
 };
 

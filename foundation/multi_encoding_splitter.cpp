@@ -47,6 +47,7 @@ MultiEncodingSplitter::RunIterator MultiEncodingSplitter::runs(const char* begin
 {
     // A failure in an earlier text may have left a partial character behind.
     utf8_.reset();
+    unencodable_.clear();
     return RunIterator(this, begin, end);
 }
 
@@ -136,7 +137,7 @@ std::optional<int> MultiEncodingSplitter::next_run(const char*& pos, const char*
         // No code page holds the character: skip it and show a dot, which
         // every candidate encodes as 0x2E.
         const char* next = pos;
-        decode(next, end);
+        unencodable_.push_back(decode(next, end));
         pos = next;
         bytes.push_back('.');
     }

@@ -42,6 +42,9 @@ public:
     // splitter and to the text without owning either; both must outlive it.
     // Several iterators may exist but must not be advanced interleaved.
     RunIterator runs(const char* begin, const char* end);
+    // The characters that no candidate could encode (each shown as "."),
+    // in the text of the last call of runs, in order; cleared by runs.
+    const std::vector<std::int32_t>& unencodable() const { return unencodable_; }
 
     class RunIterator {
     public:
@@ -85,6 +88,7 @@ private:
     Converter utf8_;
     // Opened code pages, most recently successful first.
     std::vector<std::pair<int, Converter>> pages_;
+    std::vector<std::int32_t> unencodable_;
 };
 
 }  // namespace kstd

@@ -28,6 +28,8 @@ const warning_entry warning_table[] = {
     {"Soft mask uses matte, but its dimensions differ from the parent image.",
      warn_matte_dimensions, 1},
     {"Document released without finalize_doc: its output is incomplete.", warn_not_finalized, 1},
+    {"Character %s cannot be shown.", warn_character_not_shown, 1},
+    {"Font %s cannot be subset and is embedded whole.", warn_font_not_subset, 1},
     {"Installed font %s shows characters that the given fonts have no glyph for.",
      warn_installed_font, 1},
 };

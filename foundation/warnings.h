@@ -24,7 +24,9 @@ enum warning_id {
     warn_forced_embedding = 10218,  // %s: the font name
     warn_matte_dimensions = 10219,
     warn_not_finalized = 10220,
-    warn_installed_font = 10240,  // %s: the font file
+    warn_character_not_shown = 10221,  // %s: the character and the font
+    warn_font_not_subset = 10222,      // %s: the font name
+    warn_installed_font = 10240,       // %s: the font file
 };
 
 struct warning_entry {

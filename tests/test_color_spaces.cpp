@@ -119,12 +119,16 @@ TEST(ColorSpaceSpec, FamiliesHandlesAndFailures)
     }
 }
 
-TEST(ColorSpaceSpec, PaletteValuesKeepTheirLowEightBits)
+TEST(ColorSpaceSpec, PaletteValuesOutsideBytesAreRefused)
 {
+    // They used to keep their low eight bits, so 256 became 0 in silence.
     ColorSpaceManImpl man;
-    color_space_load_result r = man.color_space_load("gray; palette=256,257,-1,511");
+    for (const char* bad : {"gray; palette=256", "gray; palette=0,-1", "rgb; palette=1,2,511"})
+        EXPECT_EQ(chain{k_invalid_argument}, messages_of([&] { man.color_space_load(bad); }))
+            << bad;
+    color_space_load_result r = man.color_space_load("gray; palette=0,1,254,255");
     IPalette& p = dynamic_cast<IPalette&>(man.color_space_by_handle(r.handle));
-    EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 255, 255}), p.lookup());
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 254, 255}), p.lookup());
     EXPECT_EQ(4, p.base_space());
     EXPECT_EQ(1, man.num_components(r.handle));
 }
@@ -256,14 +260,14 @@ TEST(ColorSpaceObj, CieSpacesAsWritten)
         object_tokens(w.pdf, w.numbers[2]));
     EXPECT_EQ("[ /Lab << /WhitePoint [ 0.9505 1.0 1.089 ] /Range [ -100 100 -50 50 ] >> ]",
               object_tokens(w.pdf, w.numbers[3]));
-    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] >> ]", object_tokens(w.pdf, w.numbers[4]));
+    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] /Range [ -100 100 -100 100 ] >> ]", object_tokens(w.pdf, w.numbers[4]));
 }
 
 TEST(ColorSpaceObj, IndexedSpacesAndTheirBases)
 {
     written_spaces w = write_spaces({
         "rgb; palette=255,0,0,0,0,255",
-        "cmyk; palette=256,1,2,3",
+        "cmyk; palette=0,1,2,3",
         // a table ending inside a color is completed with zeros
         "rgb; palette=1,2,3,4",
         "calrgb; white=1,1; palette=9,8,7",
@@ -345,6 +349,8 @@ TEST(ColorSpaceObj, ProfileFileIsReadWhenWritten)
               canvasfixture::split_stream(testsupport::pdf_objects(pdf).at(stream)).data);
 
     // A profile gone by then fails with the file error.
+    testsupport::write_file(
+        path, std::string(reinterpret_cast<const char*>(srgb_profile.bytes), srgb_profile.size));
     ColorDoc d2;
     int h2 = d2.man().color_space_load(("icc; components=3; profile=" + path).c_str()).handle;
     std::remove(path.c_str());
@@ -374,7 +380,7 @@ TEST(ColorSpaceObj, PatternSpacesAndAlternates)
     auto objs = testsupport::pdf_objects(pdf);
     EXPECT_EQ("[ /Pattern /DeviceRGB ]", object_tokens(pdf, n1));
     int lab_obj = canvasfixture::ref_entry(objs.at(n2), "Pattern");
-    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] >> ]", object_tokens(pdf, lab_obj));
+    EXPECT_EQ("[ /Lab << /WhitePoint [ 1 1.0 1 ] /Range [ -100 100 -100 100 ] >> ]", object_tokens(pdf, lab_obj));
     int stream = canvasfixture::ref_entry(objs.at(n3), "ICCBased");
     EXPECT_EQ(lab_obj, canvasfixture::ref_entry(objs.at(stream), "Alternate"));
     EXPECT_EQ(1u, canvasfixture::count_of(pdf, "/Lab"));

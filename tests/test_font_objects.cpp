@@ -11,6 +11,7 @@
 #include <folvane/exception.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -90,9 +91,9 @@ TEST(ToUnicodeCMap, GroupingRules)
          {{0x41, 0xFF}, {0x42, 0x100}},
          "2 beginbfchar\n<00ff> <0041>\n<0100> <0042>\nendbfchar\n"},
         {"a single glyph", {{0x416, 7}}, "1 beginbfchar\n<0007> <0416>\nendbfchar\n"},
-        {"one glyph reached from two code points",
-         {{0x41, 9}, {0x391, 9}},
-         "2 beginbfchar\n<0009> <0041>\n<0009> <0391>\nendbfchar\n"},
+        {"one glyph reached from two code points stands for the lowest, once",
+         {{0x391, 9}, {0x41, 9}},
+         "1 beginbfchar\n<0009> <0041>\nendbfchar\n"},
         {"a code point above the BMP gives a surrogate pair",
          {{0x1F600, 30}, {0x1F601, 31}},
          "1 beginbfrange\n<001e> <001f> <d83dde00>\nendbfrange\n"},
@@ -104,9 +105,9 @@ TEST(ToUnicodeCMap, GroupingRules)
          {{0x70, 1}, {0x50, 2}, {0x61, 3}, {0x62, 4}},
          "1 beginbfrange\n<0001> <0003> [<0070> <0050> <0061> ]\nendbfrange\n"
          "1 beginbfchar\n<0004> <0062>\nendbfchar\n"},
-        {"a glyph 0 for a character the font lacks comes first",
-         {{0x3042, 0}, {0x41, 36}},
-         "2 beginbfchar\n<0000> <3042>\n<0024> <0041>\nendbfchar\n"},
+        {"glyph 0, shown for characters the font lacks, is left out",
+         {{0x3042, 0}, {0x41, 36}, {0x20BF, 0}},
+         "1 beginbfchar\n<0024> <0041>\nendbfchar\n"},
     };
     for (const grouping_case& c : cases)
         EXPECT_EQ(body_of(cmap_of(c.map)), c.body) << c.what;
@@ -212,22 +213,36 @@ TEST(GlyphSpace, RoundsHalfAwayFromZero)
         EXPECT_EQ(glyph_space(c.v, c.upem), c.expected) << c.v << "/" << c.upem;
 }
 
-TEST(SubsetName, SixCapitalsAndPlus)
+TEST(SubsetName, SixCapitalsAndPlusFromTheSubsetItself)
 {
+    // Tags of 50 subsets of one face and of one subset of 50 faces: all
+    // different, and each the same when asked again, whatever the C
+    // library's generator does in between.
     std::set<std::string> tags;
+    const resources::typeface_fingerprint face{};
+    resources::GlyphSet one;
+    one.insert(3);
     for (int i = 0; i < 50; ++i) {
-        std::string tag = subset_tag();
-        ASSERT_EQ(tag.size(), 7u);
-        for (int k = 0; k < 6; ++k)
-            EXPECT_TRUE(tag[k] >= 'A' && tag[k] <= 'Z') << tag;
-        EXPECT_EQ(tag[6], '+');
-        tags.insert(tag);
+        resources::GlyphSet more = one;
+        more.insert(static_cast<std::uint16_t>(10 + i));
+        resources::typeface_fingerprint other{};
+        other[15] = static_cast<std::uint8_t>(i + 1);
+        const std::pair<resources::typeface_fingerprint, resources::GlyphSet> subsets[] = {
+            {face, more}, {other, one}};
+        for (const auto& s : subsets) {
+            const resources::typeface_fingerprint& f = s.first;
+            const resources::GlyphSet& g = s.second;
+            const std::string tag = subset_tag(f, g);
+            ASSERT_EQ(tag.size(), 7u);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_TRUE(tag[k] >= 'A' && tag[k] <= 'Z') << tag;
+            EXPECT_EQ(tag[6], '+');
+            std::srand(static_cast<unsigned>(i));
+            EXPECT_EQ(subset_tag(f, g), tag);
+            tags.insert(tag);
+        }
     }
-    EXPECT_GT(tags.size(), 40u);
-    // Seeded tags, for reproducible output: equal seeds, equal tags.
-    EXPECT_EQ(subset_tag("DejaVuSans/cid/7"), subset_tag("DejaVuSans/cid/7"));
-    EXPECT_NE(subset_tag("DejaVuSans/cid/7"), subset_tag("DejaVuSans/cid/9"));
-    EXPECT_EQ(subset_tag("DejaVuSans/cid/7").size(), 7u);
+    EXPECT_EQ(tags.size(), 100u);
     EXPECT_EQ(base_font_name("DejaVuSans", "DejaVu Sans"), "DejaVuSans");
     EXPECT_EQ(base_font_name("", "Times New Roman"), "TimesNewRoman");
     EXPECT_EQ(base_font_name("", " A\tB\nC "), "ABC");

@@ -135,7 +135,7 @@ TEST(FontSpec, Validation)
         {"name=Arial", "Font size is not specified."},
         {"name=Arial;size=0", "Font size is not specified."},
         {"name=Arial;size=0.000000001", "Font size is not specified."},
-        {"name=Arial;size=-8", nullptr},
+        {"name=Arial;size=-8", "Invalid argument."},
         {"name=Arial;size=0.001", nullptr},
         {"size=10", "Neither family name nor font file specified."},
         {"standard;size=10", "Neither family name nor font file specified."},

@@ -395,7 +395,7 @@ TEST(PatternVisitor, KindsFollowWhatTheCellDrew)
     CanvasImpl& shaded = dynamic_cast<CanvasImpl&>(d.doc->canvas_create());
     stroke_cell(plain);
     const double red[] = {1, 0, 0};
-    kest::pdf::canvas_color_space(colored, "f", 1);
+    kest::pdf::canvas_color_space(colored, d.impl(), "f", 1);
     kest::pdf::canvas_color(colored, "f", red, 3);
     stroke_cell(colored);
     kest::pdf::canvas_shading_apply(shaded, d.impl(), shading);

@@ -424,7 +424,8 @@ TEST(FontObjects, CompositeTrueTypeFont)
     EXPECT_NE(descriptor[0].find("/FontFamily(DejaVu Sans)/FontWeight 400/FontStretch/Normal"),
               std::string::npos);
     EXPECT_EQ(objects_with(w, {"/Length1 "}).size(), 1u);
-    EXPECT_EQ(objects_with(w, {"<0000> <3042>"}).size(), 1u);
+    // ... and has no ToUnicode entry.
+    EXPECT_EQ(objects_with(w, {"<0000> <3042>"}).size(), 0u);
 
     std::vector<pdffonts_row> rows = pdffonts(w.path);
     ASSERT_EQ(rows.size(), 1u);
@@ -723,47 +724,4 @@ TEST(TextReaders, EmbeddedSubsetIsAValidFontThatRenders)
         }
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0);
-}
-
-TEST(FontObjects, DamagedFontFailsFinalizeWithTheSubsetterError)
-{
-    // DejaVu Sans with a wrong checksum in its name table's record and a
-    // copy with a changed head magic: FreeType opens both, the subsetter
-    // refuses them at finalize, with its own message.
-    std::string font = testsupport::read_file(k_dejavu_file);
-    const std::uint32_t tables =
-        resources::truetype::get_u16(reinterpret_cast<const std::uint8_t*>(font.data()) + 4);
-    std::size_t name_record = 0, head_offset = 0;
-    for (std::uint32_t i = 0; i < tables; ++i) {
-        const std::size_t r = 12 + 16 * i;
-        if (font.compare(r, 4, "name") == 0)
-            name_record = r;
-        if (font.compare(r, 4, "head") == 0)
-            head_offset = resources::truetype::get_u32(
-                reinterpret_cast<const std::uint8_t*>(font.data()) + r + 8);
-    }
-    ASSERT_NE(name_record, 0u);
-    ASSERT_NE(head_offset, 0u);
-    std::string bad_name = font, bad_magic = font;
-    bad_name[name_record + 7] ^= 1;
-    bad_magic[head_offset + 12] ^= 0x10;
-    struct damaged {
-        std::string bytes;
-        std::uint32_t message;
-    };
-    for (const damaged& d : {damaged{bad_name, 0x2001au}, damaged{bad_magic, 0x20015u}}) {
-        const std::string path = scratch_path("damaged.ttf");
-        testsupport::write_file(path, d.bytes);
-        profile_ptr profile = create_profile();
-        profile->set("info.creation_date", "0");
-        document_ptr doc = create_file(scratch_path("damaged.pdf").c_str(), profile.get());
-        std::uint32_t id = raised([&]() {
-            doc->page_start(100, 100);
-            doc->page().canvas().text_font(doc->font_load(("file=" + path + ";size=10").c_str()));
-            doc->page().canvas().text(10, 10, "abc");
-            doc->page_end();
-            doc->finalize_doc();
-        });
-        EXPECT_EQ(id, d.message);
-    }
 }

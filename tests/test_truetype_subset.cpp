@@ -996,13 +996,39 @@ TEST(SubsetDamaged, RealFontCutAnywhereGivesACataloguedError)
               id_of(msg_truetype_read_failed()));
 }
 
-TEST(SubsetDamaged, FontCollectionAndOtherFormatsAreRefused)
+TEST(SubsetCollection, EachFaceFromItsOwnDirectory)
+{
+    // Both faces of the collection give a sound subset; a face index the
+    // collection does not have, and any face but 0 of a single font, are
+    // refused.
+    const std::string font = testsupport::read_file(k_collection);
+    GlyphSet used;
+    used.insert(3);
+    for (long face : {0L, 1L}) {
+        kstd::MemoryStreamInput in(font.data(), static_cast<std::uint32_t>(font.size()), false);
+        testsupport::StringSink out;
+        subset_truetype(in, used, CodepointMap(), out, true, false, face);
+        EXPECT_EQ(word_sum(out.bytes), 0xB1B0AFBAu) << face;
+        EXPECT_EQ(out.bytes.substr(0, 4), std::string("\0\1\0\0", 4));
+    }
+    const std::string dejavu = testsupport::read_file(k_dejavu);
+    for (const auto& refused : {std::make_pair(&font, 2L), std::make_pair(&dejavu, 1L)}) {
+        kstd::MemoryStreamInput in(refused.first->data(),
+                                   static_cast<std::uint32_t>(refused.first->size()), false);
+        testsupport::StringSink out;
+        EXPECT_EQ(raised([&]() {
+                      subset_truetype(in, used, CodepointMap(), out, true, false, refused.second);
+                  }),
+                  0x20011u);
+    }
+}
+
+TEST(SubsetDamaged, OtherFormatsAreRefused)
 {
     GlyphSet used;
     used.insert(1);
     for (const std::string& path :
-         {std::string(k_collection),
-          std::string(FOLVANE_TESTDATA_DIR) + "/fonts/pillow-oom-4da0210e.ttf",
+         {std::string(FOLVANE_TESTDATA_DIR) + "/fonts/pillow-oom-4da0210e.ttf",
           std::string(FOLVANE_TESTDATA_DIR) + "/fonts/pillow-fuzz_font-5203009437302784.ttf",
           std::string(FOLVANE_TESTDATA_DIR) + "/fonts/CBDTTestFont.ttf"}) {
         std::string font = testsupport::read_file(path);

@@ -44,7 +44,9 @@ int main(int argc, char** argv)
         contents.chapter("Text");
         contents.section("The standard fonts", 0);
         contents.section("Text in any script", 1);
+        contents.section("A font collection, kerning in a code page", 2);
         showcase::text_pages(*doc);
+        showcase::font_collection_page(*doc);
         contents.end_chapter();
         contents.chapter("Paragraphs");
         showcase::paragraphs_page(*doc);

@@ -91,6 +91,9 @@ void encrypted_copy_settings(kest::IProfile& profile);
 // PNG and JPEG images, masks and gamma correction.
 void images_page(kest::IDocument& doc);
 
+// A face of a TrueType collection, kerning in a code page, a Lab color.
+void font_collection_page(kest::IDocument& doc);
+
 }  // namespace showcase
 
 #endif

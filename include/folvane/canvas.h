@@ -203,14 +203,15 @@ public:
     // written before the next path, image or text.
 
     // Sets the color space of the selected sides. Throws "Invalid
-    // argument." for handle 0; an unknown handle fails when the page is
-    // written.
+    // argument." for handle 0, err_invalid_value "Invalid object handle."
+    // for a handle that names no color space of the document.
     virtual void color_space(const char* selector, int handle) = 0;
     // The Pattern color space, for shading and colored tiling patterns.
     virtual void color_space_pattern(const char* selector) = 0;
     // A pattern color space over the underlying space, for uncolored tiling
     // patterns, whose color is given in the underlying space. Throws
-    // "Invalid argument." for underlying 0 or a pattern space.
+    // "Invalid argument." for underlying 0 or a pattern space, "Invalid
+    // object handle." for one that names no color space.
     virtual void color_space_pattern_uncolored(const char* selector, int underlying) = 0;
     // Sets the color of the selected sides. It is written with as many
     // components as the current color space has: missing ones are 0, extra

@@ -60,7 +60,8 @@ protected:
 // document_ptr.
 class FOLVANE_API IDocument : public IRefCounted {
 public:
-    // Opens a new page of width x height points (no range check). Throws
+    // Opens a new page of width x height points. Throws err_invalid_value
+    // "Invalid argument." when either is not a positive finite number, and
     // err_invalid_operation "A page has been already started." when a page
     // is open.
     virtual void page_start(double width, double height) = 0;

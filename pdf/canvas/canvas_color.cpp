@@ -52,6 +52,19 @@ ColorValue color_value(int pattern, const double* components, std::size_t count)
     return v;
 }
 
+// The device spaces and the colored Pattern space have fixed handles; any
+// other handle must name a registered space, or the page would refer to a
+// resource that does not exist.
+void check_handle(IDocServices& doc, int handle)
+{
+    if (resources::is_device_space(handle) || handle == resources::csk_pattern)
+        return;
+    boost::shared_ptr<resources::IColorSpaceMan> man = doc.resource_ctx().color_space_man();
+    if (!man)
+        throw exception_internal_error();
+    man->color_space_by_handle(handle);
+}
+
 void set_space(CanvasImpl& canvas, unsigned bits, int handle)
 {
     if (handle >= cs_first_registered)
@@ -65,11 +78,12 @@ void set_space(CanvasImpl& canvas, unsigned bits, int handle)
 
 }  // namespace
 
-void canvas_color_space(CanvasImpl& canvas, const char* selector, int handle)
+void canvas_color_space(CanvasImpl& canvas, IDocServices& doc, const char* selector, int handle)
 {
     unsigned bits = parse_stroke_fill(selector);
     if (handle == 0)
         invalid_argument();
+    check_handle(doc, handle);
     set_space(canvas, bits, handle);
 }
 
@@ -79,6 +93,7 @@ void canvas_color_space_pattern_uncolored(CanvasImpl& canvas, IDocServices& doc,
     unsigned bits = parse_stroke_fill(selector);
     if (underlying == 0 || is_pattern_space(underlying))
         invalid_argument();
+    check_handle(doc, underlying);
     boost::shared_ptr<resources::IColorSpaceMan> man = doc.resource_ctx().color_space_man();
     if (!man)
         throw exception_internal_error();

@@ -16,12 +16,14 @@ class IDocServices;
 // Sets the stroking and/or filling color space (selector as
 // parse_stroke_fill) to handle, recording handles of registered spaces
 // as resources of the canvas. Throws err_invalid_value "Invalid argument."
-// for handle 0 or a bad selector.
-void canvas_color_space(CanvasImpl& canvas, const char* selector, int handle);
+// for handle 0 or a bad selector, err_invalid_value "Invalid object
+// handle." for a handle that names no space of the document.
+void canvas_color_space(CanvasImpl& canvas, IDocServices& doc, const char* selector, int handle);
 
 // Registers a new pattern space over underlying (a new handle on every
 // call) and sets it as canvas_color_space does. Throws "Invalid argument."
-// for underlying 0 or a pattern space, or a bad selector.
+// for underlying 0 or a pattern space, or a bad selector, "Invalid object
+// handle." for an underlying handle that names no space.
 void canvas_color_space_pattern_uncolored(CanvasImpl& canvas, IDocServices& doc,
                                           const char* selector, int underlying);
 

@@ -389,7 +389,7 @@ void CanvasImpl::alpha_is_shape(bool flag)
 
 void CanvasImpl::text_font(IFont* font)
 {
-    canvas_text_font(*this, font);
+    canvas_text_font(*this, doc_.fonts(), font);
 }
 void CanvasImpl::text_character_spacing(double spacing)
 {
@@ -507,12 +507,12 @@ void CanvasImpl::text_glyphs(double x, double y, const std::uint16_t* glyphs, un
 
 void CanvasImpl::color_space(const char* selector, int handle)
 {
-    canvas_color_space(*this, selector, handle);
+    canvas_color_space(*this, doc_, selector, handle);
 }
 
 void CanvasImpl::color_space_pattern(const char* selector)
 {
-    canvas_color_space(*this, selector, resources::csk_pattern);
+    canvas_color_space(*this, doc_, selector, resources::csk_pattern);
 }
 
 void CanvasImpl::color_space_pattern_uncolored(const char* selector, int underlying)

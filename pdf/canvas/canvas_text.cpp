@@ -173,13 +173,27 @@ void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list
 void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontRegistration& r,
                  const unsigned char* bytes, std::size_t n, const adjustment_list& caller)
 {
-    std::uint8_t* marks = r.dictionary()->byte_marks();
+    FontDictionary& dict = *r.dictionary();
+    std::uint8_t* marks = dict.byte_marks();
+    dict.check_codes(bytes, n);
     s.kerning.clear();
-    if (fonts.kerning()) {
+    // Kerning pairs are pairs of characters: the codes are decoded as the
+    // font's advance decodes them, so that the text is drawn as wide as it
+    // is measured. A font in its own encoding (no converter) is measured
+    // without kerning, and drawn so.
+    kstd::Converter* conv = fonts.kerning() && n > 1 ? dict.converter() : nullptr;
+    if (conv) {
+        s.codepoints.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const char byte = static_cast<char>(bytes[i]);
+            const char* pos = &byte;
+            conv->reset();
+            s.codepoints.push_back(static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1)));
+        }
         resources::IFontEx& font = r.font();
         const double factor = -1000.0 / font.size();
         for (std::size_t i = 1; i < n; ++i) {
-            const double k = font.kerning_chars(bytes[i - 1], bytes[i]);
+            const double k = font.kerning_chars(s.codepoints[i - 1], s.codepoints[i]);
             if (k != 0)
                 s.kerning.emplace_back(i, factor * k);
         }
@@ -236,6 +250,8 @@ void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& f
     }
     const adjustment_list& all = s.caller;
     caller_offsets(offsets, s.bytes.size(), s.caller);
+    for (std::int32_t c : r.splitter()->unencodable())
+        r.report_unshown(static_cast<std::uint32_t>(c));
     if (to_select)
         select_font(canvas, *to_select);
     begin_text(canvas, doc, at);
@@ -259,10 +275,13 @@ void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& f
 
 }  // namespace
 
-void canvas_text_font(CanvasImpl& canvas, IFont* font)
+void canvas_text_font(CanvasImpl& canvas, DocumentFonts& fonts, IFont* font)
 {
     if (!font)
         throw exception_invalid_value(msg_null_pointer());
+    // By address first: a handle of another document may be gone already.
+    if (!fonts.owns(font))
+        throw exception_invalid_value(msg_invalid_argument());
     IFontAdapter* handle = dynamic_cast<IFontAdapter*>(font);
     if (!handle)
         throw exception_invalid_value(msg_invalid_argument());
@@ -409,8 +428,21 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
             s.units.clear();
             s.bytes.clear();
             kstd::to_utf16(*fonts.text_converter(), begin, end, s.units);
-            kstd::from_utf16(*dict.converter(), s.units.data(), s.units.data() + s.units.size(),
-                             s.bytes);
+            // A character the code page lacks is shown as its substitution
+            // byte, and reported.
+            kstd::Converter& to_font = *dict.converter();
+            s.unmappable.clear();
+            to_font.record_unmappable(&s.unmappable);
+            try {
+                kstd::from_utf16(to_font, s.units.data(), s.units.data() + s.units.size(),
+                                 s.bytes);
+            } catch (...) {
+                to_font.record_unmappable(nullptr);
+                throw;
+            }
+            to_font.record_unmappable(nullptr);
+            for (std::int32_t c : s.unmappable)
+                dict.report_unshown(static_cast<std::uint32_t>(c));
             bytes = s.bytes.data();
             n = s.bytes.size();
         }
@@ -439,6 +471,10 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     caller_offsets(offsets, s.codepoints.size(), caller);
     s.glyphs.resize(s.codepoints.size());
     dict.glyphs_for_codepoints(s.codepoints.data(), s.codepoints.size(), s.glyphs.data());
+    // Glyph 0 shows a character the face lacks as .notdef.
+    for (std::size_t i = 0; i < s.glyphs.size(); ++i)
+        if (s.glyphs[i] == 0)
+            dict.report_unshown(s.codepoints[i]);
     if (to_select)
         select_font(canvas, *to_select);
     canvas.resources().add_font(dict.id(), dict);
@@ -464,6 +500,12 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
     FontDictionary* dict = r.dictionary();
     if (!dict || !dict->composite() || dict->encoding_id() != k_encoding_identity)
         throw exception_invalid_operation(msg_invalid_operation());
+    // An index the face does not have would be shown as nothing, and kept
+    // in the W array and the subset as a glyph the font lacks.
+    const std::size_t glyph_count = static_cast<std::size_t>(dict->typeface().glyph_count());
+    for (std::size_t i = 0; i < count; ++i)
+        if (glyphs[i] >= glyph_count)
+            throw exception_invalid_value(msg_invalid_argument());
     TextScratch& s = fonts.scratch();
     caller_offsets(offsets, count, s.caller);
     if (to_select)

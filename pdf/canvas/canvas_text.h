@@ -32,8 +32,9 @@ struct TextOffsets {
 // Selects a font handle of the document for the text that follows; nothing
 // is written until the next text or commit. Throws err_invalid_value "Null
 // pointer." for null and "Invalid argument." for a font that is no handle
-// of a document.
-void canvas_text_font(CanvasImpl& canvas, IFont* font);
+// of this document (one of another document would name a font resource
+// this document never writes).
+void canvas_text_font(CanvasImpl& canvas, DocumentFonts& fonts, IFont* font);
 
 // "BT " and the text position (x, y): " Td ", or in a top-down document a
 // flipped text matrix (" Tm ").

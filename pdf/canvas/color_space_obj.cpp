@@ -164,9 +164,13 @@ void ColorSpaceObj::on_output(ObjFmt& fmt)
             b.name("Lab");
             b.dict_start();
             write_cie_points(b, cs);
+            // Written also when it is the default (PDF Reference 4.5.4):
+            // Ghostscript paints a Lab color without /Range as white.
             if (cs_is_set(cs.range_values()[0]))
                 real_array_entry(b, "Range",
                                  std::vector<double>(cs.range_values(), cs.range_values() + 4));
+            else
+                real_array_entry(b, "Range", std::vector<double>{-100, 100, -100, 100});
             b.dict_end();
             break;
         }

@@ -43,7 +43,7 @@ void DocumentFonts::refresh_text_encoding()
         const char* canonical = kstd::canonical_encoding_name(text_encoding_);
         if (canonical)
             canonical_ = canonical;
-        text_converter_.reset(new kstd::LazyConverter(text_encoding_));
+        text_converter_.reset(new kstd::LazyConverter(text_encoding_, true));
     }
 }
 
@@ -87,6 +87,7 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
             handle.reset(new FontAdapter(r));
     }
     IFontAdapter& result = *handle;
+    owned_.insert(static_cast<const IFont*>(&result));
     handles_.emplace(&r, std::move(handle));
     return result;
 }

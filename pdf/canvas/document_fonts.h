@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ struct TextScratch {
     std::vector<char16_t> units;
     std::vector<unsigned char> bytes;
     std::vector<std::uint32_t> codepoints;
+    std::vector<std::int32_t> unmappable;
     std::vector<std::uint16_t> glyphs;
     std::vector<std::pair<std::size_t, double>> kerning;
     std::vector<std::pair<std::size_t, double>> caller;
@@ -51,6 +53,9 @@ public:
     IFontAdapter& font_load(const char* spec);
     // The font of fonts.default, loaded on the first call.
     IFontAdapter& default_font();
+    // Whether font is one of the handles this object handed out; the
+    // object font points to is not touched.
+    bool owns(const IFont* font) const { return owned_.count(font) != 0; }
     FontRegistry& registry() { return registry_; }
     // Writes the font dictionaries that resource dictionaries referred to.
     void output_fonts();
@@ -72,6 +77,7 @@ private:
     IDocServices& doc_;
     FontRegistry registry_;
     std::map<FontRegistration*, std::unique_ptr<IFontAdapter>> handles_;
+    std::set<const IFont*> owned_;
     IFontAdapter* default_font_ = nullptr;
     std::string text_encoding_;
     std::string canonical_;

@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/option_string.h"
+#include "pdf/canvas/calculator_program.h"
 #include "pdf/canvas/resource_management.h"
 #include "pdf/objects/content_stream.h"
 #include "pdf/objects/list_option.h"
@@ -85,6 +86,7 @@ void FunctionObj::parse(const char* spec)
         std::string program = info->option_string(opt_func, 0);
         if (program.empty())
             throw exception_invalid_value(msg_required_option_missing());
+        check_calculator_program(program.data(), program.data() + program.size());
         program_ = doc_.create_content_stream();
         program_->data_sink().write(program.data(), static_cast<std::uint32_t>(program.size()));
     }

@@ -1,8 +1,11 @@
 #include "pdf/document/page_object.h"
 
+#include "foundation/messages.h"
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/canvas/resource_dictionary.h"
 #include "pdf/navigation/annotation_impl.h"
+
+#include <cmath>
 
 namespace kest {
 namespace pdf {
@@ -10,6 +13,10 @@ namespace pdf {
 PageObject::PageObject(IDocServices& doc, double width, double height)
     : TreeNodeImpl(doc), width_(width), height_(height)
 {
+    // The MediaBox of the page; a NaN or an infinity has no PDF syntax, and
+    // a page without area shows nothing.
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        throw exception_invalid_value(msg_invalid_argument());
 }
 
 PageObject::~PageObject() = default;

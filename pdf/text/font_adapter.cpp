@@ -13,6 +13,8 @@ FontInfoReencoder::FontInfoReencoder(FontRegistration& registration,
       from_(std::make_shared<kstd::Converter>(text_encoding.c_str())),
       to_(std::make_shared<kstd::Converter>(registration.font().encoding_name()))
 {
+    // Ill-formed UTF-8 fails the measurement as it fails the text output.
+    from_->stop_on_illegal_multibyte_input();
 }
 
 double FontInfoReencoder::advance(const char* text)

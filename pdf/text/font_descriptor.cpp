@@ -7,20 +7,38 @@
 #include "foundation/warnings.h"
 #include "pdf/objects/generic_content_stream.h"
 #include "pdf/text/glyph_space.h"
+#include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
+
+#include "foundation/md5.h"
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 namespace kest {
 namespace pdf {
 
-std::string subset_tag()
+std::string subset_tag(const resources::typeface_fingerprint& face,
+                       const resources::GlyphSet& glyphs)
 {
+    kstd::MD5 md5;
+    md5.update(face.data(), face.size());
+    for (std::uint16_t g : glyphs) {
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(g >> 8),
+                                       static_cast<std::uint8_t>(g)};
+        md5.update(bytes, 2);
+    }
+    std::uint8_t digest[16];
+    md5.final(digest);
+    // 26^6 tags from the first 64 bits of the digest.
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | digest[i];
     std::string tag(7, '+');
-    for (int i = 0; i < 6; ++i)
-        tag[i] = static_cast<char>('A' + std::rand() % 26);
+    for (int i = 0; i < 6; ++i) {
+        tag[i] = static_cast<char>('A' + v % 26);
+        v /= 26;
+    }
     return tag;
 }
 
@@ -97,8 +115,12 @@ const char* const k_stretch_names[] = {"UltraCondensed", "ExtraCondensed", "Cond
 }  // namespace
 
 FontDescriptor::FontDescriptor(IDocServices& doc, const resources::ITypeface& typeface,
-                               bool composite)
-    : IndirectObjectImpl(doc), typeface_(typeface), composite_(composite), used_(&typeface)
+                               bool composite, bool subsettable)
+    : IndirectObjectImpl(doc),
+      typeface_(typeface),
+      composite_(composite),
+      subsettable_(subsettable),
+      used_(&typeface)
 {
 }
 
@@ -106,17 +128,13 @@ const std::string& FontDescriptor::font_name()
 {
     if (font_name_.empty()) {
         std::string name = base_font_name(typeface_.postscript_name(), typeface_.family_name());
-        if (!is_subset()) {
-            font_name_ = name;
-        } else if (option_on(doc(), "doc.static_file_id")) {
-            // Reproducible output: the same calls give the same tag, also
-            // when the process wrote other documents before.
-            font_name_ = subset_tag(name + (composite_ ? "/cid/" : "/simple/") +
-                                    std::to_string(object_number())) +
-                         name;
-        } else {
-            font_name_ = subset_tag() + name;
+        if (is_subset()) {
+            // The glyphs are final once the font dictionaries are written,
+            // which is when the name is first asked for.
+            used_.complete();
+            name = subset_tag(typeface_.fingerprint(), used_.glyphs()) + name;
         }
+        font_name_ = name;
     }
     return font_name_;
 }
@@ -130,6 +148,11 @@ bool FontDescriptor::is_embedded()
 }
 
 bool FontDescriptor::is_subset()
+{
+    return subsettable_ && subset_wanted();
+}
+
+bool FontDescriptor::subset_wanted()
 {
     return option_on(doc(), "fonts.subset") && is_embedded() && typeface_.can_subset() &&
            composite_;
@@ -150,14 +173,28 @@ bool FontDescriptor::on_before_output()
         return true;
     const bool cff = typeface_.typeface_type() == resources::typeface_cff;
     std::unique_ptr<kstd::IStreamInput> program;
+    bool compact = false;  // the program's glyphs are renumbered
     if (is_subset()) {
         used_.complete();
-        // Renumbered only when the CIDFont dictionary refers to a map.
-        program = resources::subset_font_program(typeface_, used_,
-                                                 cid_to_gid_map_ ? resources::subset_compact : 0);
-    } else {
-        program = typeface_.font_program(0, cff ? resources::font_program_cff_table : 0);
+        try {
+            // Renumbered only when the CIDFont dictionary refers to a map.
+            program = resources::subset_font_program(
+                typeface_, used_, cid_to_gid_map_ ? resources::subset_compact : 0);
+            compact = cid_to_gid_map_ != nullptr;
+        } catch (const kest::exception& e) {
+            // A glyph that cannot be read (loca and glyf were checked when
+            // the font was loaded, a composite glyph's records were not):
+            // the whole font shows the text all the same.
+            if (e.error_code() != err_invalid_input)
+                throw;
+            kstd::report_warning(kstd::warn_font_not_subset, typeface_.full_name());
+        }
+    } else if (!subsettable_ && subset_wanted()) {
+        kstd::report_warning(kstd::warn_font_not_subset, typeface_.full_name());
     }
+    if (!program)
+        program = cff ? typeface_.font_program(0, resources::font_program_cff_table)
+                      : resources::whole_font_program(typeface_);
     std::uint32_t length = 0;
     GenericContentStream stream(doc(), [cff, &length](ObjFmt& fmt) {
         ObjFmtBasic& b = fmt.basic();
@@ -182,12 +219,21 @@ bool FontDescriptor::on_before_output()
         // Two bytes per CID from 0 to the highest shown, big-endian: the
         // glyph of the CID in the compact program, 0 for CIDs not shown
         // (PDF Reference, Table 5.14).
+        // The whole font, when the subset could not be made, keeps the
+        // face's glyph numbers: each CID is its own glyph.
         const resources::GlyphSet& glyphs = used_.glyphs();
-        const std::vector<std::uint16_t> order = resources::compact_glyph_order(glyphs);
         std::vector<std::uint8_t> map(2 * static_cast<std::size_t>(glyphs.highest() + 1), 0);
-        for (std::size_t k = 1; k < order.size(); ++k) {
-            map[2 * std::size_t(order[k])] = static_cast<std::uint8_t>(k >> 8);
-            map[2 * std::size_t(order[k]) + 1] = static_cast<std::uint8_t>(k & 0xFF);
+        if (compact) {
+            const std::vector<std::uint16_t> order = resources::compact_glyph_order(glyphs);
+            for (std::size_t k = 1; k < order.size(); ++k) {
+                map[2 * std::size_t(order[k])] = static_cast<std::uint8_t>(k >> 8);
+                map[2 * std::size_t(order[k]) + 1] = static_cast<std::uint8_t>(k & 0xFF);
+            }
+        } else {
+            for (std::size_t k = 0; k < map.size() / 2; ++k) {
+                map[2 * k] = static_cast<std::uint8_t>(k >> 8);
+                map[2 * k + 1] = static_cast<std::uint8_t>(k & 0xFF);
+            }
         }
         cid_to_gid_map_->data_sink().write(map.data(), static_cast<std::uint32_t>(map.size()));
         cid_to_gid_map_->output();

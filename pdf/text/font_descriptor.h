@@ -6,6 +6,7 @@
 
 #include "pdf/objects/generic_content_stream.h"
 #include "pdf/objects/indirect_object.h"
+#include "resources/fonts/glyph_set.h"
 #include "resources/fonts/typeface.h"
 #include "resources/fonts/used_glyphs.h"
 
@@ -16,11 +17,12 @@
 namespace kest {
 namespace pdf {
 
-// A subset tag: six capital letters drawn from the C library's rand(), and
-// "+" (PDF Reference 5.5.3).
-std::string subset_tag();
-// A subset tag drawn from the MD5 digest of seed, for reproducible output.
-std::string subset_tag(const std::string& seed);
+// A subset tag (PDF Reference 5.5.3): six capital letters and "+", taken
+// from an MD5 digest of the face's fingerprint and the glyphs of the
+// subset, so that equal subsets get equal tags in any process and thread,
+// and different subsets of a face different tags.
+std::string subset_tag(const resources::typeface_fingerprint& face,
+                       const resources::GlyphSet& glyphs);
 
 // The name of a face in PDF: its PostScript name, or when it has none its
 // family name without white space.
@@ -29,8 +31,11 @@ std::string base_font_name(const char* postscript_name, const char* family_name)
 class FontDescriptor : public IndirectObjectImpl {
 public:
     // One descriptor serves the simple or the composite font dictionaries of
-    // a typeface, which must outlive it.
-    FontDescriptor(IDocServices& doc, const resources::ITypeface& typeface, bool composite);
+    // a typeface, which must outlive it. subsettable is false for a face
+    // whose data the subsetter cannot take (check_subset_input): it is
+    // embedded whole, with warning 10221.
+    FontDescriptor(IDocServices& doc, const resources::ITypeface& typeface, bool composite,
+                   bool subsettable = true);
 
     // The FontName, also the BaseFont of the font dictionaries: the base
     // font name, with a subset tag when the font is subset. Fixed on the
@@ -43,7 +48,8 @@ public:
     // is embedded all the same, with warning 10218 when the descriptor is
     // written.
     bool is_embedded();
-    // fonts.subset on, embedded, the face permits subsetting, and composite.
+    // fonts.subset on, embedded, the face permits subsetting, its data can
+    // be subset, and composite.
     bool is_subset();
     resources::UsedGlyphs& used_glyphs() { return used_; }
     // The CIDToGIDMap stream of a composite TrueType font that is subset:
@@ -56,13 +62,20 @@ public:
 
 protected:
     // Writes the font program when it is embedded, a subset or the whole
-    // program; the errors of reading and subsetting it pass through.
+    // program (for a face of a collection, that face alone). A subset that
+    // fails on the font's data (a damaged glyph) gives way to the whole
+    // program, with warning 10221; the errors of reading the program pass
+    // through.
     bool on_before_output() override;
     void on_output(ObjFmt& fmt) override;
 
 private:
+    // is_subset but for the face's data.
+    bool subset_wanted();
+
     const resources::ITypeface& typeface_;
     bool composite_;
+    bool subsettable_;
     std::string font_name_;
     bool forced_ = false;
     resources::UsedGlyphs used_;

@@ -1,6 +1,7 @@
 #include "pdf/text/font_dictionary.h"
 
 #include "foundation/messages.h"
+#include "foundation/warnings.h"
 #include "pdf/objects/content_stream.h"
 #include "pdf/text/cid_font_dictionary.h"
 #include "pdf/text/enc_diff_dict.h"
@@ -12,8 +13,19 @@
 
 #include <boost/optional.hpp>
 
+#include <cstdio>
+#include <string>
+
 namespace kest {
 namespace pdf {
+
+void report_character_not_shown(std::uint32_t c, const char* font_name)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    kstd::report_warning(kstd::warn_character_not_shown,
+                         std::string(code) + " in font " + font_name);
+}
 
 namespace {
 
@@ -218,7 +230,7 @@ public:
         CIDFontDictionary cid(doc, dict);
         cid.output();
         cid_font_ = object_ref(cid.object_number(), cid.generation_number());
-        if (!used_.codepoints().empty()) {
+        if (to_unicode_has_entries(used_.codepoints())) {
             std::unique_ptr<ContentStream> stream = doc.create_content_stream();
             write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints());
             stream->output();
@@ -278,6 +290,23 @@ FontDictionary::FontDictionary(IDocServices& doc, FontRegistry& registry,
 }
 
 FontDictionary::~FontDictionary() = default;
+
+void FontDictionary::check_code(unsigned char code)
+{
+    checked_.set(code);
+    // 0x1A is what a code page writes for a character it cannot hold,
+    // which the conversion has reported already.
+    if (code == 0x1A)
+        return;
+    std::uint32_t c = code;
+    if (kstd::Converter* conv = converter()) {
+        const char byte = static_cast<char>(code);
+        const char* pos = &byte;
+        c = static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1));
+    }
+    if (!typeface_.has_char(c))
+        report_unshown(c);
+}
 
 bool FontDictionary::on_before_output()
 {

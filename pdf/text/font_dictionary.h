@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 namespace kest {
 namespace pdf {
@@ -22,6 +23,10 @@ namespace pdf {
 class FontDescriptor;
 class FontDictionary;
 class FontRegistry;
+
+// Warning 10220 "Character %s cannot be shown." for code point c in the
+// font of that name ("U+20BF in font DejaVu Sans").
+void report_character_not_shown(std::uint32_t c, const char* font_name);
 
 // What a font dictionary keeps of the text shown with it, and how it is
 // written: one class per kind of font object.
@@ -77,6 +82,25 @@ public:
     FontDescriptor* descriptor() const { return descriptor_.get(); }
     // The converter of the dictionary's encoding, or null.
     kstd::Converter* converter() { return converter_.acquire(); }
+    // Reports a character that text output could not show with this font
+    // (the face has no glyph for it, or the code page no code), once per
+    // character.
+    void report_unshown(std::uint32_t c)
+    {
+        if (unshown_.insert(c).second)
+            report_character_not_shown(c, typeface_.full_name());
+    }
+    // Simple fonts: reports the codes of bytes whose characters the face
+    // has no glyph for. Each code is looked at once.
+    void check_codes(const unsigned char* bytes, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!checked_[bytes[i]])
+                check_code(bytes[i]);
+    }
+
+private:
+    void check_code(unsigned char code);
 
 protected:
     // Any library failure while the dictionary and the objects it writes
@@ -94,6 +118,8 @@ private:
     std::unique_ptr<IUsedCharsHandler> handler_;
     std::shared_ptr<FontDescriptor> descriptor_;
     int id_;
+    std::set<std::uint32_t> unshown_;
+    std::bitset<256> checked_;
 };
 
 }  // namespace pdf

@@ -6,6 +6,7 @@
 #include "pdf/text/enc_diff_dict.h"
 #include "pdf/text/font_descriptor.h"
 #include "resources/fonts/type_man.h"
+#include "resources/subset/subset_font_program.h"
 
 #include <boost/shared_ptr.hpp>
 #include <utility>
@@ -23,7 +24,7 @@ const std::size_t k_encoding_ids = 37;
 
 FontRegistration::FontRegistration(resources::IFontEx& font, FontDictionary* dictionary,
                                    FontRegistry& registry, const std::string& converter_name)
-    : font_(font), dictionary_(dictionary), registry_(registry), converter_(converter_name)
+    : font_(font), dictionary_(dictionary), registry_(registry), converter_(converter_name, true)
 {
 }
 
@@ -35,6 +36,16 @@ FontRegistration& FontRegistration::registration_for_encoding(int id)
     FontRegistration& r = registry_.register_font(*font_.font_for_encoding(id));
     code_pages_[id] = &r;
     return r;
+}
+
+void FontRegistration::report_unshown(std::uint32_t c)
+{
+    if (dictionary_)
+        dictionary_->report_unshown(c);
+    else if (unshown_.insert(c).second)
+        // The face of the first code page stands for the whole font.
+        report_character_not_shown(
+            c, font_.font_for_encoding(kstd::k_standard_font_code_pages[0])->typeface().full_name());
 }
 
 FontRegistry::FontRegistry(IDocServices& doc) : doc_(doc) {}
@@ -68,6 +79,11 @@ FontRegistration& FontRegistry::register_font(resources::IFontEx& font)
                 encoding = font.encoding_id();
                 break;
             case resources::typeface_truetype: {
+                // What the subsetter needs is read now, so that a damaged
+                // font fails here rather than at finalize.
+                const resources::typeface_fingerprint& fp = face.fingerprint();
+                if (subsettable_.find(fp) == subsettable_.end())
+                    subsettable_[fp] = resources::check_subset_input(face);
                 const bool force = doc_.pdf_version() >= 3 &&
                                    doc_.exec_context().config().get_int("fonts.force_cid") != 0;
                 composite = force || font.encoding_id() != k_encoding_winansi;
@@ -136,8 +152,11 @@ void FontRegistry::output_fonts(const ResourceList::font_map& used)
         if (face.typeface_type() != resources::typeface_standard) {
             std::shared_ptr<FontDescriptor>& d =
                 descriptors[descriptor_key(face.fingerprint(), dict->composite())];
-            if (!d)
-                d = std::make_shared<FontDescriptor>(doc_, face, dict->composite());
+            if (!d) {
+                auto known = subsettable_.find(face.fingerprint());
+                d = std::make_shared<FontDescriptor>(
+                    doc_, face, dict->composite(), known == subsettable_.end() || known->second);
+            }
             // The glyph indices of a composite TrueType font mean nothing
             // without its program.
             if (dict->composite() && dict->encoding_id() == k_encoding_identity &&

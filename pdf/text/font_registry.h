@@ -18,6 +18,7 @@
 #include <boost/optional.hpp>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     // on first use.
     FontRegistration& registration_for_encoding(int id);
 
+    // Reports a character that text output could not show with this font,
+    // once per character: through the dictionary when there is one, else
+    // (a multi-encoding font) under the full name of its face.
+    void report_unshown(std::uint32_t c);
+
     FontRegistration& registration() override { return *this; }
     int font_dictionary_id() const override { return dictionary_ ? dictionary_->id() : 0; }
     double font_size() const override { return font_.size(); }
@@ -57,6 +63,7 @@ private:
     FontRegistry& registry_;
     kstd::LazyConverter converter_;
     std::map<int, FontRegistration*> code_pages_;
+    std::set<std::uint32_t> unshown_;
 };
 
 class FontRegistry {
@@ -74,7 +81,9 @@ public:
     // The registration of a font (the first one when it was registered
     // before); owned by the registry. Raises err_invalid_operation
     // "Composite fonts supported since PDF 1.3." for a font that would be
-    // composite in a document of version 1.2.
+    // composite in a document of version 1.2, and for a TrueType face whose
+    // data cannot be read as the subsetter reads it, the errors of
+    // check_subset_input (err_invalid_input, err_io_error).
     FontRegistration& register_font(resources::IFontEx& font);
     // The encoding dictionary of a code page with a Differences text,
     // written on first use and shared by every standard font.
@@ -98,6 +107,8 @@ private:
     std::vector<FontDictionary*> by_id_;
     std::map<const resources::IFontEx*, std::unique_ptr<FontRegistration>> registrations_;
     std::vector<boost::optional<object_ref>> encodings_;
+    // TrueType faces by fingerprint: whether their data can be subset.
+    std::map<resources::typeface_fingerprint, bool> subsettable_;
     int counter_ = 0;
 };
 

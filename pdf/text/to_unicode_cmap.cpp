@@ -78,11 +78,19 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
 {
     std::vector<mapping> pairs;
     pairs.reserve(map.size());
-    map.for_each([&pairs](std::uint32_t c, std::uint16_t g) { pairs.push_back(mapping{g, c}); });
+    map.for_each([&pairs](std::uint32_t c, std::uint16_t g) {
+        if (g != 0)
+            pairs.push_back(mapping{g, c});
+    });
     if (pairs.empty())
         throw exception_internal_error(msg_internal_error());
+    // The map runs in code point order, so after a stable sort the first
+    // pair of each glyph has its lowest code point.
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const mapping& a, const mapping& b) { return a.glyph < b.glyph; });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [](const mapping& a, const mapping& b) { return a.glyph == b.glyph; }),
+                pairs.end());
 
     // A bfrange may not cross a change of the first byte of its codes
     // (PDF Reference 5.9.2), and gives either one start destination that
@@ -181,6 +189,13 @@ void write_simple_to_unicode_cmap(ObjFmtBasic& fmt,
         fmt.raw("endbfchar\n");
     }
     cmap_trailer(fmt);
+}
+
+bool to_unicode_has_entries(const resources::CodepointMap& map)
+{
+    bool found = false;
+    map.for_each([&found](std::uint32_t, std::uint16_t g) { found = found || g != 0; });
+    return found;
 }
 
 }  // namespace pdf

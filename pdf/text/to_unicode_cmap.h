@@ -15,9 +15,13 @@ namespace kest {
 namespace pdf {
 
 // Writes the CMap program for the code point map (code point -> glyph) to
-// fmt, the formatter of the stream's data. Glyphs reached from several code
-// points get one entry per code point; runs of consecutive glyphs within
-// one high byte become bfrange entries. The map must not be empty. Raises
+// fmt, the formatter of the stream's data. Each glyph gets one entry: a
+// code mapped twice is undefined for readers (poppler takes the last, so
+// every missing character would extract as the last one shown). A glyph
+// reached from several code points stands for the lowest of them, and
+// glyph 0, which characters the face lacks are shown with, is left out.
+// Runs of consecutive glyphs within one high byte become bfrange entries.
+// The map must hold an entry to_unicode_has_entries counts. Raises
 // err_internal_error for a value above U+10FFFF, which has no UTF-16 form,
 // and what the formatter's output raises.
 void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map);
@@ -26,6 +30,10 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
 // point it shows, codes in increasing order. The list must not be empty.
 void write_simple_to_unicode_cmap(ObjFmtBasic& fmt,
                                   const std::vector<std::pair<std::uint8_t, std::uint32_t>>& codes);
+
+// Whether the map has an entry for a glyph other than 0: whether a
+// ToUnicode CMap has anything to say.
+bool to_unicode_has_entries(const resources::CodepointMap& map);
 
 }  // namespace pdf
 }  // namespace kest

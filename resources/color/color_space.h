@@ -169,8 +169,11 @@ public:
     // Throws "Invalid argument." unless n is 1, 3 or 4.
     virtual void components(int n) = 0;
     // The profile is read from this file when the color space object is
-    // written. Throws "Invalid argument." when nothing exists at name or it
-    // is a directory. Replaces a profile stream.
+    // written; its header is checked now. Throws "Invalid argument." when
+    // nothing exists at name, it is a directory, or it does not start with
+    // an ICC profile header (a size of at least 128 bytes that the file
+    // holds, the signature 'acsp'); the errors of reading it pass through.
+    // Replaces a profile stream.
     virtual void profile_file(const std::string& name) = 0;
     // The profile is read from this stream (from its start) when the color
     // space object is written; copies of the space share it. Throws

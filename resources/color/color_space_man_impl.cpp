@@ -104,8 +104,13 @@ color_space_spec read_spec(const char* text)
     s.profile = info->option_string(opt_profile, 0);
     s.has_palette = info->has_option(opt_palette);
     int n = info->option_count(opt_palette);
-    for (int i = 0; i < n; ++i)
-        s.palette.push_back(static_cast<std::uint8_t>(info->option_int(opt_palette, i, 0) & 0xff));
+    for (int i = 0; i < n; ++i) {
+        // Palette entries are bytes; a value outside them is no color.
+        const int v = info->option_int(opt_palette, i, 0);
+        if (v < 0 || v > 255)
+            throw exception_invalid_value(msg_invalid_argument());
+        s.palette.push_back(static_cast<std::uint8_t>(v));
+    }
     s.id = info->option_int(opt_id, 0, 0);
     return s;
 }

@@ -1,8 +1,11 @@
 #include "resources/color/icc_based_impl.h"
 
+#include "foundation/file_stream_input.h"
 #include "foundation/messages.h"
 #include "foundation/stream_helpers.h"
 #include "resources/color/color_space_man_impl.h"
+
+#include <cstring>
 
 namespace kest {
 namespace resources {
@@ -12,6 +15,32 @@ namespace {
 bool usable_file(const std::string& name)
 {
     return !name.empty() && kstd::file_exists(name) && !kstd::is_directory(name);
+}
+
+// Whether the file starts with an ICC profile header (ICC.1, 7.2): the
+// profile size, at least the 128 bytes of the header and no more than the
+// file holds, and the signature 'acsp' at byte 36. Readers refuse a
+// profile stream without it, and the page with it.
+bool icc_header(const std::string& name)
+{
+    const std::uint64_t size = kstd::file_size(name);
+    if (size < 128)
+        return false;
+    std::uint8_t header[128];
+    kstd::FileStreamInput in(name);
+    std::uint32_t have = 0;
+    while (have < sizeof header) {
+        std::uint32_t got = 0;
+        const bool more = in.read(header + have, sizeof header - have, &got);
+        have += got;
+        if (!more || got == 0)
+            break;
+    }
+    if (have < sizeof header)
+        return false;
+    const std::uint32_t declared = std::uint32_t(header[0]) << 24 | std::uint32_t(header[1]) << 16 |
+                                   std::uint32_t(header[2]) << 8 | header[3];
+    return declared >= 128 && declared <= size && std::memcmp(header + 36, "acsp", 4) == 0;
 }
 
 }  // namespace
@@ -43,7 +72,7 @@ void ICCBasedImpl::components(int n)
 
 void ICCBasedImpl::profile_file(const std::string& name)
 {
-    if (!usable_file(name))
+    if (!usable_file(name) || !icc_header(name))
         throw exception_invalid_value(msg_invalid_argument());
     fields_.file = name;
     fields_.stream.reset();

@@ -19,7 +19,8 @@ std::unique_ptr<FontFileRecord> FontFileRecord::from_path(const std::string& pat
     return r;
 }
 
-std::unique_ptr<FontFileRecord> FontFileRecord::from_stream(stream_ptr stream, long face_index)
+std::unique_ptr<FontFileRecord> FontFileRecord::from_stream(stream_ptr stream, long face_index,
+                                                            const std::string& name)
 {
     if (!stream)
         throw exception_internal_error(msg_internal_error());
@@ -28,6 +29,7 @@ std::unique_ptr<FontFileRecord> FontFileRecord::from_stream(stream_ptr stream, l
     r->size_ = stream->size;
     r->stream_ = std::move(stream);
     r->face_index_ = face_index;
+    r->name_ = name;
     return r;
 }
 

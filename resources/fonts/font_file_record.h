@@ -30,8 +30,10 @@ public:
     // errors of the file size query pass through.
     static std::unique_ptr<FontFileRecord> from_path(const std::string& path);
     // A stream source, taking ownership of the record; its data size is the
-    // record's size. face_index selects a face of a font collection.
-    static std::unique_ptr<FontFileRecord> from_stream(stream_ptr stream, long face_index = 0);
+    // record's size. face_index selects a face of a font collection; name
+    // (a file name, may be empty) is what messages call the data.
+    static std::unique_ptr<FontFileRecord> from_stream(stream_ptr stream, long face_index = 0,
+                                                       const std::string& name = std::string());
     // A stream source over a copy of size bytes at data.
     static std::unique_ptr<FontFileRecord> from_memory(const void* data, std::size_t size);
 
@@ -54,6 +56,9 @@ public:
     // The face of a collection that the source stands for (0 unless a font
     // lookup chose another face of a collection file).
     long face_index() const { return face_index_; }
+    // The file the data comes from, for messages: the path of a file
+    // source, the name given to a stream source (empty when none was).
+    const std::string& name() const { return kind_ == source_path ? path_ : name_; }
 
 private:
     FontFileRecord() = default;
@@ -61,6 +66,7 @@ private:
 
     source_kind kind_ = source_path;
     std::string path_;
+    std::string name_;
     stream_ptr stream_;
     std::vector<unsigned char> memory_;
     std::uint64_t size_ = 0;

@@ -14,7 +14,7 @@ FontImpl::FontImpl(const IFontSpec& spec, const ITypeface& typeface,
       bold_(typeface.is_bold()),
       italic_(typeface.is_italic()),
       encoding_(encoding),
-      converter_(encoding.converter_name ? encoding.converter_name : ""),
+      converter_(encoding.converter_name ? encoding.converter_name : "", true),
       scale_(spec.size() / typeface.metrics().units_per_em),
       kerning_(ctx.config().get_int("text.kerning") != 0)
 {

@@ -62,9 +62,12 @@ void validate_font_spec(const IFontSpec& spec)
         throw exception_invalid_value(msg_font_name_unspecified());
     if (has_family && has_file)
         throw exception_invalid_value(msg_font_name_and_file());
-    // Also refuses a NaN size, which would pass a plain comparison.
-    if (!(std::fabs(spec.size()) > 1e-8))
+    if (std::fabs(spec.size()) <= 1e-8)
         throw exception_invalid_value(msg_font_size_unspecified());
+    // A negative, infinite or NaN size would be written into Tf and make
+    // every width and metric of the font meaningless.
+    if (!(spec.size() > 0) || !std::isfinite(spec.size()))
+        throw exception_invalid_value(msg_invalid_argument());
 }
 
 std::string display_name(const IFontSpec& spec)

@@ -84,7 +84,8 @@ void parse_font_spec(const char* text, IFontSpec& spec);
 // Checks what every load needs. Raises err_invalid_value:
 //   "Neither family name nor font file specified."
 //   "Either only font family or only font file must be specified (not both)."
-//   "Font size is not specified." (|size| <= 1e-8; a negative size passes)
+//   "Font size is not specified." (|size| <= 1e-8)
+//   "Invalid argument." (a negative, infinite or NaN size)
 void validate_font_spec(const IFontSpec& spec);
 
 // The name of an option string in messages: the family name, then " Bold"

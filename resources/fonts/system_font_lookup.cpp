@@ -178,7 +178,7 @@ std::unique_ptr<TypefaceImpl> find_system_typeface(const ft_library_ptr& library
 
     const std::string path(reinterpret_cast<const char*>(file));
     std::unique_ptr<FontFileRecord> record =
-        FontFileRecord::from_stream(open_file_stream(path), index);
+        FontFileRecord::from_stream(open_file_stream(path), index, path);
     return std::unique_ptr<TypefaceImpl>(new TypefaceImpl(library, std::move(record)));
 }
 

@@ -33,7 +33,7 @@ panose_block T1AdobeStandardFace::panose() const
     throw exception_invalid_operation(msg_invalid_operation());
 }
 
-int T1AdobeStandardFace::char_advance(std::uint32_t code) const
+const StandardGlyph* T1AdobeStandardFace::find(std::uint32_t code) const
 {
     // A code beyond the int32 range cannot be in the table; comparing in
     // 64 bits keeps it from wrapping onto a real entry.
@@ -45,16 +45,22 @@ int T1AdobeStandardFace::char_advance(std::uint32_t code) const
         it = std::lower_bound(begin, end, wanted,
                               [](const StandardGlyph& g, std::int64_t v) { return g.code < v; });
         if (it != end && it->code == wanted)
-            return it->width;
+            return it;
     } else {
         it = std::lower_bound(begin, end, wanted, [](const StandardGlyph& g, std::int64_t v) {
             return g.codepoint < v;
         });
         // Code point 0 marks glyphs without one; it measures as missing.
         if (it != end && it->codepoint == wanted && wanted != 0)
-            return it->width;
+            return it;
     }
-    return record_.metrics.missing_width;
+    return nullptr;
+}
+
+int T1AdobeStandardFace::char_advance(std::uint32_t code) const
+{
+    const StandardGlyph* g = find(code);
+    return g ? g->width : record_.metrics.missing_width;
 }
 
 bool T1AdobeStandardFace::has_codepoint(std::uint32_t codepoint) const

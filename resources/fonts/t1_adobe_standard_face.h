@@ -40,6 +40,7 @@ public:
     // Whether a face with code point encodings (all but Symbol and
     // ZapfDingbats) has a glyph for codepoint.
     bool has_codepoint(std::uint32_t codepoint) const;
+    bool has_char(std::uint32_t code) const override { return find(code) != nullptr; }
     int gid_advance(std::uint16_t gid) const override;
     int gid_kerning(std::uint16_t left, std::uint16_t right) const override;
     int char_kerning(std::uint32_t left, std::uint32_t right) const override;
@@ -51,11 +52,16 @@ public:
     const char* encoding_scheme() const override { return record_.encoding_scheme; }
     int font_program_count() const override { return 0; }
     std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const override;
+    long face_index() const override { return 0; }
+    int glyph_count() const override { return 0; }
     const typeface_fingerprint& fingerprint() const override;
 
     const StandardFaceRecord& record() const { return record_; }
 
 private:
+    // The width table's entry of a code, or null.
+    const StandardGlyph* find(std::uint32_t code) const;
+
     const StandardFaceRecord& record_;
 };
 

@@ -96,6 +96,9 @@ public:
     // face lacks get the advance of glyph 0 (FreeType faces) or the missing
     // width (standard faces).
     virtual int char_advance(std::uint32_t code) const = 0;
+    // Whether the face has a glyph for a character (codes as for
+    // char_advance).
+    virtual bool has_char(std::uint32_t code) const = 0;
     // Advance of a glyph index, 0 when the glyph cannot be loaded. Raises
     // err_invalid_operation on a standard face.
     virtual int gid_advance(std::uint16_t gid) const = 0;
@@ -133,6 +136,12 @@ public:
     // failed with code %1%." when the CFF table cannot be loaded and
     // err_internal_error for a source index the face does not have.
     virtual std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const = 0;
+    // The face of a font collection (.ttc) that the font data of
+    // font_program stands for; 0 for a single font and for standard faces.
+    virtual long face_index() const = 0;
+    // The number of glyphs of a FreeType face (glyph indices run below
+    // it); 0 for standard faces, which are not shown by glyph index.
+    virtual int glyph_count() const = 0;
 
     virtual const typeface_fingerprint& fingerprint() const = 0;
 

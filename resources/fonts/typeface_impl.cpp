@@ -4,9 +4,12 @@
 #include "foundation/md5.h"
 #include "foundation/memory_stream_input.h"
 #include "foundation/messages.h"
+#include "resources/fonts/freetype_error.h"
 #include "resources/fonts/ft_stream_adapter.h"
 
 #include FT_ADVANCES_H
+#include <boost/exception/get_error_info.hpp>
+
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
@@ -21,10 +24,6 @@ namespace resources {
 
 namespace {
 
-[[noreturn]] void freetype_failed(FT_Error error)
-{
-    throw exception_operation_failed(msg_freetype_failed(static_cast<int>(error)));
-}
 
 bool has_table(FT_Face face, FT_ULong tag)
 {
@@ -73,13 +72,20 @@ TypefaceImpl::TypefaceImpl(ft_library_ptr library, std::unique_ptr<FontFileRecor
     FT_Face face = nullptr;
     const FT_Error error = FT_Open_Face(library_.get(), &args, record_->face_index(), &face);
     if (error)
-        freetype_failed(error);
+        freetype_failed(error, record_->name());
     face_.reset(face);
-    compute_fingerprint();
-    detect_type();
-    read_properties();
-    if (!face->family_name || !*face->family_name)
-        throw exception_invalid_input(msg_font_no_family());
+    try {
+        compute_fingerprint();
+        detect_type();
+        read_properties();
+        if (!face->family_name || !*face->family_name)
+            throw exception_invalid_input(msg_font_no_family());
+    } catch (kest::exception& e) {
+        // Which font was refused: the caller may have loaded many.
+        if (!record_->name().empty() && !boost::get_error_info<errinfo_io_object>(e))
+            e << errinfo_io_object(record_->name());
+        throw;
+    }
 }
 
 TypefaceImpl::~TypefaceImpl() = default;
@@ -137,7 +143,7 @@ void TypefaceImpl::detect_type()
         throw exception_invalid_input(msg_unknown_font_format());
     const FT_Error error = FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     if (error)
-        freetype_failed(error);
+        freetype_failed(error, record_->name());
 }
 
 void TypefaceImpl::read_properties()
@@ -159,7 +165,7 @@ void TypefaceImpl::read_properties()
 
     FT_Error error = FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE);
     if (error)
-        freetype_failed(error);
+        freetype_failed(error, record_->name());
     metrics_.missing_width = clamp32(face->glyph->advance.x);
 
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -255,7 +261,7 @@ int TypefaceImpl::gid_kerning(std::uint16_t left, std::uint16_t right) const
     FT_Vector kerning = {0, 0};
     const FT_Error error = FT_Get_Kerning(face_.get(), left, right, FT_KERNING_UNSCALED, &kerning);
     if (error)
-        freetype_failed(error);
+        freetype_failed(error, record_->name());
     return clamp32(kerning.x);
 }
 
@@ -289,13 +295,13 @@ std::unique_ptr<kstd::IStreamInput> TypefaceImpl::font_program(int index, unsign
         FT_ULong length = 0;
         FT_Error error = FT_Load_Sfnt_Table(face_.get(), TTAG_CFF, 0, nullptr, &length);
         if (error)
-            freetype_failed(error);
+            freetype_failed(error, record_->name());
         if (length > std::numeric_limits<std::uint32_t>::max())
             throw exception_invalid_input(msg_truetype_table_size_wrong());
         std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[length ? length : 1]);
         error = FT_Load_Sfnt_Table(face_.get(), TTAG_CFF, 0, data.get(), &length);
         if (error)
-            freetype_failed(error);
+            freetype_failed(error, record_->name());
         std::unique_ptr<kstd::IStreamInput> in(
             new kstd::MemoryStreamInput(data.get(), static_cast<std::uint32_t>(length), true));
         data.release();

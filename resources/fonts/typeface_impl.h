@@ -50,6 +50,7 @@ public:
     const char* postscript_name() const override { return postscript_name_.c_str(); }
 
     int char_advance(std::uint32_t code) const override;
+    bool has_char(std::uint32_t code) const override { return char_to_gid(code) != 0; }
     int gid_advance(std::uint16_t gid) const override;
     int gid_kerning(std::uint16_t left, std::uint16_t right) const override;
     int char_kerning(std::uint32_t left, std::uint32_t right) const override;
@@ -61,6 +62,8 @@ public:
     const char* encoding_scheme() const override { return ""; }
     int font_program_count() const override { return record_->source_count(); }
     std::unique_ptr<kstd::IStreamInput> font_program(int index, unsigned flags) const override;
+    long face_index() const override { return record_->face_index(); }
+    int glyph_count() const override { return static_cast<int>(face_->num_glyphs); }
     const typeface_fingerprint& fingerprint() const override { return fingerprint_; }
 
     // The OS/2 fsType embedding bits.

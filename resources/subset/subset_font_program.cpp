@@ -247,9 +247,9 @@ std::vector<std::uint16_t> compact_glyph_order(const GlyphSet& used)
 
 void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
                      const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap,
-                     bool compact)
+                     bool compact, long face_index)
 {
-    TrueTypeReader reader(input);
+    TrueTypeReader reader(input, face_index);
     if (compact) {
         write_compact_subset(reader, used, codepoints, output, cmap);
         return;
@@ -300,6 +300,40 @@ void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
     builder.write_font(output, cmap);
 }
 
+bool check_subset_input(const ITypeface& face)
+{
+    if (face.typeface_type() != typeface_truetype)
+        throw exception_internal_error(msg_internal_error());
+    std::unique_ptr<kstd::IStreamInput> input = face.font_program(0, 0);
+    try {
+        TrueTypeReader reader(*input, face.face_index());
+        // The structure first, whatever the checksums say: a wrong
+        // checksum alone does not stop readers, damaged offsets do.
+        reader.verify_checksums(false);
+        reader.check_glyph_offsets();
+        bool sound = true;
+        const int copied[] = {t_maxp, t_loca, t_head, t_name, t_os2,  t_cvt,
+                              t_fpgm, t_prep, t_hhea, t_hmtx, t_post};
+        for (int index : copied) {
+            if (!reader.has_table(index))
+                continue;
+            // The subset keeps the 32-byte header of post.
+            if (index == t_post && reader.record(t_post).length < 32)
+                sound = false;
+            if (!reader.checksum_matches(index))
+                sound = false;
+        }
+        return sound;
+    } catch (const kest::exception& e) {
+        // What only the subsetter insists on; readers take such fonts.
+        const std::uint32_t id = static_cast<std::uint32_t>(e.msg_id());
+        if (id == msg_truetype_required_table_missing().id ||
+            id == msg_truetype_table_size_wrong().id)
+            return false;
+        throw;
+    }
+}
+
 std::unique_ptr<kstd::IStreamInput> subset_font_program(const ITypeface& face,
                                                         const UsedGlyphs& used, unsigned flags)
 {
@@ -311,7 +345,8 @@ std::unique_ptr<kstd::IStreamInput> subset_font_program(const ITypeface& face,
         std::unique_ptr<kstd::IStreamInput> input =
             face.font_program(0, flags & ~unsigned(font_program_cff_table));
         subset_truetype(*input, used.glyphs(), used.codepoints(), *output,
-                        !(flags & subset_no_cmap), (flags & subset_compact) != 0);
+                        !(flags & subset_no_cmap), (flags & subset_compact) != 0,
+                        face.face_index());
     }
     return std::unique_ptr<kstd::IStreamInput>(new kstd::MemoryStreamInputFromOutput(output));
 }

@@ -32,7 +32,8 @@ enum subset_flags {
 // thus becomes glyph k at order[k], which depends on used alone.
 std::vector<std::uint16_t> compact_glyph_order(const GlyphSet& used);
 
-// Writes to output the subset of the TrueType font in input that keeps the
+// Writes to output the subset of the TrueType font in input (of its face
+// face_index when input is a font collection) that keeps the
 // glyphs of used (with the components of composite glyphs among them, at
 // any depth) and, unless cmap is false, a format 4 cmap of the
 // code points of used below U+FFFF. used must be complete. When no glyph
@@ -52,7 +53,19 @@ std::vector<std::uint16_t> compact_glyph_order(const GlyphSet& used);
 // the font's numGlyphs keep their places as empty glyphs.
 void subset_truetype(kstd::IStreamInput& input, const GlyphSet& used,
                      const CodepointMap& codepoints, kstd::ISeqStreamOutput& output, bool cmap,
-                     bool compact = false);
+                     bool compact = false, long face_index = 0);
+
+// Reads what subsetting a TrueType typeface needs from its font data, as
+// subset_font_program will: the table directory of its face, head, maxp,
+// loca against glyf, and the tables copied, with their checksums. Returns
+// false for a font that is sound but that the subsetter cannot take (a
+// table it copies is missing, has an unusual size or a wrong checksum):
+// such a font is embedded whole. Raises the reader's errors for data that
+// cannot be read as a TrueType font (an unknown format, a directory or a
+// table past the end of the data, a bad head magic number, loca
+// inconsistent with numGlyphs or reaching past glyf), and err_internal_error
+// for a typeface with other outlines than TrueType.
+bool check_subset_input(const ITypeface& face);
 
 // The subset font program of a TrueType typeface: its font data (source 0)
 // subset by subset_truetype to the glyphs of used (complete), cmap unless

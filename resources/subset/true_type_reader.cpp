@@ -18,6 +18,11 @@ const char k_tags[] = "maxpcmaplocaheadglyfnameOS/2cvt fpgmprephheahmtxpost";
 const std::uint32_t k_required = 0x1C7F;
 
 const std::uint32_t k_offset_table_size = 12;
+// sfnt versions and the collection tag.
+const std::uint32_t k_version_truetype = 0x00010000;
+const std::uint32_t k_tag_true = 0x74727565;  // 'true'
+const std::uint32_t k_tag_otto = 0x4F54544F;  // 'OTTO'
+const std::uint32_t k_tag_ttcf = 0x74746366;  // 'ttcf'
 const std::uint32_t k_record_size = 16;
 
 }  // namespace
@@ -41,7 +46,7 @@ std::uint32_t checksum(const std::uint8_t* data, std::size_t n)
     return sum;
 }
 
-TrueTypeReader::TrueTypeReader(kstd::IStreamInput& input) : input_(input)
+TrueTypeReader::TrueTypeReader(kstd::IStreamInput& input, long face_index) : input_(input)
 {
     // Knowing the size up front bounds every length read from the font by
     // what the data holds, before anything is allocated for it.
@@ -51,12 +56,40 @@ TrueTypeReader::TrueTypeReader(kstd::IStreamInput& input) : input_(input)
     std::uint8_t offset_table[k_offset_table_size];
     if (read_at(0, offset_table, k_offset_table_size) != k_offset_table_size)
         throw exception_io_error(msg_truetype_read_failed());
+    // A collection starts with its header: 'ttcf', version, numFonts and
+    // the offset of each font's table directory. The table offsets of each
+    // directory count from the start of the file, as in a single font.
+    std::uint32_t directory_at = 0;
+    if (get_u32(offset_table) == k_tag_ttcf) {
+        const std::uint32_t num_fonts = get_u32(offset_table + 8);
+        if (face_index < 0 || static_cast<std::uint32_t>(face_index) >= num_fonts)
+            throw exception_invalid_input(msg_unknown_font_format());
+        std::uint8_t entry[4];
+        if (read_at(k_offset_table_size + 4 * static_cast<std::uint32_t>(face_index), entry, 4) !=
+            4)
+            throw exception_io_error(msg_truetype_read_failed());
+        directory_at = get_u32(entry);
+        if (read_at(directory_at, offset_table, k_offset_table_size) != k_offset_table_size)
+            throw exception_io_error(msg_truetype_read_failed());
+    } else if (face_index != 0) {
+        throw exception_invalid_input(msg_unknown_font_format());
+    }
+    const std::uint32_t version = get_u32(offset_table);
+    if (version != k_version_truetype && version != k_tag_true && version != k_tag_otto)
+        throw exception_invalid_input(msg_unknown_font_format());
     const std::uint32_t num_tables = get_u16(offset_table + 4);
 
+    // The directory must lie within the data before anything is allocated
+    // for it.
+    const std::uint32_t records_at = directory_at + k_offset_table_size;
+    if (records_at < directory_at || records_at > data_size_ ||
+        num_tables * k_record_size > data_size_ - records_at)
+        throw exception_io_error(msg_truetype_read_failed());
     std::vector<std::uint8_t> directory(num_tables * k_record_size);
-    if (num_tables && read_at(k_offset_table_size, directory.data(),
+    if (num_tables && read_at(records_at, directory.data(),
                               static_cast<std::uint32_t>(directory.size())) != directory.size())
         throw exception_io_error(msg_truetype_read_failed());
+    directory_.reserve(num_tables);
     for (std::uint32_t i = 0; i < num_tables; ++i) {
         const std::uint8_t* p = &directory[i * k_record_size];
         table_record r;
@@ -66,6 +99,7 @@ TrueTypeReader::TrueTypeReader(kstd::IStreamInput& input) : input_(input)
         r.length = get_u32(p + 12);
         if (r.length == 0)
             throw exception_invalid_input(msg_truetype_table_size_zero());
+        directory_.push_back(r);
         for (int t = 0; t < k_table_count; ++t) {
             if (table_tag(t) == r.tag) {
                 records_[t] = r;
@@ -118,13 +152,37 @@ void TrueTypeReader::read_table(int index, std::uint32_t n)
     table_buffer_.resize(n);
     if (read_at(r.offset, table_buffer_.data(), n) != n)
         throw exception_invalid_input(msg_truetype_cannot_read_table());
-    std::uint32_t sum = checksum(table_buffer_.data(), n);
-    if (index == t_head)
-        // checkSumAdjustment is computed over the whole file and so cannot
-        // be part of the table's own checksum.
-        sum -= get_u32(&table_buffer_[8]);
-    if (sum != r.checksum)
+    if (verify_ && !sum_matches(index, n))
         throw exception_invalid_input(msg_truetype_checksum_failed());
+}
+
+bool TrueTypeReader::sum_matches(int index, std::uint32_t n) const
+{
+    const std::uint32_t expected = records_[index].checksum;
+    const std::uint32_t sum = checksum(table_buffer_.data(), n);
+    // checkSumAdjustment is computed over the whole file and so cannot be
+    // part of the table's own checksum. Some font tools sum the head table
+    // with its checkSumAdjustment in place all the same (WenQuanYi Micro
+    // Hei, a collection, does); readers accept both.
+    if (index == t_head)
+        return sum - get_u32(&table_buffer_[8]) == expected || sum == expected;
+    return sum == expected;
+}
+
+bool TrueTypeReader::checksum_matches(int index)
+{
+    if (index < 0 || index >= k_table_count || !has_table(index))
+        throw exception_internal_error(msg_internal_error());
+    const bool verify = verify_;
+    verify_ = false;
+    try {
+        read_table(index, records_[index].length);
+    } catch (...) {
+        verify_ = verify;
+        throw;
+    }
+    verify_ = verify;
+    return sum_matches(index, records_[index].length);
 }
 
 byte_view TrueTypeReader::table(int index)
@@ -188,6 +246,19 @@ const std::vector<std::uint32_t>& TrueTypeReader::loca()
                                 : std::uint32_t(get_u16(&table_buffer_[2 * i])) * 2;
     loca_read_ = true;
     return loca_;
+}
+
+void TrueTypeReader::check_glyph_offsets()
+{
+    const std::vector<std::uint32_t>& offsets = loca();
+    const table_record& glyf = records_[t_glyf];
+    if (glyf.offset > data_size_ || glyf.length > data_size_ - glyf.offset)
+        throw exception_invalid_input(msg_truetype_cannot_read_table());
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+        if (offsets[i] < offsets[i - 1])
+            throw exception_invalid_input(msg_truetype_bad_loca());
+    if (offsets.back() > glyf.length)
+        throw exception_invalid_input(msg_truetype_bad_loca());
 }
 
 byte_view TrueTypeReader::glyph(std::uint32_t g)

@@ -98,8 +98,14 @@ class TrueTypeReader {
 public:
     static const std::uint32_t k_hhea_size = 36;
 
-    // Reads the table directory and the head table. The input is not owned
-    // and must outlive the reader. Raises err_invalid_input:
+    // Reads the table directory of face face_index and the head table. In
+    // a font collection ('ttcf') the collection header gives the offset of
+    // each face's directory, and the faces share its table data; a single
+    // font has face 0 only. The input is not owned and must outlive the
+    // reader. Raises err_invalid_input:
+    //   "Unknown font format." for data that is neither a TrueType font nor
+    //     a collection of them (WOFF, WOFF2, Type 1, ...), or a face index
+    //     that the collection does not have;
     //   "Size of TrueType font table is zero." for a table record of length 0;
     //   "Required TrueType font table is missing." when one of maxp, cmap,
     //     loca, head, glyf, name, OS/2, hhea, hmtx, post is absent;
@@ -109,9 +115,19 @@ public:
     //     another length than 54, 36, 32;
     // and err_io_error "Reading of TrueType font failed." when the directory
     // or the head table cannot be read. Errors of the input pass through.
-    explicit TrueTypeReader(kstd::IStreamInput& input);
+    explicit TrueTypeReader(kstd::IStreamInput& input, long face_index = 0);
 
     bool has_table(int index) const { return (present_ >> index) & 1; }
+    // Every record of the face's table directory, in directory order,
+    // including tables the subsetter does not know.
+    const std::vector<table_record>& directory() const { return directory_; }
+    // The size of the font data.
+    std::uint32_t data_size() const { return data_size_; }
+    // Reads n bytes at offset into buffer; false when the data holds fewer.
+    bool read_exact(std::uint32_t offset, std::uint8_t* buffer, std::uint32_t n)
+    {
+        return read_at(offset, buffer, n) == n;
+    }
     const table_record& record(int index) const { return records_[index]; }
 
     // The whole table of index, checksum verified (head without its
@@ -130,6 +146,20 @@ public:
     // format, or the font has no glyph at all.
     const std::vector<std::uint32_t>& loca();
     std::uint16_t num_glyphs() { return maxp().num_glyphs(); }
+    // Checks that every glyph lies within the glyf table and the glyf
+    // table within the data: loca's offsets do not decrease and its last
+    // offset is not past glyf. Raises err_invalid_input "Inconsistent
+    // format of TrueType font LOCA table." when they do, err_invalid_input
+    // "Cannot read TrueType font table." when glyf is not within the data,
+    // and the errors of loca().
+    void check_glyph_offsets();
+    // Whether the bytes of a present table sum to its record's checksum
+    // (head without checkSumAdjustment). Raises err_invalid_input "Cannot
+    // read TrueType font table." when the table is not within the data.
+    bool checksum_matches(int index);
+    // Off: table(), maxp(), head() and loca() read without verifying the
+    // checksums (on at construction).
+    void verify_checksums(bool on) { verify_ = on; }
 
     // The bytes of glyph g, without checksum: none for an empty glyph and
     // for an index at or above numGlyphs, which has no loca entry. Raises
@@ -144,15 +174,18 @@ private:
     std::uint32_t read_at(std::uint32_t offset, std::uint8_t* buffer, std::uint32_t n);
     // Reads the table with the expected length n into table_buffer_.
     void read_table(int index, std::uint32_t n);
+    bool sum_matches(int index, std::uint32_t n) const;
 
     kstd::IStreamInput& input_;
     std::uint32_t data_size_ = 0;
     std::array<table_record, k_table_count> records_{};
+    std::vector<table_record> directory_;
     std::uint32_t present_ = 0;
     std::shared_ptr<tt_maxp> maxp_;
     std::shared_ptr<tt_head> head_;
     std::vector<std::uint32_t> loca_;
     bool loca_read_ = false;
+    bool verify_ = true;
     std::vector<std::uint8_t> table_buffer_;
     std::vector<std::uint8_t> glyph_buffer_;
 };

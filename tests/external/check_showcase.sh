@@ -31,7 +31,9 @@ for line in "Folvane showcase" "PDF documents from a program’s drawing calls" 
             "Contents" "https://de.wikipedia.org/wiki/Straße (an IRI, written as a URI)" \
             "Paragraphs: wrapping, alignment and fallback fonts" \
             "Encryption: passwords and permissions" \
-            "A PNG photo (RGBA, sRGB, 300 dpi)" "A JPEG with its ICC profile (Adobe RGB)"; do
+            "A PNG photo (RGBA, sRGB, 300 dpi)" "A JPEG with its ICC profile (Adobe RGB)" \
+            "TrueType collection: 文泉驿微米黑" \
+            "Kerned in windows-1250: AŤA ŔV"; do
   grep -qF "$line" <<< "$text" || { echo "missing text: $line"; exit 1; }
 done
 # The outline and the links, as mupdf follows them: the contents lines go
