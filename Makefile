@@ -46,10 +46,13 @@ asan:
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DFOLVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # The whole suite under ThreadSanitizer (the threads test is the one that
-# matters); tests/tsan.supp says what is suppressed and why.
+# matters); tests/tsan.supp says what is suppressed and why. The Java
+# binding is left out: the JVM cannot load ThreadSanitizer's runtime into a
+# running process (its thread-local storage must exist at start); its
+# threads test runs in the other builds.
 tsan:
 	TSAN_OPTIONS="suppressions=$(abspath tests/tsan.supp) halt_on_error=1 second_deadlock_stack=1" \
-	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DFOLVANE_TSAN=ON -DCMAKE_BUILD_TYPE=Debug"
+	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DFOLVANE_TSAN=ON -DFOLVANE_JAVA=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 # libFuzzer targets for the parsers of outside data, built with clang in
 # build-fuzz; run one with e.g. build-fuzz/fuzz_subset -max_total_time=60
