@@ -28,7 +28,22 @@ public class%}
    *     the errors of destination_define
    */
   public";
+%javamethodmodifiers kest::IPage::annotation_goto(double, double, double, double, const char*) "
+  /**
+   * A link over the rectangle to the destination of an option string that names the
+   * page (keys as {@link Document#destination_define}).
+   * @throws FolvaneException \"Required option page not present.\" without a page, and
+   *     the errors of destination_define
+   */
+  public";
 %javamethodmodifiers kest::IPage::annotation_goto(double, double, double, double, unsigned, const char*) "
+  /**
+   * A link over the rectangle to the document's destination id, which may still be
+   * only reserved.
+   * @throws FolvaneException \"Invalid argument.\" for an id never handed out
+   */
+  public";
+%javamethodmodifiers kest::IPage::annotation_goto(double, double, double, double, unsigned) "
   /**
    * A link over the rectangle to the document's destination id, which may still be
    * only reserved.
