@@ -39,6 +39,20 @@ public class%}
 %apply const std::uint16_t* ARRAY { const std::uint16_t* glyphs };
 
 // Javadoc from the contracts of folvane/canvas.h.
+%javamethodmodifiers kest::ICanvas::image "
+  /**
+   * Draws an image of this document at its natural size, width x 72 / dpi_x by
+   * height x 72 / dpi_y units, its corner at (x, y).
+   * @throws FolvaneException \"Invalid operation.\" inside a path or a text object
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::scaled_image "
+  /**
+   * Draws an image scaled by sx and sy, keeping the corner at (x, y) fixed
+   * (lower-left; upper-left in a top-down document).
+   * @throws FolvaneException \"Invalid operation.\" inside a path or a text object
+   */
+  public";
 %javamethodmodifiers kest::ICanvas::line_dash "
   /**
    * Dash pattern of count lengths starting phase units into it; an empty array
@@ -148,6 +162,7 @@ public:
     void color(const char* selector, double c1);
     void color(const char* selector, double c1, double c2, double c3);
     void color(const char* selector, double c1, double c2, double c3, double c4);
+    void image(kest::IImage* image, double x, double y);
     void color_space_pattern(const char* selector);
     void color_space_pattern_uncolored(const char* selector, unsigned color_space);
     void pattern(const char* selector, unsigned pattern);
@@ -174,6 +189,7 @@ public:
                      const double* offsets, unsigned offset_count, const int* positions,
                      unsigned position_count);
     void text_translate_line(double tx, double ty);
+    void scaled_image(kest::IImage* image, double x, double y, double sx, double sy);
     void alpha_is_shape(int flag);
 };
 }  // namespace kest

@@ -45,6 +45,16 @@ public class%}
 // Ending a page (or the document) ends the life of the page's objects.
 %typemap(javaout) void page_end, void finalize_doc { swigCheck(); $jnicall; ++swigPagesEnded; }
 
+// A successful image_load consumes the definition.
+%typemap(javaout) kest::IImage* image_load {
+    swigCheck();
+    long cPtr = $jnicall;
+    definition.swigConsume();
+    return (cPtr == 0) ? null : new Image(cPtr, false).swigOwnedBy(swigDocument(), -1);
+  }
+
+%apply kest::IImageMask* MASK { kest::IImageMask* mask };
+
 %apply (const int* IDS, unsigned COUNT) { (const int* functions, unsigned count) };
 %apply const int* IDS { const int* functions };
 
@@ -101,6 +111,68 @@ public class%}
    *     typeface '...'.\", \"Font file not found.\" and the other font loading errors
    */
   public";
+%javamethodmodifiers kest::IDocument::outline "
+  /**
+   * The outline (bookmarks), created on the first call, owned by the document.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::destination_define "
+  /**
+   * A destination (ids count from 0) of the option string: \"mode\" (XYZ, Fit, FitH,
+   * FitV, FitR, FitB, FitBH, FitBV), \"page\" (0-based, in the order pages end; by
+   * default the open page, or the next one between pages) and the coordinates the mode
+   * takes (\"left\", \"top\", \"zoom\", \"bottom\", \"right\"). A page beyond the last
+   * fails finalize_doc.
+   * @throws FolvaneException \"Unrecognized token '...'.\", \"Unrecognized value '...'.\",
+   *     \"Required option ... not present.\", \"Value of option mode is invalid.\"
+   */
+  public";
+%javamethodmodifiers kest::IDocument::destination_reserve "
+  /**
+   * A destination to be defined later with destination_define_reserved; finalize_doc
+   * fails with \"The destination ... not defined.\" if it never is.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::destination_define_reserved "
+  /**
+   * Defines a reserved destination as destination_define would.
+   * @throws FolvaneException \"Invalid argument.\" for an id never handed out or already
+   *     defined, and the errors of destination_define
+   */
+  public";
+%javamethodmodifiers kest::IDocument::image_definition "
+  /**
+   * A new, empty image definition, owned by the document until image_load consumes it.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::image_load "
+  /**
+   * Checks the definition, reads a PNG or JPEG file through once, and returns the
+   * image, owned by the document. A failed load leaves the document and the definition as
+   * they were; after a successful one the definition is no longer usable.
+   * @throws FolvaneException \"Image data not specified.\", \"Cannot recognize the image
+   *     format.\", \"Image dimensions not defined.\", \"Color space not specified.\", the
+   *     PNG and JPEG reading errors and the file errors
+   */
+  public";
+%javamethodmodifiers kest::IDocument::image_load_file "
+  /**
+   * The image of a file in format (0 or left out: detect PNG or JPEG), loaded at once.
+   */
+  public";
+%javamethodmodifiers kest::IDocument::define_image_mask "
+  /**
+   * A new, empty image mask; close it when done (a registered mask stays in the
+   * document).
+   */
+  public";
+%javamethodmodifiers kest::IDocument::register_image_mask "
+  /**
+   * Checks the mask and returns its mask id (from 1); the document keeps a reference.
+   * @throws FolvaneException \"Image mask dimensions not defined.\", \"Image mask bits per
+   *     component not defined.\", \"Image mask data not specified.\"
+   */
+  public";
 %javamethodmodifiers kest::IDocument::color_space_load "
   /**
    * A color space handle: \"rgb\", \"cmyk\", \"gray\" (1, 2, 4), \"srgb\",
@@ -151,7 +223,14 @@ public:
     void finalize_doc();
     kest::IPage& page();
     int page_number() const;
+    kest::IDocumentOutline& outline();
     kest::IFont* font_load(const char* spec);
+    unsigned destination_reserve();
+    void destination_define_reserved(unsigned id, const char* spec);
+    unsigned destination_define(const char* spec);
+    kest::IImageDef* image_definition();
+    kest::IImage* image_load(kest::IImageDef* definition);
+    kest::IImage* image_load_file(const char* path, int format = 0);
     unsigned function_2_load(const char* spec);
     unsigned function_3_load(const char* spec, const int* functions, unsigned count);
     unsigned function_4_load(const char* spec);
@@ -161,6 +240,8 @@ public:
                                   unsigned count);
     int version() const;
     kest::ICanvas& canvas_create();
+    boost::intrusive_ptr<kest::IImageMask> define_image_mask();
+    unsigned register_image_mask(kest::IImageMask* mask);
 };
 }  // namespace kest
 

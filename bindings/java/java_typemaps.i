@@ -82,8 +82,8 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
 %typemap(javaout) int, unsigned int, double, long long { swigCheck(); return $jnicall; }
 %typemap(javaout) const char* { swigCheck(); return $jnicall; }
 
-// A class whose objects the document owns (pages, canvases, fonts, and
-// images and the outline to come): the proxy remembers its document and
+// A class whose objects the document owns (pages, canvases, fonts, images,
+// image definitions and the outline): the proxy remembers its document and
 // refuses every call once the document has been closed. Objects that live
 // only as long as a page (the page itself and its canvas) also remember
 // which page they belong to and refuse calls once it has ended: GENERATION

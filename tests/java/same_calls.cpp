@@ -1,16 +1,18 @@
 // The C++ half of a pair: SameCalls.java makes exactly these calls through
 // the Java binding, and the two files must be equal byte for byte.
 //
-//   same_calls output.pdf
+//   same_calls output.pdf tests/data
 #include <folvane/folvane.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 
 const char k_dejavu[] = "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=13;enc=utf-8";
 
-void draw(kest::IDocument& doc)
+void draw(kest::IDocument& doc, const std::string& data)
 {
     kest::IFont* title = doc.font_load("standard;name=Helvetica-Bold;size=20");
     kest::IFont* body = doc.font_load(k_dejavu);
@@ -38,6 +40,8 @@ void draw(kest::IDocument& doc)
     c.text(50, 600, "Kerning", offsets, 2, positions, 2);
     const std::uint16_t glyphs[] = {36, 37, 38};
     c.text_glyphs(50, 570, glyphs, 3);
+    kest::IDocumentOutline& outline = doc.outline();
+    outline.item("Text in several scripts");
     doc.page_end();
 
     // Vector art and color.
@@ -79,6 +83,50 @@ void draw(kest::IDocument& doc)
     v.pattern("f", axial);
     v.rectangle(300, 60, 250, 200);
     v.path_paint("f");
+    outline.item("Vector art and color");
+    outline.level_down();
+    outline.color(0.1, 0.3, 0.85);
+    outline.style(2);
+    outline.item("Shading", "mode=FitH; top=260");
+    outline.level_up();
+    doc.page_end();
+
+    // Images, an outline entry by destination id and links.
+    const int images_top = doc.destination_reserve();
+    doc.page_start(595.3, 841.9);
+    doc.destination_define_reserved(images_top, "mode=XYZ; left=0; top=841.9");
+    kest::ICanvas& m = doc.page().canvas();
+    kest::IImage* png = doc.image_load_file((data + "/images/png/pngsuite/basn2c08.png").c_str());
+    kest::IImage* jpeg =
+        doc.image_load_file((data + "/images/jpeg/generated/jfif-150dpi-inch.jpg").c_str(), 3);
+    m.image(jpeg, 50, 450);
+    m.scaled_image(png, 300, 600, 4, 4);
+    kest::image_mask_ptr mask = doc.define_image_mask();
+    mask->dimensions(2, 2);
+    mask->bit_depth(8);
+    const std::uint8_t coverage[] = {0x00, 0x55, 0xaa, 0xff};
+    mask->data(coverage, 4);
+    const int mask_id = doc.register_image_mask(mask.get());
+    kest::IImageDef* def = doc.image_definition();
+    def->format(kest::image_format_raw);
+    def->dimensions(2, 2);
+    def->color_space(1);
+    def->bits_per_component(8);
+    const std::uint8_t samples[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 40, 40, 40};
+    def->data(samples, sizeof samples);
+    const double decode[] = {0, 1, 0, 1, 0, 1};
+    def->decode(decode, 6);
+    def->image_mask(mask_id);
+    kest::IImage* raw = doc.image_load(def);
+    m.scaled_image(raw, 300, 450, 60, 60);
+    outline.state_save();
+    outline.style(1);
+    outline.item("Images", images_top);
+    outline.state_restore();
+    kest::IPage& page = doc.page();
+    page.annotation_goto(50, 400, 200, 20, "page=0; mode=Fit");
+    page.annotation_goto(50, 370, 200, 20, images_top);
+    page.annotation_uri(50, 340, 200, 20, "https://example.com/folvane", "underline");
     doc.page_end();
 }
 
@@ -86,8 +134,8 @@ void draw(kest::IDocument& doc)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: same_calls output.pdf\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: same_calls output.pdf data-directory\n");
         return 2;
     }
     try {
@@ -96,7 +144,7 @@ int main(int argc, char** argv)
         profile->set("info.creation_date", "0");
         profile->set("info.title", "Same calls");
         kest::document_ptr doc = kest::create_file(argv[1], profile.get());
-        draw(*doc);
+        draw(*doc, argv[2]);
         doc->finalize_doc();
     } catch (const kest::exception& e) {
         std::fputs(kest::describe_exception(e).c_str(), stderr);

@@ -4,6 +4,8 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.folvane.Canvas;
 import com.folvane.Document;
+import com.folvane.ImageDef;
+import com.folvane.ImageMask;
 import com.folvane.OutputStreamOut;
 import com.folvane.Profile;
 import com.folvane.folvane;
@@ -16,8 +18,9 @@ import org.junit.jupiter.api.io.TempDir;
 class MemoryTest {
   @TempDir Path dir;
 
-  // One small document: on a file or on a stream, with a profile, a font
-  // and a line of text.
+  // One small document: on a file or on a stream, with a profile, a font,
+  // a line of text, an outline entry and a tiny raw image with a
+  // registered mask (a counted holder of its own).
   void oneDocument(int i, String file) {
     OutputStreamOut out = (i % 2 == 0) ? new OutputStreamOut(OutputStream.nullOutputStream()) : null;
     try (Profile profile = folvane.create_profile();
@@ -28,6 +31,20 @@ class MemoryTest {
       Canvas c = doc.page().canvas();
       c.text_font(doc.font_load("standard;name=Helvetica;size=10"));
       c.text(10, 100, "Document " + i);
+      doc.outline().item("Document " + i);
+      try (ImageMask mask = doc.define_image_mask()) {
+        mask.dimensions(1, 1);
+        mask.bit_depth(8);
+        mask.data(new byte[] {(byte) 0x80}, 1);
+        ImageDef def = doc.image_definition();
+        def.format(1);
+        def.dimensions(1, 1);
+        def.color_space(4);
+        def.bits_per_component(8);
+        def.data(new byte[] {(byte) i}, 1);
+        def.image_mask(doc.register_image_mask(mask));
+        c.scaled_image(doc.image_load(def), 10, 10, 20, 20);
+      }
       doc.page_end();
       doc.finalize_doc();
     } finally {

@@ -2,7 +2,12 @@ package com.folvane.tests;
 
 import com.folvane.Canvas;
 import com.folvane.Document;
+import com.folvane.DocumentOutline;
 import com.folvane.Font;
+import com.folvane.Image;
+import com.folvane.ImageDef;
+import com.folvane.ImageMask;
+import com.folvane.Page;
 import com.folvane.Profile;
 import com.folvane.folvane;
 
@@ -44,6 +49,8 @@ final class SameCalls {
     c.text_end();
     c.text(50, 600, "Kerning", new double[] {-200, 150}, 2, new int[] {1, 3}, 2);
     c.text_glyphs(50, 570, new int[] {36, 37, 38}, 3);
+    DocumentOutline outline = doc.outline();
+    outline.item("Text in several scripts");
     doc.page_end();
 
     doc.page_start(595.3, 841.9);
@@ -82,6 +89,49 @@ final class SameCalls {
     v.pattern("f", axial);
     v.rectangle(300, 60, 250, 200);
     v.path_paint("f");
+    outline.item("Vector art and color");
+    outline.level_down();
+    outline.color(0.1, 0.3, 0.85);
+    outline.style(2);
+    outline.item("Shading", "mode=FitH; top=260");
+    outline.level_up();
+    doc.page_end();
+
+    String data = System.getProperty("folvane.test_data");
+    long imagesTop = doc.destination_reserve();
+    doc.page_start(595.3, 841.9);
+    doc.destination_define_reserved(imagesTop, "mode=XYZ; left=0; top=841.9");
+    Canvas m = doc.page().canvas();
+    Image png = doc.image_load_file(data + "/images/png/pngsuite/basn2c08.png");
+    Image jpeg = doc.image_load_file(data + "/images/jpeg/generated/jfif-150dpi-inch.jpg", 3);
+    m.image(jpeg, 50, 450);
+    m.scaled_image(png, 300, 600, 4, 4);
+    long maskId;
+    try (ImageMask mask = doc.define_image_mask()) {
+      mask.dimensions(2, 2);
+      mask.bit_depth(8);
+      mask.data(new byte[] {0x00, 0x55, (byte) 0xaa, (byte) 0xff}, 4);
+      maskId = doc.register_image_mask(mask);
+    }
+    ImageDef def = doc.image_definition();
+    def.format(1);
+    def.dimensions(2, 2);
+    def.color_space(1);
+    def.bits_per_component(8);
+    byte[] samples = {(byte) 255, 0, 0, 0, (byte) 255, 0, 0, 0, (byte) 255, 40, 40, 40};
+    def.data(samples, samples.length);
+    def.decode(new double[] {0, 1, 0, 1, 0, 1}, 6);
+    def.image_mask(maskId);
+    Image raw = doc.image_load(def);
+    m.scaled_image(raw, 300, 450, 60, 60);
+    outline.state_save();
+    outline.style(1);
+    outline.item("Images", imagesTop);
+    outline.state_restore();
+    Page page = doc.page();
+    page.annotation_goto(50, 400, 200, 20, "page=0; mode=Fit");
+    page.annotation_goto(50, 370, 200, 20, imagesTop);
+    page.annotation_uri(50, 340, 200, 20, "https://example.com/folvane", "underline");
     doc.page_end();
   }
 }

@@ -41,7 +41,7 @@ class WholeDocumentsTest {
     String program = System.getProperty("folvane.same_calls");
     assertTrue(program != null, "the system property folvane.same_calls names the C++ program");
     Path cpp = dir.resolve("cpp.pdf");
-    Support.run(program, cpp.toString());
+    Support.run(program, cpp.toString(), System.getProperty("folvane.test_data"));
 
     Path java = dir.resolve("java.pdf");
     try (Profile profile = SameCalls.profile();
@@ -62,6 +62,14 @@ class WholeDocumentsTest {
           "Cyrillic: Съешь же ещё этих мягких французских булок."
         })
       assertTrue(text.contains(line), "missing: " + line + "\n" + text);
+    String[] images = Support.run("pdfimages", "-list", java.toString()).split("\n");
+    assertTrue(images.length == 2 + 4, String.join("\n", images));
+    // mutool counts y from the top edge: /FitH 260 shows as 841.9 - 260.
+    String outline = Support.run("mutool", "show", java.toString(), "outline");
+    assertTrue(
+        outline.contains("|\t\t\"Shading\"\t#page=2&view=FitH,581.9")
+            && outline.contains("|\t\"Images\"\t#page=3&"),
+        outline);
   }
 
   @Test
