@@ -41,6 +41,14 @@ struct image_source {
     std::string file;
     boost::shared_ptr<kstd::MemoryStreamOutput> data;
 
+    // The file the image or mask is read from, in place of any data. Throws
+    // err_invalid_value "Null pointer." for null.
+    void set_file(const char* name);
+    // Appends bytes to the data given so far, in place of any file. Throws
+    // err_invalid_value "Null pointer." for null bytes of a length.
+    void append(const void* bytes, unsigned length);
+    bool empty() const { return file.empty() && !data; }
+
     // A new input from the first byte. Throws err_io_error for a file that
     // cannot be opened, err_invalid_value "Image data not specified." for
     // no source.

@@ -11,21 +11,12 @@ namespace resources {
 
 void ImageMaskImpl::file_name(const char* name)
 {
-    if (!name)
-        throw exception_invalid_value(msg_null_pointer());
-    file_ = name;
-    data_.reset();
+    source_.set_file(name);
 }
 
 void ImageMaskImpl::data(const void* bytes, unsigned length)
 {
-    if (!bytes && length)
-        throw exception_invalid_value(msg_null_pointer());
-    if (!data_)
-        data_.reset(new kstd::MemoryStreamOutput);
-    if (length)
-        data_->write(bytes, length);
-    file_.clear();
+    source_.append(bytes, length);
 }
 
 void ImageMaskImpl::dimensions(unsigned width, unsigned height)
@@ -50,10 +41,10 @@ void ImageMaskImpl::matte(const double* values, unsigned length)
 bool ImageMaskImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
     boost::shared_ptr<kstd::IStreamInput> in;
-    if (!file_.empty())
-        in.reset(new kstd::FileStreamInput(file_));
-    else if (data_)
-        in.reset(new kstd::MemoryStreamInputFromOutput(data_));
+    if (!source_.file.empty())
+        in.reset(new kstd::FileStreamInput(source_.file));
+    else if (source_.data)
+        in.reset(new kstd::MemoryStreamInputFromOutput(source_.data));
     else
         throw exception_invalid_value(msg_mask_data_unspecified());
     if (max_bits < bits_)
@@ -61,7 +52,7 @@ bool ImageMaskImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
     else
         kstd::copy_stream(*in, out);
     in.reset();
-    data_.reset();
+    source_.data.reset();
     return true;
 }
 

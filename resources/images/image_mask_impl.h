@@ -37,7 +37,7 @@ public:
     int interpolate() const override { return interpolate_; }
     const decode_list& matte() const override { return matte_; }
 
-    bool has_source() const { return !file_.empty() || data_; }
+    bool has_source() const { return !source_.empty(); }
 
 private:
     ~ImageMaskImpl() override = default;
@@ -48,8 +48,7 @@ private:
     int interpolate_ = 2;
     decode_list decode_;
     decode_list matte_;
-    boost::shared_ptr<kstd::MemoryStreamOutput> data_;
-    std::string file_;
+    image_source source_;
     RefCountBase counter_;
 };
 

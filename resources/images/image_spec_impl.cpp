@@ -11,21 +11,12 @@ namespace resources {
 
 void ImageSpecImpl::file_name(const char* name)
 {
-    if (!name)
-        throw exception_invalid_value(msg_null_pointer());
-    file_ = name;
-    data_.reset();
+    source_.set_file(name);
 }
 
 void ImageSpecImpl::data(const void* bytes, unsigned length)
 {
-    if (!bytes && length)
-        throw exception_invalid_value(msg_null_pointer());
-    if (!data_)
-        data_.reset(new kstd::MemoryStreamOutput);
-    if (length)
-        data_->write(bytes, length);
-    file_.clear();
+    source_.append(bytes, length);
 }
 
 void ImageSpecImpl::dimensions(unsigned width, unsigned height)
@@ -86,6 +77,25 @@ int ImageSpecImpl::mask_type() const
     return color_key_.count ? mask_color_key : mask_none;
 }
 
+void image_source::set_file(const char* name)
+{
+    if (!name)
+        throw exception_invalid_value(msg_null_pointer());
+    file = name;
+    data.reset();
+}
+
+void image_source::append(const void* bytes, unsigned length)
+{
+    if (!bytes && length)
+        throw exception_invalid_value(msg_null_pointer());
+    if (!data)
+        data.reset(new kstd::MemoryStreamOutput);
+    if (length)
+        data->write(bytes, length);
+    file.clear();
+}
+
 boost::shared_ptr<kstd::IStreamInput> image_source::open() const
 {
     if (!file.empty())
@@ -108,7 +118,7 @@ bool ImageSpecImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
     else
         reduce_16_to_8(*in, out);
     in.reset();
-    data_.reset();
+    source_.data.reset();
     return true;
 }
 

@@ -54,12 +54,12 @@ public:
     int image_mask() const override { return image_mask_; }
     bool output_data(kstd::ISeqStreamOutput& out, unsigned max_bits) override;
     boost::shared_ptr<kstd::IStreamInput> open_input() override;
-    image_source source() const override { return image_source{file_, data_}; }
+    image_source source() const override { return source_; }
     void set_id(unsigned id) override { id_ = id; }
     unsigned id() const override { return id_; }
 
     // For validation by the manager.
-    bool has_source() const { return !file_.empty() || data_; }
+    bool has_source() const { return !source_.empty(); }
     void set_format(int f) { format_ = f; }
     void set_bits(unsigned bits) { bits_ = bits; }
     void set_dpi(double x, double y) { dpi_x_ = x, dpi_y_ = y; }
@@ -83,8 +83,7 @@ private:
     color_key_list color_key_;
     int image_mask_ = 0;
     unsigned id_ = 0;
-    boost::shared_ptr<kstd::MemoryStreamOutput> data_;
-    std::string file_;
+    image_source source_;
     bool indexed_ = false;
 };
 
