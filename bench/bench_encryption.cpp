@@ -8,6 +8,7 @@
 //
 //   bench_encryption [pages=1000] [repetitions=5] [output=/tmp/folvane-bench-crypt.pdf]
 #include "bench_support.h"
+#include "bench_workloads.h"
 
 #include <folvane/folvane.h>
 
@@ -22,115 +23,16 @@ namespace {
 
 using namespace benchsupport;
 
-const double k_width = 595.3;
-const double k_height = 841.9;
-
-// The report's lines, as bench_text_report makes them.
-const int k_lines = 60;
-std::string line_text(int page, int line)
-{
-    char buf[160];
-    std::snprintf(buf, sizeof buf,
-                  "%05d-%02d  Account statement line with amount %10.2f EUR, reference "
-                  "AB%07d, status ok",
-                  page, line, (page * 61 + line) * 1.37, page * 100 + line);
-    return buf;
-}
-
-// The vector pages, as bench_vector_pages draws them: 400 shapes a page,
-// lines, rectangles, circles and curves, the width and dash changing.
-const int k_shapes_per_page = 400;
-class Shapes {
-public:
-    double next(double lo, double hi)
-    {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return lo + (hi - lo) * static_cast<double>(state_ >> 11) * (1.0 / 9007199254740992.0);
-    }
-    unsigned pick(unsigned n) { return static_cast<unsigned>(next(0, n)) % n; }
-
-private:
-    unsigned long long state_ = 42;
-};
-
-struct Shape {
-    int kind;
-    unsigned dash;
-    unsigned phase;
-    bool alternative;
-    double width;
-    double v[6];
-};
-
+// The vector pages of every page, made before the clock starts.
 std::vector<Shape> make_shapes(int pages)
 {
     Shapes rnd;
-    std::vector<Shape> all(static_cast<std::size_t>(pages) * k_shapes_per_page);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        Shape& s = all[i];
-        s.kind = static_cast<int>(i % 4);
-        s.width = rnd.next(0.25, 4);
-        s.dash = rnd.pick(5);
-        s.phase = rnd.pick(3);
-        s.alternative = false;
-        s.v[0] = rnd.next(20, k_width - 20);
-        s.v[1] = rnd.next(20, k_height - 20);
-        switch (s.kind) {
-            case 0:
-                s.v[2] = rnd.next(0, k_width);
-                s.v[3] = rnd.next(0, k_height);
-                break;
-            case 1:
-                s.v[2] = rnd.next(5, 120);
-                s.v[3] = rnd.next(5, 120);
-                s.alternative = rnd.pick(2) == 0;
-                break;
-            case 2:
-                s.v[2] = rnd.next(2, 60);
-                s.alternative = rnd.pick(2) == 0;
-                break;
-            default:
-                for (int k = 0; k < 6; k += 2) {
-                    s.v[k] = rnd.next(0, k_width);
-                    s.v[k + 1] = rnd.next(0, k_height);
-                }
-                break;
-        }
+    std::vector<Shape> all, page;
+    for (int p = 0; p < pages; ++p) {
+        make_page(rnd, page);
+        all.insert(all.end(), page.begin(), page.end());
     }
     return all;
-}
-
-void draw_shapes(kest::ICanvas& c, const Shape* page)
-{
-    static const unsigned dashes[][4] = {{3, 2}, {6, 3}, {1, 1}, {8, 2, 2, 2}};
-    static const unsigned dash_sizes[] = {2, 2, 2, 4};
-    for (const Shape* s = page; s != page + k_shapes_per_page; ++s) {
-        c.line_width(s->width);
-        if (s->dash == 4)
-            c.line_dash(nullptr, 0, 0);
-        else
-            c.line_dash(dashes[s->dash], dash_sizes[s->dash], s->phase);
-        switch (s->kind) {
-            case 0:
-                c.move_to(s->v[0], s->v[1]);
-                c.line_to(s->v[2], s->v[3]);
-                c.path_paint("s");
-                break;
-            case 1:
-                c.rectangle(s->v[0], s->v[1], s->v[2], s->v[3]);
-                c.path_paint(s->alternative ? "fs" : "s");
-                break;
-            case 2:
-                c.circle(s->v[0], s->v[1], s->v[2]);
-                c.path_paint(s->alternative ? "f" : "s");
-                break;
-            default:
-                c.move_to(s->v[0], s->v[1]);
-                c.bezier_to(s->v[0], s->v[1], s->v[2], s->v[3], s->v[4], s->v[5]);
-                c.path_paint("s");
-                break;
-        }
-    }
 }
 
 struct workload {
@@ -163,12 +65,12 @@ result run(const workload& w, int pages, const char* encryption, const char* pat
     kest::document_ptr doc = kest::create_file(path, profile.get());
     if (!w.lines.empty()) {
         kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10");
-        write_text_pages(*doc, font, w.lines, pages, k_lines, 50, 800, 12.5);
+        write_text_pages(*doc, font, w.lines, pages, k_report_lines, 50, 800, 12.5);
     } else {
         for (int p = 0; p < pages; ++p) {
-            doc->page_start(k_width, k_height);
-            draw_shapes(doc->page().canvas(),
-                        &w.shapes[static_cast<std::size_t>(p) * k_shapes_per_page]);
+            doc->page_start(k_a4_width, k_a4_height);
+            const Shape* first = &w.shapes[static_cast<std::size_t>(p) * k_shapes_per_page];
+            draw_page(doc->page().canvas(), first, first + k_shapes_per_page);
             doc->page_end();
         }
     }
@@ -187,8 +89,8 @@ int main(int argc, char** argv)
     try {
         workload text{"text report", {}, {}};
         for (int p = 0; p < pages; ++p)
-            for (int l = 0; l < k_lines; ++l)
-                text.lines.push_back(line_text(p, l));
+            for (int l = 0; l < k_report_lines; ++l)
+                text.lines.push_back(report_line(p, l));
         workload vector{"vector pages", {}, make_shapes(pages)};
 
         std::printf("%-14s %-8s %10s %12s %8s   (%d pages, best of %d, interleaved)\n", "document",

@@ -7,6 +7,7 @@
 //   bench_text_report [pages=1000] [output=/tmp/folvane-bench-text-PID.pdf] [repetitions=7]
 #include "bench_codecs.h"
 #include "bench_support.h"
+#include "bench_workloads.h"
 
 #include <folvane/folvane.h>
 
@@ -24,18 +25,7 @@ namespace {
 
 using namespace benchsupport;
 
-const int k_lines = 60;
-
-// About 90 characters of report text, different on every line.
-std::string line_text(int page, int line)
-{
-    char buf[160];
-    std::snprintf(buf, sizeof buf,
-                  "%05d-%02d  Account statement line with amount %10.2f EUR, reference "
-                  "AB%07d, status ok",
-                  page, line, (page * 61 + line) * 1.37, page * 100 + line);
-    return buf;
-}
+const int k_lines = k_report_lines;
 
 text_run run(int pages, const char* path, const char* mode)
 {
@@ -44,7 +34,7 @@ text_run run(int pages, const char* path, const char* mode)
     std::vector<std::string> lines;
     for (int p = 0; p < pages; ++p)
         for (int l = 0; l < k_lines; ++l)
-            lines.push_back(line_text(p, l));
+            lines.push_back(report_line(p, l));
     return timed_text_document(path, "standard;name=Helvetica;size=10", lines, pages, k_lines, 50,
                                800, 12.5, mode);
 }
@@ -60,7 +50,7 @@ std::string page_content(int p)
             s += "0 -12.5 Td ";
         else
             s += "/fn1 10 Tf ";
-        s += "(" + line_text(p, l) + ") Tj ";
+        s += "(" + report_line(p, l) + ") Tj ";
     }
     return s + "ET ";
 }

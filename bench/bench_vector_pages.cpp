@@ -13,6 +13,7 @@
 //                      [repetitions=3] [output=/tmp/folvane-bench-vector-PID.pdf]
 #include "bench_codecs.h"
 #include "bench_support.h"
+#include "bench_workloads.h"
 
 #include <folvane/folvane.h>
 
@@ -35,102 +36,8 @@ namespace {
 
 using namespace benchsupport;
 
-const int k_shapes_per_page = 400;
-const double k_width = 595.3;
-const double k_height = 841.9;
-
-// A small deterministic generator, so every run draws the same shapes.
-class Shapes {
-public:
-    double next(double lo, double hi)
-    {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return lo + (hi - lo) * static_cast<double>(state_ >> 11) * (1.0 / 9007199254740992.0);
-    }
-    unsigned pick(unsigned n) { return static_cast<unsigned>(next(0, n)) % n; }
-
-private:
-    unsigned long long state_ = 42;
-};
-
-// One shape, drawn from numbers made beforehand so that the caller's work
-// (the generator) stays out of the time measured.
-struct Shape {
-    int kind;
-    unsigned dash;
-    unsigned phase;
-    bool alternative;  // fill as well, or fill instead of stroke
-    double width;
-    double v[6];
-};
-
-void make_page(Shapes& rnd, std::vector<Shape>& page)
-{
-    page.resize(k_shapes_per_page);
-    for (int i = 0; i < k_shapes_per_page; ++i) {
-        Shape& s = page[static_cast<std::size_t>(i)];
-        s.kind = i % 4;
-        s.width = rnd.next(0.25, 4);
-        s.dash = rnd.pick(5);
-        s.phase = rnd.pick(3);
-        s.v[0] = rnd.next(20, k_width - 20);
-        s.v[1] = rnd.next(20, k_height - 20);
-        switch (s.kind) {
-            case 0:
-                s.v[2] = rnd.next(0, k_width);
-                s.v[3] = rnd.next(0, k_height);
-                break;
-            case 1:
-                s.v[2] = rnd.next(5, 120);
-                s.v[3] = rnd.next(5, 120);
-                s.alternative = rnd.pick(2) == 0;
-                break;
-            case 2:
-                s.v[2] = rnd.next(2, 60);
-                s.alternative = rnd.pick(2) == 0;
-                break;
-            default:
-                for (int k = 0; k < 6; k += 2) {
-                    s.v[k] = rnd.next(0, k_width);
-                    s.v[k + 1] = rnd.next(0, k_height);
-                }
-                break;
-        }
-    }
-}
-
-void draw_page(kest::ICanvas& c, const std::vector<Shape>& page)
-{
-    static const unsigned dashes[][4] = {{3, 2}, {6, 3}, {1, 1}, {8, 2, 2, 2}};
-    static const unsigned dash_sizes[] = {2, 2, 2, 4};
-    for (const Shape& s : page) {
-        c.line_width(s.width);
-        if (s.dash == 4)
-            c.line_dash(nullptr, 0, 0);
-        else
-            c.line_dash(dashes[s.dash], dash_sizes[s.dash], s.phase);
-        switch (s.kind) {
-            case 0:
-                c.move_to(s.v[0], s.v[1]);
-                c.line_to(s.v[2], s.v[3]);
-                c.path_paint("s");
-                break;
-            case 1:
-                c.rectangle(s.v[0], s.v[1], s.v[2], s.v[3]);
-                c.path_paint(s.alternative ? "fs" : "s");
-                break;
-            case 2:
-                c.circle(s.v[0], s.v[1], s.v[2]);
-                c.path_paint(s.alternative ? "f" : "s");
-                break;
-            default:
-                c.move_to(s.v[0], s.v[1]);
-                c.bezier_to(s.v[0], s.v[1], s.v[2], s.v[3], s.v[4], s.v[5]);
-                c.path_paint("s");
-                break;
-        }
-    }
-}
+const double k_width = k_a4_width;
+const double k_height = k_a4_height;
 
 struct run_result {
     double seconds;
@@ -164,7 +71,7 @@ run_result run_library(int pages, const char* path, const char* mode = "default"
             t0 = std::chrono::steady_clock::now();
             c0 = cpu_seconds();
             doc->page_start(k_width, k_height);
-            draw_page(doc->page().canvas(), page);
+            draw_page(doc->page().canvas(), page.data(), page.data() + page.size());
             doc->page_end();
             t += seconds_since(t0);
             cpu += cpu_seconds() - c0;
@@ -194,7 +101,7 @@ std::vector<std::string> uncompressed_pages(int pages)
         for (int i = 0; i < pages; ++i) {
             make_page(rnd, page);
             doc->page_start(k_width, k_height);
-            draw_page(doc->page().canvas(), page);
+            draw_page(doc->page().canvas(), page.data(), page.data() + page.size());
             doc->page_end();
         }
         doc->finalize_doc();
