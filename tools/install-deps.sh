@@ -29,8 +29,9 @@ test_packages=(
   doxygen junit5
   # The fuzz targets (make fuzz, make fuzz-smoke) build with clang.
   clang libclang-rt-14-dev
-  # The image tests compare with PIL and libjpeg-turbo's djpeg.
-  python3-pil libjpeg-turbo-progs
+  # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
+  # tests render with Ghostscript as a third reader.
+  python3-pil libjpeg-turbo-progs ghostscript
 )
 
 case "${1:-}" in
