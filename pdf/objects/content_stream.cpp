@@ -67,7 +67,11 @@ void ContentStream::produce_when_written(const data_producer& producer)
     memory_.reset();
     producer_ = producer;
     length_object_.reset(new IndirectObjectCallback(
-        doc(), [this](ObjFmt& fmt) { fmt.basic().unsigned_int(produced_length_); }));
+        doc(), [this](ObjFmt& fmt) {
+            // "n 0 obj" ends without a delimiter: the number needs one.
+            fmt.basic().space();
+            fmt.basic().unsigned_int(produced_length_);
+        }));
 }
 
 void ContentStream::output()
