@@ -120,6 +120,15 @@ double render_difference(const raster& r, const std::vector<unsigned char>& px, 
     return sum / (3.0 * k_width * k_height);
 }
 
+// The body of the first image XObject of a file.
+std::string image_body(const std::string& pdf)
+{
+    for (const auto& o : pdf_objects(read_file(pdf)))
+        if (o.second.find("/Subtype/Image") != std::string::npos)
+            return o.second;
+    return "";
+}
+
 struct large_case {
     const char* name;
     const char* compression;  // doc.compression
@@ -232,6 +241,42 @@ INSTANTIATE_TEST_SUITE_P(
                       large_case{"passed_through_aes", "default", "1", "aes-128", 6, 3}),
     [](const ::testing::TestParamInfo<large_case>& i) { return std::string(i.param.name); });
 
+// A large JPEG file streams too, and its stream is still the file byte for
+// byte (pdfimages -j gives it back), encrypted or not.
+TEST(LargeImage, JpegStreamsAsTheFileItself)
+{
+    const std::vector<unsigned char> px = make_pixels(k_width, k_height, 3);
+    const std::string ppm = scratch_path("large-photo.ppm");
+    std::string pnm = "P6\n" + std::to_string(k_width) + " " + std::to_string(k_height) + "\n255\n";
+    pnm.append(px.begin(), px.end());
+    write_file(ppm, pnm);
+    const std::string jpg = scratch_path("large-photo.jpg");
+    run_result made = run("cjpeg -quality 85 -outfile " + quote(jpg) + " " + quote(ppm));
+    ASSERT_EQ(0, made.status) << made.out;
+    for (const char* encryption : {"", "standard", "aes-128"}) {
+        const std::string pdf = scratch_path(std::string("large-photo-") + encryption + ".pdf");
+        kest::profile_ptr p = kest::create_profile();
+        p->set("doc.version", "6");
+        p->set("doc.encryption", encryption);
+        {
+            kest::document_ptr doc = kest::create_file(pdf.c_str(), p.get());
+            kest::IImage* img = doc->image_load_file(jpg.c_str());
+            doc->page_start(k_width, k_height);
+            doc->page().canvas().image(img, 0, 0);
+            doc->page_end();
+            doc->finalize_doc();
+        }
+        EXPECT_EQ("", qpdf_problems(pdf)) << encryption;
+        const std::string body = image_body(pdf);
+        EXPECT_TRUE(std::regex_search(body, std::regex("^<</Length \\d+ 0 R/Filter/DCTDecode")))
+            << body.substr(0, 100);
+        const std::string out = scratch_path(std::string("large-photo-x") + encryption);
+        run_result extracted = run("pdfimages -j " + quote(pdf) + " " + quote(out));
+        ASSERT_EQ(0, extracted.status) << extracted.out;
+        EXPECT_TRUE(read_file(out + "-000.jpg") == read_file(jpg)) << encryption;
+    }
+}
+
 // A large raw image (samples given by the caller) and a large 1-bit
 // stencil mask in PDF 1.3 are produced as well; a small image keeps its
 // direct Length.
@@ -296,6 +341,40 @@ TEST(LargeImage, RawImageAndStencilMaskStreamToo)
     ASSERT_EQ(100, r.width);
     EXPECT_NE(r.pixel(10, 50) == 0xffffffu, r.pixel(90, 50) == 0xffffffu)
         << std::hex << r.pixel(10, 50) << " " << r.pixel(90, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// A large PNG damaged after it was loaded (the file is read again when the
+// image is written) fails with the PNG reader's error while its stream is
+// being written: no crash, no leak, and the error reaches the caller.
+TEST(LargeImage, FileDamagedAfterLoadFailsWhileWritten)
+{
+    const std::vector<unsigned char> px = make_pixels(k_width, k_height, 4);
+    const std::string png = scratch_path("large-damaged.png");
+    write_png(png, k_width, k_height, 4, px);
+    const std::string bytes = read_file(png);
+    for (const char* encryption : {"", "aes-128"}) {
+        write_file(png, bytes);
+        const std::string pdf = scratch_path("large-damaged.pdf");
+        kest::profile_ptr p = kest::create_profile();
+        if (*encryption) {
+            p->set("doc.version", "6");
+            p->set("doc.encryption", encryption);
+        }
+        kest::document_ptr doc = kest::create_file(pdf.c_str(), p.get());
+        kest::IImage* img = doc->image_load_file(png.c_str());
+        write_file(png, bytes.substr(0, bytes.size() / 2));
+        const std::string error = failure([&] {
+            doc->page_start(k_width, k_height);
+            doc->page().canvas().image(img, 0, 0);
+            doc->page_end();
+            doc->finalize_doc();
+        });
+        EXPECT_NE(std::string::npos, error.find("Failed to load PNG.")) << encryption << error;
+    }
 }
 
 }  // namespace
