@@ -91,6 +91,10 @@ ContentStream::~ContentStream()
 bool ContentStream::on_before_output()
 {
     if (producer_) {
+        // Bytes written ahead of the producer would land in front of its
+        // data: refused before the object starts.
+        if (head_.tell() != 0)
+            throw exception_invalid_operation(msg_invalid_operation());
         had_data_ = true;
         return true;
     }

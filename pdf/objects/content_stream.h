@@ -39,9 +39,9 @@ public:
     ObjFmtBasic& stream_formatter() { return *formatter_; }
     // Writes further entries into the stream's dictionary.
     void set_dictionary_extension(const dictionary_extension& ext) { extension_ = ext; }
-    // Before writing: no byte was written to the stream. Afterwards: none
-    // had been when it was written.
-    bool is_empty() const { return written_ ? !had_data_ : head_.tell() == 0; }
+    // Before writing: no byte was written to the stream (a produced stream
+    // is not empty). Afterwards: none had been when it was written.
+    bool is_empty() const { return written_ ? !had_data_ : !producer_ && head_.tell() == 0; }
     bool written() const { return written_; }
     // Keeps, from now on, a copy of the data as written, before any filter,
     // that outlives the writing of the stream: for content needed again
@@ -56,8 +56,9 @@ public:
     // the middle of the object, so it must not write other objects; the
     // Length becomes a reference to an object written right after the
     // stream. Only before any data was written; err_invalid_operation
-    // otherwise. An exception from the producer leaves the object
-    // unfinished in the output.
+    // otherwise, and from output() when data was written through the sink
+    // or the formatter afterwards. An exception from the producer leaves
+    // the object unfinished in the output.
     void produce_when_written(const data_producer& producer);
     // Writes the stream, then its Length object when it has one.
     void output() override;
