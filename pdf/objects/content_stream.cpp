@@ -66,12 +66,11 @@ void ContentStream::produce_when_written(const data_producer& producer)
     build_chain(relay_.get());
     memory_.reset();
     producer_ = producer;
-    length_object_.reset(new IndirectObjectCallback(
-        doc(), [this](ObjFmt& fmt) {
-            // "n 0 obj" ends without a delimiter: the number needs one.
-            fmt.basic().space();
-            fmt.basic().unsigned_int(produced_length_);
-        }));
+    length_object_.reset(new IndirectObjectCallback(doc(), [this](ObjFmt& fmt) {
+        // "n 0 obj" ends without a delimiter: the number needs one.
+        fmt.basic().space();
+        fmt.basic().unsigned_int(produced_length_);
+    }));
 }
 
 void ContentStream::output()
