@@ -116,6 +116,66 @@ TEST(ContentStream, PassThroughStreamCarriesOnlyItsOwnFilter)
     EXPECT_EQ("<</Length 26/Filter/DCTDecode>>stream\n" + bytes + "\nendstream", objs.at(number));
 }
 
+TEST(ContentStream, ProducedStreamWritesItsDataWhenWrittenWithAnIndirectLength)
+{
+    for (bool compressed : {false, true}) {
+        doc_options o;
+        o.compressed = compressed;
+        MemoryDoc d(o);
+        d.start();
+        d.doc->page_end();
+        kest::pdf::ContentStream s(d.impl(), d.impl().default_filters());
+        const std::string row = "0123456789abcdef";
+        int calls = 0;
+        s.produce_when_written([&](kest::kstd::ISeqStreamOutput& out) {
+            ++calls;
+            for (int i = 0; i < 5000; ++i)
+                out.write(row.data(), static_cast<std::uint32_t>(row.size()));
+        });
+        EXPECT_FALSE(s.is_empty());
+        EXPECT_EQ(0, calls);
+        s.output();
+        EXPECT_EQ(1, calls);
+        EXPECT_TRUE(s.written());
+        EXPECT_FALSE(s.is_empty());
+        const int number = s.object_number();
+        std::string pdf = d.finish();
+        auto objs = testsupport::pdf_objects(pdf);
+        stream_object so = split_stream(objs.at(number));
+        const std::string length_ref = std::to_string(number + 1) + " 0 R";
+        EXPECT_EQ(compressed ? "<</Length " + length_ref + "/Filter/FlateDecode>>"
+                             : "<</Length " + length_ref + ">>",
+                  so.dict);
+        EXPECT_EQ(" " + std::to_string(so.data.size()), objs.at(number + 1));
+        std::string expected;
+        for (int i = 0; i < 5000; ++i)
+            expected += row;
+        EXPECT_EQ(expected, compressed ? inflate(so.data) : so.data);
+        EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("produced.pdf", pdf)));
+    }
+}
+
+TEST(ContentStream, OnlyAStreamWithoutDataCanBeProduced)
+{
+    MemoryDoc d;
+    d.start();
+    d.doc->page_end();
+    kest::pdf::ContentStream before(d.impl(), kest::pdf::filter_list{});
+    before.data_sink().write("q ", 2);
+    EXPECT_THROW(before.produce_when_written([](kest::kstd::ISeqStreamOutput&) {}),
+                 kest::exception_invalid_operation);
+    // Data written after the producer was set would land in front of its
+    // data: the stream refuses to be written, and writes nothing.
+    kest::pdf::ContentStream after(d.impl(), kest::pdf::filter_list{});
+    after.produce_when_written([](kest::kstd::ISeqStreamOutput& out) { out.write("Q ", 2); });
+    after.data_sink().write("q ", 2);
+    const std::uint32_t written = d.impl().obj_fmt().basic().tell();
+    EXPECT_THROW(after.output(), kest::exception_invalid_operation);
+    EXPECT_EQ(written, d.impl().obj_fmt().basic().tell());
+    EXPECT_FALSE(after.written());
+    EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("refused.pdf", d.finish())));
+}
+
 TEST(ContentStream, GenericStreamIsNumberedAndWrittenAsItsStream)
 {
     for (bool compressed : {false, true}) {

@@ -11,6 +11,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace kest {
 namespace pdf {
 
@@ -58,6 +61,19 @@ void write_integer_entry(ObjFmtBasic& b, const char* key, std::uint32_t v)
     b.name(key);
     b.space();
     b.unsigned_int(v);
+}
+
+// Image and mask streams whose samples pass this many bytes before
+// compression are produced while they are written instead of held in
+// memory until then: their compressed data alone would be tens of
+// megabytes for a large photograph. Smaller ones keep a direct Length.
+const std::uint64_t k_produced_sample_bytes = kstd::FlateStreamOutput::k_whole_buffer_bound;
+
+bool produce_when_written(std::uint32_t width, std::uint32_t height, unsigned components,
+                          unsigned bits)
+{
+    const std::uint64_t row_bits = std::uint64_t(width) * components * bits;
+    return (row_bits + 7) / 8 * height > k_produced_sample_bytes;
 }
 
 }  // namespace
@@ -153,6 +169,16 @@ void ImageXObject::on_prepare()
         } else {
             device_space_ = cs;
         }
+    }
+    const int space = image_.color_space();
+    const unsigned components =
+        space != 0 ? unsigned(std::max(1, doc_.color_space_components(space))) : 1u;
+    if (produce_when_written(image_.width(), image_.height(), components, bits_)) {
+        stream_->produce_when_written([this](kstd::ISeqStreamOutput& out) {
+            if (!image_.output_data(out, bits_))
+                throw exception_invalid_value(msg_16bpc_version());
+        });
+        return;
     }
     if (!image_.output_data(stream_->data_sink(), bits_))
         throw exception_invalid_value(msg_16bpc_version());
@@ -256,12 +282,24 @@ void ImageXObjectMask::on_prepare()
 {
     if (mode_ == mask_mode_stencil) {
         bits_ = 1;
+        if (produce_when_written(mask_.width(), mask_.height(), 1, 1)) {
+            stream_->produce_when_written(
+                [this](kstd::ISeqStreamOutput& out) { mask_.output_data(out, 16); });
+            return;
+        }
         mask_.output_data(stream_->data_sink(), 16);
         return;
     }
     bits_ = mask_.bits_per_component();
     if (bits_ > 8 && (config_int(doc_, "images.softmask_16_to_8") != 0 || doc_.pdf_version() < 5))
         bits_ = 8;
+    if (produce_when_written(mask_.width(), mask_.height(), 1, bits_)) {
+        stream_->produce_when_written([this](kstd::ISeqStreamOutput& out) {
+            if (!mask_.output_data(out, bits_))
+                throw exception_invalid_value(msg_16bpc_version());
+        });
+        return;
+    }
     if (!mask_.output_data(stream_->data_sink(), bits_))
         throw exception_invalid_value(msg_16bpc_version());
 }

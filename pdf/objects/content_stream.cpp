@@ -5,26 +5,79 @@
 namespace kest {
 namespace pdf {
 
+namespace {
+
+// The bottom of a produced stream's chain: passes the filtered data on to
+// the output of the stream being written, and refuses data at any other
+// time.
+class RelayStage final : public kstd::ISeqStreamOutput {
+public:
+    void set_target(kstd::ISeqStreamOutput* target) { target_ = target; }
+    void write(const void* data, std::uint32_t n) override
+    {
+        if (!target_)
+            throw exception_invalid_operation(msg_invalid_operation());
+        target_->write(data, n);
+        count_ += n;
+    }
+    std::uint32_t tell() const override { return count_; }
+    void flush() override {}
+
+private:
+    kstd::ISeqStreamOutput* target_ = nullptr;
+    std::uint32_t count_ = 0;
+};
+
+}  // namespace
+
 ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
     : IndirectObjectImpl(doc), memory_(new kstd::MemoryStreamOutput)
 {
-    kstd::ISeqStreamOutput* sink = memory_.get();
+    for (int f : filters)
+        if (f != filter_flate && f != filter_dct)
+            throw exception_internal_error();
+    filters_ = filters;
+    build_chain(memory_.get());
+    formatter_.reset(new ObjFmtBasic(head_));
+    formatter_->set_text_converter(doc.obj_fmt().basic().text_converter());
+}
+
+void ContentStream::build_chain(kstd::ISeqStreamOutput* sink)
+{
+    compressors_.clear();
     // Built from the last filter to the first, so that the first filter of
     // the list sits at the head of the chain: PDF decodes in list order.
-    std::shared_ptr<kstd::DeflatePool> pool = doc.deflate_pool();
+    std::shared_ptr<kstd::DeflatePool> pool = doc().deflate_pool();
     const kstd::compression_mode mode = pool ? pool->mode() : kstd::compression_zlib;
-    for (auto it = filters.rbegin(); it != filters.rend(); ++it) {
+    for (auto it = filters_.rbegin(); it != filters_.rend(); ++it) {
         if (*it == filter_flate) {
             compressors_.emplace_back(new kstd::FlateStreamOutput(*sink, mode, pool));
             sink = compressors_.back().get();
-        } else if (*it != filter_dct) {
-            throw exception_internal_error();
         }
     }
-    filters_ = filters;
     head_.set_target(sink);
-    formatter_.reset(new ObjFmtBasic(head_));
-    formatter_->set_text_converter(doc.obj_fmt().basic().text_converter());
+}
+
+void ContentStream::produce_when_written(const data_producer& producer)
+{
+    if (written_ || copier_ || head_.tell() != 0 || producer_)
+        throw exception_invalid_operation(msg_invalid_operation());
+    relay_.reset(new RelayStage);
+    build_chain(relay_.get());
+    memory_.reset();
+    producer_ = producer;
+    length_object_.reset(new IndirectObjectCallback(doc(), [this](ObjFmt& fmt) {
+        // "n 0 obj" ends without a delimiter: the number needs one.
+        fmt.basic().space();
+        fmt.basic().unsigned_int(produced_length_);
+    }));
+}
+
+void ContentStream::output()
+{
+    IndirectObjectImpl::output();
+    if (length_object_ && written_)
+        length_object_->output();
 }
 
 ContentStream::~ContentStream()
@@ -36,6 +89,14 @@ ContentStream::~ContentStream()
 
 bool ContentStream::on_before_output()
 {
+    if (producer_) {
+        // Bytes written ahead of the producer would land in front of its
+        // data: refused before the object starts.
+        if (head_.tell() != 0)
+            throw exception_invalid_operation(msg_invalid_operation());
+        had_data_ = true;
+        return true;
+    }
     if (head_.tell() == 0)
         return false;
     had_data_ = true;
@@ -45,6 +106,10 @@ bool ContentStream::on_before_output()
 void ContentStream::on_output(ObjFmt& fmt)
 {
     written_ = true;
+    if (producer_) {
+        output_produced(fmt);
+        return;
+    }
     head_.close();
     // The head compressor was created last; finish from the head down so
     // that each one's final bytes reach the next before it finishes.
@@ -59,6 +124,21 @@ void ContentStream::on_output(ObjFmt& fmt)
     // What is written after "stream": AES-encrypted data carries its
     // initialisation vector and padding.
     b.unsigned_int(b.stream_data_size(length));
+    write_filters_and_extension(fmt);
+    b.dict_end();
+    b.raw("stream\n", 7);
+    // Through the document's formatter: in an encrypted document the data
+    // is encrypted here, with this object's key.
+    b.stream_data(memory_->data(), length);
+    b.raw("\nendstream", 10);
+
+    compressors_.clear();
+    memory_.reset();
+}
+
+void ContentStream::write_filters_and_extension(ObjFmt& fmt)
+{
+    ObjFmtBasic& b = fmt.basic();
     if (!filters_.empty()) {
         b.name("Filter");
         if (filters_.size() > 1)
@@ -70,15 +150,38 @@ void ContentStream::on_output(ObjFmt& fmt)
     }
     if (extension_)
         extension_(fmt);
+}
+
+void ContentStream::output_produced(ObjFmt& fmt)
+{
+    ObjFmtBasic& b = fmt.basic();
+    b.dict_start();
+    b.name("Length");
+    b.space();
+    fmt.reference(*length_object_);
+    write_filters_and_extension(fmt);
     b.dict_end();
     b.raw("stream\n", 7);
-    // Through the document's formatter: in an encrypted document the data
-    // is encrypted here, with this object's key.
-    b.stream_data(memory_->data(), length);
+    RelayStage& relay = static_cast<RelayStage&>(*relay_);
+    {
+        StreamDataRun run(b);
+        relay.set_target(&run.out());
+        try {
+            producer_(head_);
+            head_.close();
+            for (auto it = compressors_.rbegin(); it != compressors_.rend(); ++it)
+                (*it)->close();
+        } catch (...) {
+            relay.set_target(nullptr);
+            throw;
+        }
+        relay.set_target(nullptr);
+        produced_length_ = run.end();
+    }
+    had_data_ = head_.tell() != 0;
     b.raw("\nendstream", 10);
-
     compressors_.clear();
-    memory_.reset();
+    producer_.clear();
 }
 
 namespace {

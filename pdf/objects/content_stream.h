@@ -2,7 +2,11 @@
 // content, image samples, ICC profiles, font programs, ToUnicode maps).
 // Data is collected in memory while the document is produced, compressed
 // on the way in when the stream has the Flate filter, and written with its
-// dictionary in one piece, so the Length is always a direct number.
+// dictionary in one piece, so the Length is a direct number. A stream too
+// large to hold (the samples of a large image) is instead produced while it
+// is written: its data goes through the filters and the encryption filter
+// straight to the output, and its Length is an indirect object written
+// right after it (PDF Reference 3.2.7).
 #ifndef FOLVANE_PDF_OBJECTS_CONTENT_STREAM_H
 #define FOLVANE_PDF_OBJECTS_CONTENT_STREAM_H
 
@@ -35,9 +39,9 @@ public:
     ObjFmtBasic& stream_formatter() { return *formatter_; }
     // Writes further entries into the stream's dictionary.
     void set_dictionary_extension(const dictionary_extension& ext) { extension_ = ext; }
-    // Before writing: no byte was written to the stream. Afterwards: none
-    // had been when it was written.
-    bool is_empty() const { return written_ ? !had_data_ : head_.tell() == 0; }
+    // Before writing: no byte was written to the stream (a produced stream
+    // is not empty). Afterwards: none had been when it was written.
+    bool is_empty() const { return written_ ? !had_data_ : !producer_ && head_.tell() == 0; }
     bool written() const { return written_; }
     // Keeps, from now on, a copy of the data as written, before any filter,
     // that outlives the writing of the stream: for content needed again
@@ -46,12 +50,30 @@ public:
     // The data written since keep_plain_copy; empty when no copy is kept.
     std::string plain_copy();
 
+    typedef boost::function<void(kstd::ISeqStreamOutput&)> data_producer;
+    // Makes the stream produce its data when it is written instead of
+    // holding it: producer writes the data into the sink it is given, in
+    // the middle of the object, so it must not write other objects; the
+    // Length becomes a reference to an object written right after the
+    // stream. Only before any data was written; err_invalid_operation
+    // otherwise, and from output() when data was written through the sink
+    // or the formatter afterwards. An exception from the producer leaves
+    // the object unfinished in the output.
+    void produce_when_written(const data_producer& producer);
+    // Writes the stream, then its Length object when it has one.
+    void output() override;
+
 protected:
     // An empty stream is not written at all.
     bool on_before_output() override;
     void on_output(ObjFmt& fmt) override;
 
 private:
+    // Builds the filter chain from the head down to bottom.
+    void build_chain(kstd::ISeqStreamOutput* bottom);
+    void output_produced(ObjFmt& fmt);
+    void write_filters_and_extension(ObjFmt& fmt);
+
     bool written_ = false;
     bool had_data_ = false;
     std::unique_ptr<kstd::MemoryStreamOutput> memory_;
@@ -62,6 +84,13 @@ private:
     std::unique_ptr<kstd::ISeqStreamOutput> copier_;
     std::string plain_;
     dictionary_extension extension_;
+    // A produced stream: the producer, the stage under the filters that
+    // passes the data on to the output while the stream is written, and
+    // the object holding the Length.
+    data_producer producer_;
+    std::unique_ptr<kstd::ISeqStreamOutput> relay_;
+    std::unique_ptr<IndirectObjectCallback> length_object_;
+    std::uint32_t produced_length_ = 0;
     // Kept after writing, over the closed head, so that a late write fails
     // cleanly instead of reaching freed memory.
     std::unique_ptr<ObjFmtBasic> formatter_;

@@ -666,6 +666,31 @@ void ObjFmtBasic::stream_data(const void* data, std::size_t n)
     run.end();
 }
 
+StreamDataRun::StreamDataRun(ObjFmtBasic& fmt)
+    : fmt_(fmt), start_(fmt.tell()), out_(&fmt.base_output())
+{
+    IStringEncryptor* enc = fmt.encryptor();
+    encrypted_ = enc && enc->encrypting();
+    if (encrypted_)
+        out_ = &enc->begin_data(fmt.base_output());
+}
+
+StreamDataRun::~StreamDataRun()
+{
+    if (encrypted_ && !ended_)
+        fmt_.encryptor()->abandon_data();
+}
+
+std::uint32_t StreamDataRun::end()
+{
+    if (!ended_) {
+        ended_ = true;
+        if (encrypted_)
+            fmt_.encryptor()->end_data();
+    }
+    return fmt_.tell() - start_;
+}
+
 void ObjFmtBasic::check_operator(ContentOp op) const
 {
     if (content_transition(content_state_, op) < 0)

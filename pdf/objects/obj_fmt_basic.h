@@ -348,6 +348,33 @@ private:
     std::uint32_t used_categories_ = 0;
 };
 
+// The data of one stream written piece by piece as it is produced, for
+// streams too large to hold until they are written: the bytes go to the
+// formatter's output unchanged, or in an encrypted document through one
+// cipher run under the current object's key. A run left by an exception is
+// abandoned, so the encryption filter never keeps a target that is gone.
+class StreamDataRun {
+public:
+    explicit StreamDataRun(ObjFmtBasic& fmt);
+    StreamDataRun(const StreamDataRun&) = delete;
+    StreamDataRun& operator=(const StreamDataRun&) = delete;
+    ~StreamDataRun();
+
+    // Where the plain data goes until end().
+    kstd::ISeqStreamOutput& out() { return *out_; }
+    // Finishes the run (AES writes its padded last block) and returns the
+    // number of bytes written to the output since construction: the value
+    // of the stream's /Length.
+    std::uint32_t end();
+
+private:
+    ObjFmtBasic& fmt_;
+    std::uint32_t start_;
+    kstd::ISeqStreamOutput* out_;
+    bool encrypted_;
+    bool ended_ = false;
+};
+
 }  // namespace pdf
 }  // namespace kest
 
