@@ -56,9 +56,13 @@ void cover_page(kest::IDocument& doc)
         {"Color",
          "device, CIE-based, ICC-based and indexed color spaces; gradients, shadings "
          "and tiling patterns"},
+        {"Images", "PNG and JPEG files, masks, transparency and gamma correction"},
         {"Fonts and text",
          "the standard fonts, embedded TrueType subsets, kerning, rendering "
          "modes and the text state"},
+        {"Paragraphs", "wrapping, alignment, fallback fonts, text that flows from box to box"},
+        {"Navigation and encryption",
+         "the contents page's links, the outline, and an encrypted copy of this document"},
     };
     kest::IFont* bold = font(doc, "Helvetica-Bold", 11);
     kest::IFont* body = font(doc, "Helvetica", 11);
@@ -70,12 +74,12 @@ void cover_page(kest::IDocument& doc)
         c.color("f", 0, 0, 0);
         c.text_font(bold);
         c.text(66, y, item[0]);
-        y = paragraph(c, body, 66, y - 15, w - 66 - 60, 14, item[1]) - 10;
+        y = paragraph(c, body, 66, y - 15, w - 66 - 60, 14, item[1]) - 7;
     }
 
     kest::IFont* serif = font_file(doc, dejavu_serif, 10.5);
     c.color("f", 0.2, 0.2, 0.2);
-    paragraph(c, serif, 50, 200, w - 100, 15,
+    paragraph(c, serif, 50, 150, w - 100, 15,
               "Every page of this document was drawn by a short C++ program "
               "(examples/showcase) through the library’s public interface. The text is "
               "real text: search it, select it and copy it in any reader. Fonts are "
