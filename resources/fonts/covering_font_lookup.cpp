@@ -1,25 +1,16 @@
 #include "resources/fonts/covering_font_lookup.h"
 
+#include "resources/fonts/fc_handles.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
-#include <memory>
 #include <strings.h>
 
 namespace kest {
 namespace resources {
 
 namespace {
-
-struct pattern_deleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct charset_deleter {
-    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
-};
-struct font_set_deleter {
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
 
 bool ends_with(const char* s, const char* suffix)
 {
@@ -54,8 +45,8 @@ bool usable(FcPattern* font, std::uint32_t codepoint, FcChar8** file)
 
 std::string find_covering_font_file(std::uint32_t codepoint)
 {
-    std::unique_ptr<FcPattern, pattern_deleter> pattern(FcPatternCreate());
-    std::unique_ptr<FcCharSet, charset_deleter> charset(FcCharSetCreate());
+    fc_pattern_ptr pattern(FcPatternCreate());
+    fc_charset_ptr charset(FcCharSetCreate());
     if (!pattern || !charset || !FcCharSetAddChar(charset.get(), codepoint))
         return std::string();
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset.get());
@@ -64,8 +55,7 @@ std::string find_covering_font_file(std::uint32_t codepoint)
         return std::string();
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcFontSet, font_set_deleter> fonts(
-        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    fc_font_set_ptr fonts(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
     if (!fonts)
         return std::string();
     for (int i = 0; i < fonts->nfont; ++i) {

@@ -1,6 +1,7 @@
 #include "resources/fonts/system_font_lookup.h"
 
 #include "foundation/messages.h"
+#include "resources/fonts/fc_handles.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -41,10 +42,7 @@ const charset_language_entry k_charset_languages[] = {
     {238, "pl"},     // EASTEUROPE
 };
 
-struct pattern_deleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-typedef std::unique_ptr<FcPattern, pattern_deleter> pattern_ptr;
+typedef fc_pattern_ptr pattern_ptr;
 
 // The data of a matched file, read piece by piece on demand as FreeType
 // asks for it. The descriptor points at the open file; close releases it

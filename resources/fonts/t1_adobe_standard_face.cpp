@@ -65,14 +65,8 @@ int T1AdobeStandardFace::char_advance(std::uint32_t code) const
 
 bool T1AdobeStandardFace::has_codepoint(std::uint32_t codepoint) const
 {
-    if (record_.symbolic || codepoint == 0)
-        return false;
-    const std::int64_t wanted = codepoint;
-    const StandardGlyph* begin = record_.glyphs;
-    const StandardGlyph* end = begin + record_.glyph_count;
-    const StandardGlyph* it = std::lower_bound(
-        begin, end, wanted, [](const StandardGlyph& g, std::int64_t v) { return g.codepoint < v; });
-    return it != end && it->codepoint == wanted;
+    // Symbolic faces are looked up by code, not by code point.
+    return !record_.symbolic && find(codepoint) != nullptr;
 }
 
 int T1AdobeStandardFace::gid_advance(std::uint16_t) const
