@@ -5,6 +5,7 @@
 #include "foundation/profile_internal.h"
 #include "foundation/warnings.h"
 #include "pdf/canvas/resource_management.h"
+#include "pdf/objects/real_array.h"
 #include "pdf/objects/resource_ctx.h"
 #include "resources/color/color_space_man_impl.h"
 #include "resources/images/image_man_impl.h"
@@ -44,16 +45,7 @@ void write_interpolate(IDocServices& doc, ObjFmtBasic& b, int interpolate)
 
 void write_decode(ObjFmtBasic& b, const decode_list& d)
 {
-    if (d.count == 0)
-        return;
-    b.name("Decode");
-    b.array_start();
-    for (unsigned i = 0; i < d.count; ++i) {
-        if (i)
-            b.space();
-        b.real(d.values[i]);
-    }
-    b.array_end();
+    real_array_entry(b, "Decode", d.values, d.count);
 }
 
 void write_integer_entry(ObjFmtBasic& b, const char* key, std::uint32_t v)
@@ -148,7 +140,7 @@ void ImageXObject::on_prepare()
         alternate_ =
             doc_.resource_management().image_refs().reference(image_.alternate_for_printing());
     }
-    int cs = image_.color_space();
+    const int cs = image_.color_space();
     if (cs != 0) {
         if (cs_kind(cs) == csk_icc_based && version < 3) {
             switch (doc_.color_space_components(cs)) {
@@ -170,9 +162,8 @@ void ImageXObject::on_prepare()
             device_space_ = cs;
         }
     }
-    const int space = image_.color_space();
     const unsigned components =
-        space != 0 ? unsigned(std::max(1, doc_.color_space_components(space))) : 1u;
+        cs != 0 ? unsigned(std::max(1, doc_.color_space_components(cs))) : 1u;
     if (produce_when_written(image_.width(), image_.height(), components, bits_)) {
         stream_->produce_when_written([this](kstd::ISeqStreamOutput& out) {
             if (!image_.output_data(out, bits_))
@@ -328,16 +319,7 @@ void ImageXObjectMask::write_entries(ObjFmt& fmt)
     write_decode(b, mask_.decode());
     write_interpolate(doc_, b, mask_.interpolate());
     const decode_list& matte = mask_.matte();
-    if (matte.count) {
-        b.name("Matte");
-        b.array_start();
-        for (unsigned i = 0; i < matte.count; ++i) {
-            if (i)
-                b.space();
-            b.real(matte.values[i]);
-        }
-        b.array_end();
-    }
+    real_array_entry(b, "Matte", matte.values, matte.count);
 }
 
 void install_image_resources(IDocServices& doc)

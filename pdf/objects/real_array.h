@@ -28,12 +28,18 @@ inline void real_array(ObjFmtBasic& b, const std::vector<double>& values)
 }
 
 // name, then the array; nothing when values is empty.
-inline void real_array_entry(ObjFmtBasic& b, const char* name, const std::vector<double>& values)
+inline void real_array_entry(ObjFmtBasic& b, const char* name, const double* values,
+                             std::size_t n)
 {
-    if (values.empty())
+    if (n == 0)
         return;
     b.name(name);
-    real_array(b, values);
+    real_array(b, values, n);
+}
+
+inline void real_array_entry(ObjFmtBasic& b, const char* name, const std::vector<double>& values)
+{
+    real_array_entry(b, name, values.data(), values.size());
 }
 
 }  // namespace pdf

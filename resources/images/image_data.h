@@ -19,6 +19,12 @@ namespace kest {
 class IExecContext;
 namespace resources {
 
+// The sample sizes PDF images and masks can have (PDF Reference 4.8.2).
+inline bool is_pdf_sample_size(unsigned bits)
+{
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+}
+
 // A decode array (or a color key mask, or a matte) of at most 8 values.
 template <class T>
 struct value_list {

@@ -476,9 +476,7 @@ bool ImageJPEG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
     if (max_bits < unsigned(header_.precision))
         return false;
-    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
-    in->seek(0, kstd::seek_begin);
-    kstd::copy_stream(*in, out);
+    kstd::copy_stream(*source_.open(), out);
     return true;
 }
 

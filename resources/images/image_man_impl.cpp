@@ -192,8 +192,7 @@ unsigned ImageManImpl::register_image_mask(IImageMask* given)
     const unsigned bits = mask->bits_per_component();
     if (bits == 0)
         throw exception_invalid_value(msg_mask_bpc_undefined());
-    // PDF knows no other sample sizes.
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+    if (!is_pdf_sample_size(bits))
         throw exception_invalid_value(msg_invalid_argument());
     if (!mask->has_source())
         throw exception_invalid_value(msg_mask_data_unspecified());

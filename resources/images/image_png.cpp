@@ -22,30 +22,6 @@ namespace {
 // curve, close to 2.2): a file gamma g is corrected by v^(1/(g x 2.2)).
 const double k_display_gamma = 2.2;
 
-// Writes the samples of rows in pieces of about 4 KiB.
-class RowWriter {
-public:
-    explicit RowWriter(kstd::ISeqStreamOutput& out) : out_(out) {}
-    ~RowWriter() = default;
-    void put(std::uint8_t b)
-    {
-        buf_[n_++] = b;
-        if (n_ == sizeof buf_)
-            flush();
-    }
-    void flush()
-    {
-        if (n_)
-            out_.write(buf_, n_);
-        n_ = 0;
-    }
-
-private:
-    kstd::ISeqStreamOutput& out_;
-    std::uint8_t buf_[4096];
-    std::uint32_t n_ = 0;
-};
-
 // The palette index of pixel x of a row of bit_depth-bit indices.
 inline unsigned palette_index(const std::uint8_t* row, std::uint32_t x, int bit_depth)
 {
@@ -112,27 +88,30 @@ bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
         throw exception_internal_error();
     written_ = true;
     PngDecoder d(source_.open(), false);
-    RowWriter w(out);
     const std::uint32_t width = layout_.width;
     if (!layout_.palette_alpha.empty()) {
         const std::vector<std::uint8_t>& alpha = layout_.palette_alpha;
         const int depth = layout_.bit_depth;
+        std::vector<std::uint8_t> line(width);
         d.decode([&](const std::uint8_t* row) {
             for (std::uint32_t x = 0; x < width; ++x)
-                w.put(alpha[palette_index(row, x, depth)]);
+                line[x] = alpha[palette_index(row, x, depth)];
+            out.write(line.data(), width);
         });
     } else {
         const unsigned bytes = layout_.bit_depth == 16 ? 2 : 1;
         const unsigned pixel = bytes * unsigned(layout_.channels);
         const unsigned keep = (bytes == 2 && max_bits < 16) ? 1 : bytes;
+        std::vector<std::uint8_t> line(std::size_t(width) * keep);
         d.decode([&](const std::uint8_t* row) {
             const std::uint8_t* a = row + pixel - bytes;
+            std::uint8_t* q = line.data();
             for (std::uint32_t x = 0; x < width; ++x, a += pixel)
                 for (unsigned i = 0; i < keep; ++i)
-                    w.put(a[i]);
+                    *q++ = a[i];
+            out.write(line.data(), static_cast<std::uint32_t>(line.size()));
         });
     }
-    w.flush();
     return true;
 }
 
@@ -467,22 +446,24 @@ bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
         const std::uint32_t n = d.row_bytes();
         d.decode([&](const std::uint8_t* row) { out.write(row, n); });
     } else {
-        // Drops the alpha and/or the low bytes of 16-bit samples.
-        RowWriter w(out);
+        // Drops the alpha and/or the low bytes of 16-bit samples, a row at
+        // a time.
         const unsigned bytes = layout_.bit_depth == 16 ? 2 : 1;
         const unsigned colors =
             (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) ? 1 : 3;
         const unsigned pixel = bytes * unsigned(layout_.channels);
         const unsigned keep = reduce ? 1 : bytes;
         const std::uint32_t width = layout_.width;
+        std::vector<std::uint8_t> line(std::size_t(width) * colors * keep);
         d.decode([&](const std::uint8_t* row) {
             const std::uint8_t* p = row;
+            std::uint8_t* q = line.data();
             for (std::uint32_t x = 0; x < width; ++x, p += pixel)
                 for (unsigned c = 0; c < colors; ++c)
                     for (unsigned i = 0; i < keep; ++i)
-                        w.put(p[c * bytes + i]);
+                        *q++ = p[c * bytes + i];
+            out.write(line.data(), static_cast<std::uint32_t>(line.size()));
         });
-        w.flush();
     }
     return true;
 }

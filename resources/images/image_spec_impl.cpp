@@ -27,7 +27,7 @@ void ImageSpecImpl::dimensions(unsigned width, unsigned height)
 
 void ImageSpecImpl::bits_per_component(unsigned bits)
 {
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+    if (!is_pdf_sample_size(bits))
         throw exception_invalid_value(msg_invalid_argument());
     bits_ = bits;
 }

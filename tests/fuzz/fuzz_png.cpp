@@ -9,34 +9,16 @@
 
 #include <folvane/exception.h>
 
-#include "foundation/exec_context.h"
 #include "foundation/profile_internal.h"
+#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
 
 using namespace kest::resources;
 
-namespace {
-
-class NullSink : public kest::kstd::ISeqStreamOutput {
-public:
-    void write(const void*, std::uint32_t n) override { size_ += n; }
-    std::uint32_t tell() const override { return size_; }
-    void flush() override {}
-
-private:
-    std::uint32_t size_ = 0;
-};
-
-kest::ExecContextImpl& context()
-{
-    static kest::profile_ptr profile = kest::create_profile();
-    static kest::ExecContextImpl ctx(kest::profile_internal_ptr(&kest::internal(*profile)));
-    return ctx;
-}
-
-}  // namespace
+using fuzzsupport::context;
+using fuzzsupport::NullSink;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
