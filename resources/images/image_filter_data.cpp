@@ -23,21 +23,21 @@ double resolution(double own, double file, int default_dpi)
 
 ImageFilterData::ImageFilterData(std::unique_ptr<IImageFilter> reader, ImageSpecImpl& def,
                                  IImageMan& man, int default_dpi)
-    : reader_(std::move(reader)),
-      width_(reader_->width()),
-      height_(reader_->height()),
-      color_space_(def.color_space() ? def.color_space() : reader_->color_space()),
-      bits_(reader_->bits_per_component()),
-      dpi_x_(resolution(def.dpi_x(), reader_->dpi_x(), default_dpi)),
-      dpi_y_(resolution(def.dpi_y(), reader_->dpi_y(), default_dpi)),
-      format_(def.format()),
-      alternate_(def.alternate_for_printing()),
-      intent_(def.rendering_intent()),
-      decode_(reader_->decode() ? *reader_->decode() : def.decode()),
-      interpolate_(def.interpolate()),
-      gamma_(def.has_gamma() ? def.gamma() : reader_->gamma()),
-      source_(def.source())
+    : reader_(std::move(reader))
 {
+    width_ = reader_->width();
+    height_ = reader_->height();
+    color_space_ = def.color_space() ? def.color_space() : reader_->color_space();
+    bits_ = reader_->bits_per_component();
+    dpi_x_ = resolution(def.dpi_x(), reader_->dpi_x(), default_dpi);
+    dpi_y_ = resolution(def.dpi_y(), reader_->dpi_y(), default_dpi);
+    format_ = def.format();
+    alternate_ = def.alternate_for_printing();
+    intent_ = def.rendering_intent();
+    decode_ = reader_->decode() ? *reader_->decode() : def.decode();
+    interpolate_ = def.interpolate();
+    gamma_ = def.has_gamma() ? def.gamma() : reader_->gamma();
+    source_ = def.source();
     if (color_space_ == 0)
         throw exception_invalid_value(msg_color_space_unspecified());
     if (def.mask_type() == mask_image) {
@@ -51,13 +51,6 @@ ImageFilterData::ImageFilterData(std::unique_ptr<IImageFilter> reader, ImageSpec
     }
 }
 
-int ImageFilterData::mask_type() const
-{
-    if (image_mask_ != 0)
-        return mask_image;
-    return color_key_.count ? mask_color_key : mask_none;
-}
-
 bool ImageFilterData::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
     if (!reader_)
@@ -65,11 +58,6 @@ bool ImageFilterData::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits
     bool ok = reader_->output_data(out, max_bits);
     reader_.reset();
     return ok;
-}
-
-boost::shared_ptr<kstd::IStreamInput> ImageFilterData::open_input()
-{
-    return source_.open();
 }
 
 }  // namespace resources

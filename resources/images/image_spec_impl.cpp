@@ -70,13 +70,6 @@ void ImageSpecImpl::alternate_for_printing(IImage* image)
     alternate_ = static_cast<int>(id);
 }
 
-int ImageSpecImpl::mask_type() const
-{
-    if (image_mask_ != 0)
-        return mask_image;
-    return color_key_.count ? mask_color_key : mask_none;
-}
-
 void image_source::set_file(const char* name)
 {
     if (!name)
@@ -103,11 +96,6 @@ boost::shared_ptr<kstd::IStreamInput> image_source::open() const
     if (!data)
         throw exception_invalid_value(msg_image_data_unspecified());
     return boost::shared_ptr<kstd::IStreamInput>(new kstd::MemoryStreamInputFromOutput(data));
-}
-
-boost::shared_ptr<kstd::IStreamInput> ImageSpecImpl::open_input()
-{
-    return source().open();
 }
 
 bool ImageSpecImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)

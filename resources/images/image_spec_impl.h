@@ -4,14 +4,14 @@
 #define FOLVANE_RESOURCES_IMAGES_IMAGE_SPEC_IMPL_H
 
 #include "foundation/memory_stream_output.h"
-#include "resources/images/image_data.h"
+#include "resources/images/image_data_base.h"
 
 #include <string>
 
 namespace kest {
 namespace resources {
 
-class ImageSpecImpl : public IImageDef, public IImageData {
+class ImageSpecImpl : public IImageDef, public ImageDataBase {
 public:
     // man finds the images given to alternate_for_printing; it outlives the
     // definition.
@@ -33,30 +33,20 @@ public:
     void image_mask(int mask_id) override { image_mask_ = mask_id; }
     void rendering_intent(int intent) override { intent_ = intent; }
 
-    // IImage
-    unsigned width() const override { return width_; }
-    unsigned height() const override { return height_; }
-    unsigned bits_per_component() const override { return bits_; }
-    double dpi_x() const override { return dpi_x_; }
-    double dpi_y() const override { return dpi_y_; }
+    // The values read back (ImageDataBase), which the setters above hide.
+    using ImageDataBase::alternate_for_printing;
+    using ImageDataBase::bits_per_component;
+    using ImageDataBase::color_key_mask;
+    using ImageDataBase::color_space;
+    using ImageDataBase::decode;
+    using ImageDataBase::format;
+    using ImageDataBase::gamma;
+    using ImageDataBase::image_mask;
+    using ImageDataBase::interpolate;
+    using ImageDataBase::rendering_intent;
 
     // IImageData
-    int format() const override { return format_; }
-    int color_space() const override { return color_space_; }
-    int alternate_for_printing() const override { return alternate_; }
-    int rendering_intent() const override { return intent_; }
-    const decode_list& decode() const override { return decode_; }
-    int interpolate() const override { return interpolate_; }
-    double gamma() const override { return gamma_; }
-    bool has_gamma() const override { return gamma_ >= 1e-8; }
-    int mask_type() const override;
-    const color_key_list& color_key_mask() const override { return color_key_; }
-    int image_mask() const override { return image_mask_; }
     bool output_data(kstd::ISeqStreamOutput& out, unsigned max_bits) override;
-    boost::shared_ptr<kstd::IStreamInput> open_input() override;
-    image_source source() const override { return source_; }
-    void set_id(unsigned id) override { id_ = id; }
-    unsigned id() const override { return id_; }
 
     // For validation by the manager.
     bool has_source() const { return !source_.empty(); }
@@ -68,22 +58,6 @@ public:
 
 private:
     const IImageMan& man_;
-    int format_ = 0;
-    unsigned width_ = 0;
-    unsigned height_ = 0;
-    int color_space_ = 0;
-    unsigned bits_ = 0;
-    double dpi_x_ = 0;
-    double dpi_y_ = 0;
-    double gamma_ = 0;
-    int intent_ = -1;
-    decode_list decode_;
-    int interpolate_ = 2;
-    int alternate_ = 0;
-    color_key_list color_key_;
-    int image_mask_ = 0;
-    unsigned id_ = 0;
-    image_source source_;
     bool indexed_ = false;
 };
 
