@@ -35,16 +35,6 @@ std::string producer_text(bool static_producer)
 
 }  // namespace
 
-std::string pdf_date_now()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local;
-    localtime_r(&now, &local);
-    char buf[32];
-    std::size_t n = std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%S", &local);
-    return std::string(buf, n);
-}
-
 std::string pdf_date(std::time_t t)
 {
     std::tm local;
@@ -74,7 +64,7 @@ file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint3
     kstd::MemoryStreamOutput bytes;
     ObjFmtBasic tokens(bytes);
     tokens.integer(static_cast<std::int32_t>(offset));
-    tokens.name(pdf_date_now().c_str());
+    tokens.name(pdf_date(std::time(nullptr)).c_str());
     tokens.unsigned_int(counter);
     // The identifier feeds the encryption key (PDF Reference 3.5.2): time,
     // offset and counter alone repeat between documents made in the same

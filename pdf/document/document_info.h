@@ -18,17 +18,13 @@ class XRefTable;
 
 typedef std::array<std::uint8_t, 16> file_id;
 
-// "D:YYYYMMDDHHmmSS" of the current local time (no time zone part), one of
-// the inputs of the file identifier.
-std::string pdf_date_now();
-
 // A date of the document information (PDF Reference, 3.8.3): the local
 // time of t as "D:YYYYMMDDHHmmSS" followed by its offset from UTC, "Z" for
 // none, else "+HH'mm'" or "-HH'mm'".
 std::string pdf_date(std::time_t t);
 
 // The file identifier: a fixed value when static_id is set; otherwise the
-// MD5 digest of the output offset, the current time and the object counter
+// MD5 digest of the output offset, the current time (pdf_date) and the object counter
 // formatted as tokens, and 16 bytes from the secure random generator.
 file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint32_t counter);
 

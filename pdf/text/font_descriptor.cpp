@@ -10,8 +10,6 @@
 #include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
 
-#include "foundation/md5.h"
-
 #include <cctype>
 #include <cmath>
 
@@ -39,16 +37,6 @@ std::string subset_tag(const resources::typeface_fingerprint& face,
         tag[i] = static_cast<char>('A' + v % 26);
         v /= 26;
     }
-    return tag;
-}
-
-std::string subset_tag(const std::string& seed)
-{
-    std::uint8_t digest[16];
-    kstd::MD5::digest(seed.data(), seed.size(), digest);
-    std::string tag(7, '+');
-    for (int i = 0; i < 6; ++i)
-        tag[i] = static_cast<char>('A' + digest[i] % 26);
     return tag;
 }
 

@@ -27,6 +27,21 @@ const std::uint16_t k_more_components = 0x0020;
 const std::uint16_t k_we_have_an_x_and_y_scale = 0x0040;
 const std::uint16_t k_we_have_a_two_by_two = 0x0080;
 
+// The bytes of a composite glyph's component record with these flags
+// (TrueType, the glyf table): flags, glyph index, the arguments and the
+// transformation.
+std::uint32_t component_record_size(std::uint16_t flags)
+{
+    std::uint32_t size = 4 + ((flags & k_arg_1_and_2_are_words) ? 4 : 2);
+    if (flags & k_we_have_a_scale)
+        size += 2;
+    if (flags & k_we_have_an_x_and_y_scale)
+        size += 4;
+    if (flags & k_we_have_a_two_by_two)
+        size += 8;
+    return size;
+}
+
 // Adds the components of a composite glyph that are not in kept yet to kept
 // and to pending. A record that runs past the glyph's bytes is refused.
 void collect_components(const byte_view& glyph, GlyphSet& kept, std::vector<std::uint16_t>& pending)
@@ -42,13 +57,7 @@ void collect_components(const byte_view& glyph, GlyphSet& kept, std::vector<std:
         const std::uint16_t index = get_u16(glyph.data + pos + 2);
         if (kept.insert(index))
             pending.push_back(index);
-        std::uint32_t size = 4 + ((flags & k_arg_1_and_2_are_words) ? 4 : 2);
-        if (flags & k_we_have_a_scale)
-            size += 2;
-        if (flags & k_we_have_an_x_and_y_scale)
-            size += 4;
-        if (flags & k_we_have_a_two_by_two)
-            size += 8;
+        const std::uint32_t size = component_record_size(flags);
         if (glyph.size - pos < size)
             throw exception_invalid_input(msg_truetype_cannot_read_table());
         pos += size;
@@ -69,14 +78,7 @@ void renumber_components(std::vector<std::uint8_t>& glyph, const std::vector<std
         const std::uint16_t index = get_u16(&glyph[pos + 2]);
         const std::int32_t to = index < new_of.size() ? new_of[index] : -1;
         put_u16(&glyph[pos + 2], to < 0 ? 0u : static_cast<std::uint32_t>(to));
-        std::size_t size = 4 + ((flags & k_arg_1_and_2_are_words) ? 4 : 2);
-        if (flags & k_we_have_a_scale)
-            size += 2;
-        if (flags & k_we_have_an_x_and_y_scale)
-            size += 4;
-        if (flags & k_we_have_a_two_by_two)
-            size += 8;
-        pos += size;
+        pos += component_record_size(flags);
         if (!(flags & k_more_components))
             return;
     }
