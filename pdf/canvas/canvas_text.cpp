@@ -181,15 +181,10 @@ void show_simple(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
     // font's advance decodes them, so that the text is drawn as wide as it
     // is measured. A font in its own encoding (no converter) is measured
     // without kerning, and drawn so.
-    kstd::Converter* conv = fonts.kerning() && n > 1 ? dict.converter() : nullptr;
-    if (conv) {
+    if (fonts.kerning() && n > 1 && dict.converter()) {
         s.codepoints.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            const char byte = static_cast<char>(bytes[i]);
-            const char* pos = &byte;
-            conv->reset();
-            s.codepoints.push_back(static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1)));
-        }
+        for (std::size_t i = 0; i < n; ++i)
+            s.codepoints.push_back(dict.codepoint_of(bytes[i]));
         resources::IFontEx& font = r.font();
         const double factor = -1000.0 / font.size();
         for (std::size_t i = 1; i < n; ++i) {

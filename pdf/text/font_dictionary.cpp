@@ -71,17 +71,10 @@ protected:
     {
         const resources::ITypeface& face = dict.typeface();
         const std::int32_t upem = face.metrics().units_per_em;
-        kstd::Converter* conv = dict.converter();
         b.name("Widths");
         b.array_start();
         for (int c = first; c <= last; ++c) {
-            std::uint32_t code = static_cast<std::uint32_t>(c);
-            if (conv) {
-                conv->reset();
-                const char byte = static_cast<char>(c);
-                const char* pos = &byte;
-                code = static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1));
-            }
+            const std::uint32_t code = dict.codepoint_of(static_cast<unsigned char>(c));
             b.integer(glyph_space(face.char_advance(code), upem));
             b.space();
         }
@@ -298,14 +291,25 @@ void FontDictionary::check_code(unsigned char code)
     // which the conversion has reported already.
     if (code == 0x1A)
         return;
+    const std::uint32_t c = codepoint_of(code);
+    if (!typeface_.has_char(c))
+        report_unshown(c);
+}
+
+std::uint32_t FontDictionary::codepoint_of(unsigned char code)
+{
+    if (decoded_[code])
+        return codepoints_[code];
     std::uint32_t c = code;
     if (kstd::Converter* conv = converter()) {
+        conv->reset();
         const char byte = static_cast<char>(code);
         const char* pos = &byte;
         c = static_cast<std::uint32_t>(conv->next_codepoint(pos, &byte + 1));
     }
-    if (!typeface_.has_char(c))
-        report_unshown(c);
+    decoded_.set(code);
+    codepoints_[code] = c;
+    return c;
 }
 
 bool FontDictionary::on_before_output()

@@ -11,6 +11,7 @@
 #include "resources/fonts/typeface.h"
 #include "resources/fonts/used_glyphs.h"
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,9 @@ public:
     FontDescriptor* descriptor() const { return descriptor_.get(); }
     // The converter of the dictionary's encoding, or null.
     kstd::Converter* converter() { return converter_.acquire(); }
+    // The character a code of a simple font stands for: decoded with the
+    // converter once per code and kept; the code itself without one.
+    std::uint32_t codepoint_of(unsigned char code);
     // Reports a character that text output could not show with this font
     // (the face has no glyph for it, or the code page no code), once per
     // character.
@@ -120,6 +124,8 @@ private:
     int id_;
     std::set<std::uint32_t> unshown_;
     std::bitset<256> checked_;
+    std::bitset<256> decoded_;
+    std::array<std::uint32_t, 256> codepoints_{};
 };
 
 }  // namespace pdf
