@@ -22,35 +22,17 @@ void GuardedStreamOutput::record() noexcept
 
 void GuardedStreamOutput::write(const void* data, std::uint32_t n)
 {
-    check();
-    try {
-        target_->write(data, n);
-    } catch (...) {
-        record();
-        throw;
-    }
+    guarded([&] { target_->write(data, n); });
 }
 
 void GuardedStreamOutput::flush()
 {
-    check();
-    try {
-        target_->flush();
-    } catch (...) {
-        record();
-        throw;
-    }
+    guarded([&] { target_->flush(); });
 }
 
 void GuardedStreamOutput::close()
 {
-    check();
-    try {
-        target_->close();
-    } catch (...) {
-        record();
-        throw;
-    }
+    guarded([&] { target_->close(); });
 }
 
 }  // namespace kstd

@@ -38,6 +38,18 @@ public:
 private:
     // Keeps the exception being handled as the first failure.
     void record() noexcept;
+    // Runs f on the target unless it failed before; keeps what f throws.
+    template <class F>
+    void guarded(F f)
+    {
+        check();
+        try {
+            f();
+        } catch (...) {
+            record();
+            throw;
+        }
+    }
 
     boost::shared_ptr<ISeqStreamOutputControl> target_;
     std::exception_ptr failure_;

@@ -180,7 +180,7 @@ TEST(EncryptionFilter, StringsAndStreamDataOfAnObjectUseItsKey)
     EXPECT_EQ("(" + cipher + ")", written([&] { b.literal_string("ab)c", 4); }));
     EXPECT_EQ("(" + cipher + ")", written([&] { b.text_string("ab)c", 4, true); }));
     EXPECT_EQ("<" + hex(cipher) + ">", written([&] { b.hex_string("ab)c", 4); }));
-    EXPECT_EQ("<" + hex(cipher) + ">", written([&] { b.encrypted_hex_string("ab)c", 4); }));
+    EXPECT_EQ("<" + hex(cipher) + ">", written([&] { b.hex_string("ab)c", 4); }));
     EXPECT_EQ("<" + hex(cipher) + ">", written([&] {
                   const std::uint16_t units[] = {0x6162, 0x2963};
                   b.hex_utf16(units, 2);

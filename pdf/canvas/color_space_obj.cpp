@@ -193,7 +193,7 @@ void ColorSpaceObj::on_output(ObjFmt& fmt)
             // is completed with zeros rather than leaving a reader short.
             std::vector<std::uint8_t> table(cs.lookup());
             table.resize(m * (hival + 1), 0);
-            b.encrypted_hex_string(table.data(), table.size());
+            b.hex_string(table.data(), table.size());
             cs.release_lookup();
             break;
         }

@@ -608,11 +608,6 @@ void ObjFmtBasic::hex_string(const void* data, std::size_t n)
     put('>');
 }
 
-void ObjFmtBasic::encrypted_hex_string(const void* data, std::size_t n)
-{
-    hex_string(data, n);
-}
-
 void ObjFmtBasic::hex_integer(std::uint32_t value, int n)
 {
     std::uint8_t bytes[4];

@@ -281,8 +281,6 @@ public:
     // encrypted; inside an encrypted document's objects the bytes are
     // encrypted first, as every string there must be.
     void hex_string(const void* data, std::size_t n);
-    // The same: the bytes are encrypted first in an encrypted document.
-    void encrypted_hex_string(const void* data, std::size_t n);
     // "<" the low n bytes of value, most significant first ">".
     void hex_integer(std::uint32_t value, int n);
     // "<" "%04x" per unit ">".

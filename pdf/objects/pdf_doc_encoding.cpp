@@ -13,7 +13,8 @@ namespace {
 
 // Codes 0x18 to 0x1F: the spacing accents.
 const std::uint16_t k_accents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
-// Codes 0x80 to 0xA0 (0x9F has no character, written 0 here).
+// Codes 0x80 to 0xA0 (0x9F has no character, written 0 here: no character
+// 0 reaches the search).
 const std::uint16_t k_high[33] = {
     0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
     0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
@@ -39,7 +40,7 @@ bool pdf_doc_byte(std::uint32_t c, std::uint8_t& byte)
         }
     }
     for (unsigned k = 0; k < 33; ++k) {
-        if (k_high[k] != 0 && k_high[k] == c) {
+        if (k_high[k] == c) {
             byte = static_cast<std::uint8_t>(0x80 + k);
             return true;
         }
@@ -57,14 +58,10 @@ std::string to_pdf_doc_encoding(const std::string& text, const char* encoding)
     std::vector<char16_t> units;
     to_utf16(conv, text.data(), text.data() + text.size(), units);
     for (std::size_t i = 0; i < units.size(); ++i) {
-        std::uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        }
+        // No character outside the Basic Multilingual Plane, nor a
+        // surrogate, has a PDFDocEncoding byte.
         std::uint8_t b;
-        if (!pdf_doc_byte(c, b))
+        if (!pdf_doc_byte(units[i], b))
             kstd::throw_icu_failure(U_INVALID_CHAR_FOUND);
         out.push_back(static_cast<char>(b));
     }
