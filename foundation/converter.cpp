@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -25,9 +26,78 @@ void throw_icu_failure(int status)
         msg_icu_failed(status, u_errorName(static_cast<UErrorCode>(status))));
 }
 
+namespace {
+
+// The characters below U+0080 that the converter writes as their own byte
+// and reads back from it, found by converting all of them both ways from
+// its fresh state with its default callbacks; the converter is reset after.
+// Only encodings without shift states qualify (in ISO-2022 or UTF-7 an
+// ASCII byte may switch the meaning of those after it), and only those that
+// give one unit per byte and one byte per unit here.
+void probe_ascii(UConverter* cnv, std::uint64_t (&mask)[2]) noexcept
+{
+    switch (ucnv_getType(cnv)) {
+    case UCNV_SBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_UTF8:
+    case UCNV_US_ASCII:
+        break;
+    default:
+        return;
+    }
+    char bytes[128];
+    UChar units[128];
+    for (int i = 0; i < 128; ++i) {
+        bytes[i] = static_cast<char>(i);
+        units[i] = static_cast<UChar>(i);
+    }
+    char encoded[2 * sizeof(bytes)];
+    UChar decoded[2 * sizeof(bytes)];
+    UErrorCode status = U_ZERO_ERROR;
+    std::int32_t n = ucnv_fromUChars(cnv, encoded, sizeof(encoded), units, 128, &status);
+    ucnv_reset(cnv);
+    if (U_FAILURE(status) || n != 128)
+        return;
+    n = ucnv_toUChars(cnv, decoded, 2 * sizeof(bytes), bytes, 128, &status);
+    ucnv_reset(cnv);
+    if (U_FAILURE(status) || n != 128)
+        return;
+    for (int c = 0; c < 128; ++c) {
+        if (static_cast<unsigned char>(encoded[c]) == c && decoded[c] == c)
+            mask[c >> 6] |= std::uint64_t(1) << (c & 63);
+    }
+}
+
+}  // namespace
+
 Converter::Converter(UConverter* adopted) noexcept
     : cnv_(adopted), utf8_(ucnv_getType(adopted) == UCNV_UTF8)
 {
+    probe_ascii(adopted, ascii_);
+    all_ascii_ = ascii_[0] == ~std::uint64_t(0) && ascii_[1] == ~std::uint64_t(0);
+}
+
+bool Converter::passes_unchanged(const char* begin, std::size_t n) const
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
+    if (all_ascii_) {
+        std::uint64_t high = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            high |= word;
+        }
+        for (; i < n; ++i)
+            high |= p[i];
+        return (high & 0x8080808080808080ull) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] >= 0x80 || !(ascii_[p[i] >> 6] >> (p[i] & 63) & 1))
+            return false;
+    }
+    return true;
 }
 
 Converter::Converter(const char* name) : cnv_(nullptr)
@@ -38,6 +108,9 @@ Converter::Converter(const char* name) : cnv_(nullptr)
         throw_icu_failure(status);
     std::swap(cnv_, opened->cnv_);
     utf8_ = opened->utf8_;
+    ascii_[0] = opened->ascii_[0];
+    ascii_[1] = opened->ascii_[1];
+    all_ascii_ = opened->all_ascii_;
 }
 
 std::optional<Converter> Converter::try_open(const char* name, int& status) noexcept
@@ -66,7 +139,8 @@ Converter::~Converter()
 }
 
 Converter::Converter(Converter&& other) noexcept
-    : cnv_(other.cnv_), utf8_(other.utf8_), utf8_clean_(other.utf8_clean_)
+    : cnv_(other.cnv_), utf8_(other.utf8_), utf8_clean_(other.utf8_clean_),
+      ascii_{other.ascii_[0], other.ascii_[1]}, all_ascii_(other.all_ascii_)
 {
     other.cnv_ = nullptr;
     other.utf8_ = false;
@@ -80,6 +154,9 @@ Converter& Converter::operator=(Converter&& other) noexcept
         cnv_ = other.cnv_;
         utf8_ = other.utf8_;
         utf8_clean_ = other.utf8_clean_;
+        ascii_[0] = other.ascii_[0];
+        ascii_[1] = other.ascii_[1];
+        all_ascii_ = other.all_ascii_;
         other.cnv_ = nullptr;
         other.utf8_ = false;
     }

@@ -92,6 +92,12 @@ public:
     const char* name() const;
     // True for a converter of UTF-8 (decoded by next_codepoint itself).
     bool is_utf8() const { return utf8_; }
+    // True when every byte of [begin, begin + n) is a character below
+    // U+0080 that this encoding writes as the one byte of the same value,
+    // both ways and with no shift state: such text converts between two
+    // such encodings unchanged. (Most code pages give all of ASCII; Adobe's
+    // standard encoding, for one, puts quotes at 0x27 and 0x60.)
+    bool passes_unchanged(const char* begin, std::size_t n) const;
     // The underlying converter, for calls this class does not wrap. Owned by
     // this object; never null on an open converter.
     UConverter* handle() const;
@@ -107,6 +113,9 @@ private:
     // failure, until reset).
     bool utf8_ = false;
     bool utf8_clean_ = true;
+    // Bit c of the characters below U+0080 that convert to byte c and back.
+    std::uint64_t ascii_[2] = {0, 0};
+    bool all_ascii_ = false;
 };
 
 // An encoding name and the converter for it, opened on the first acquire.

@@ -465,6 +465,66 @@ TEST(Converter, BulkConversionsCrossBufferBoundaries)
         0x50004);
 }
 
+// passes_unchanged lets text skip both conversions: it may only say yes
+// for text that the full round trip leaves exactly as it is.
+TEST(Converter, PassesUnchangedOnlyWhatConvertsToItself)
+{
+    std::vector<std::string> names;
+    for (const Row& row : k_rows)
+        names.push_back(row.key);
+    for (const char* extra : {"ISO-2022-JP", "UTF-7", "UTF-16BE", "ibm-037", "Shift_JIS"})
+        names.push_back(extra);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Converter conv(name.c_str());
+        for (int c = 0; c < 256; ++c) {
+            const char byte = static_cast<char>(c);
+            if (!conv.passes_unchanged(&byte, 1))
+                continue;
+            ASSERT_LT(c, 0x80);
+            std::vector<char16_t> units;
+            to_utf16(conv, &byte, &byte + 1, units);
+            ASSERT_EQ(std::vector<char16_t>(1, static_cast<char16_t>(c)), units);
+            bytes_t back;
+            from_utf16(name.c_str(), units.data(), units.data() + 1, back);
+            ASSERT_EQ(bytes_t(1, static_cast<unsigned char>(c)), back);
+        }
+    }
+    struct Case {
+        const char* encoding;
+        std::string text;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"utf-8", "Account line 0042, status ok", true},
+        {"utf-8", std::string("a\0b", 3), true},
+        {"utf-8", "caf\xC3\xA9", false},
+        {"windows-1252", "x", true},
+        {"windows-1252", "", true},
+        // Adobe's standard encoding has quotes at 0x27 and 0x60.
+        {"ibm-1276_P100-1995", "its", true},
+        {"ibm-1276_P100-1995", "it's", false},
+        {"ibm-1276_P100-1995", "`a", false},
+        // An ASCII byte can switch the state of these.
+        {"ISO-2022-JP", "abc", false},
+        {"UTF-7", "abc", false},
+        {"UTF-16BE", "abc", false},
+        {"ibm-037", "abc", false},  // EBCDIC
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + c.text);
+        Converter conv(c.encoding);
+        EXPECT_EQ(c.unchanged, conv.passes_unchanged(c.text.data(), c.text.size()));
+    }
+    // A moved converter keeps what it knows.
+    Converter a("windows-1252");
+    Converter b(std::move(a));
+    EXPECT_TRUE(b.passes_unchanged("abc", 3));
+    Converter d("ibm-1276_P100-1995");
+    d = std::move(b);
+    EXPECT_TRUE(d.passes_unchanged("it's", 4));
+}
+
 TEST(Converter, BulkConversionFailureLeavesConverterUsable)
 {
     Converter utf8("utf-8");

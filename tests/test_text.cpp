@@ -606,6 +606,11 @@ TEST(TextReaders, PdftotextGivesBackEveryLine)
          "Latin \xc4\x80\xc4\x9b\xc7\x85 \xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 "
          "\xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c "
          "\xe2\x88\x91\xe2\x88\x9a\xe2\x88\x9e\xe2\x89\xa4"},
+        // Text of ASCII alone skips both conversions where the font's code
+        // page writes it unchanged; Adobe's standard encoding does not for
+        // ' and ` (quoteright and quoteleft sit at 0x27 and 0x60).
+        {"standard;name=Helvetica;size=11;enc=windows-1252", "Plain ASCII, it's `quoted`"},
+        {"standard;name=Times-Roman;size=11", "Plain ASCII, it's `quoted`"},
     };
     written w =
         write_doc("lines", {{"text.encoding", "utf-8"}, {"text.kerning", "1"}}, [&](IDocument& d) {

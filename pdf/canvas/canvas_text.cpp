@@ -419,7 +419,9 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
         std::size_t n = static_cast<std::size_t>(end - begin);
         const std::string& te = fonts.text_encoding();
         const char* font_encoding = r.font().encoding_name();
-        if (!te.empty() && *font_encoding && fonts.canonical_text_encoding() != font_encoding) {
+        if (!te.empty() && *font_encoding && fonts.canonical_text_encoding() != font_encoding &&
+            !(fonts.text_converter()->passes_unchanged(begin, n) &&
+              dict.converter()->passes_unchanged(begin, n))) {
             s.units.clear();
             s.bytes.clear();
             kstd::to_utf16(*fonts.text_converter(), begin, end, s.units);
