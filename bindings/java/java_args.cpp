@@ -5,59 +5,55 @@
 #include <cstring>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kest {
 namespace java {
 
 namespace {
 
-// Modified UTF-8 differs from UTF-8 only in C0 80 (NUL) and in the ED A0..
-// ED BF sequences of surrogates.
-bool is_plain_utf8(const char* s)
+// UTF-16 to UTF-8 into out (room for three bytes a unit); returns the end.
+// Eight units at a time while they are ASCII.
+char* encode_utf8(const jchar* units, jsize n, char* out)
 {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-        if ((*p == 0xED && (p[1] & 0xE0) == 0xA0) || (*p == 0xC0 && p[1] == 0x80))
-            return false;
-    }
-    return true;
-}
-
-unsigned decode3(const unsigned char* p)
-{
-    return (unsigned(p[0] & 0x0F) << 12) | (unsigned(p[1] & 0x3F) << 6) | unsigned(p[2] & 0x3F);
-}
-
-// Joins surrogate pairs into 4-byte sequences; NUL (C0 80) ends the text,
-// as it would for a C string. A lone surrogate stays as it is.
-std::string to_utf8(const char* s)
-{
-    std::string out;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        if (p[0] == 0xC0 && p[1] == 0x80)
+    jsize i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
             break;
-        if (p[0] == 0xED && (p[1] & 0xF0) == 0xA0 && (p[2] & 0xC0) == 0x80 && p[3] == 0xED &&
-            (p[4] & 0xF0) == 0xB0 && (p[5] & 0xC0) == 0x80) {
-            unsigned hi = decode3(p), lo = decode3(p + 3);
-            unsigned cp = 0x10000 + ((hi - 0xD800) << 10) + (lo - 0xDC00);
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-            p += 6;
-            continue;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, zero));
+        out += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        unsigned c = units[i];
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 &&
+                   units[i + 1] < 0xE000) {
+            unsigned cp = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
-        out += static_cast<char>(*p++);
     }
     return out;
 }
 
 }  // namespace
-
-StringArg::~StringArg()
-{
-    if (chars_)
-        env_->ReleaseStringUTFChars(string_, chars_);
-}
 
 bool StringArg::acquire(JNIEnv* env, jstring s)
 {
@@ -68,30 +64,25 @@ bool StringArg::acquire(JNIEnv* env, jstring s)
         raise_plain(env, "java/lang/IllegalArgumentException", "String argument expected.");
         return false;
     }
-    const jsize bytes = env->GetStringUTFLength(s);
-    if (bytes < k_inline) {
-        env->GetStringUTFRegion(s, 0, env->GetStringLength(s), inline_);
-        if (env->ExceptionCheck())
-            return false;
-        inline_[bytes] = '\0';
-        text_ = inline_;
-    } else {
-        chars_ = env->GetStringUTFChars(s, nullptr);
-        if (!chars_)
-            return false;
-        env_ = env;
-        string_ = s;
-        text_ = chars_;
-    }
-    if (!is_plain_utf8(text_)) {
-        try {
-            converted_ = to_utf8(text_);
-        } catch (const std::bad_alloc&) {
+    const jsize n = env->GetStringLength(s);
+    jchar* units = units_;
+    char* out = inline_;
+    if (n > k_inline_units) {
+        // The units and, behind them, the bytes: three a unit at most.
+        const std::size_t bytes = static_cast<std::size_t>(n) * (sizeof(jchar) + 3) + 1;
+        heap_.reset(new (std::nothrow) char[bytes]);
+        if (!heap_) {
             raise_clearing(env, "java/lang/OutOfMemoryError", "string memory allocation failed");
             return false;
         }
-        text_ = converted_.c_str();
+        units = reinterpret_cast<jchar*>(heap_.get());
+        out = heap_.get() + static_cast<std::size_t>(n) * sizeof(jchar);
     }
+    env->GetStringRegion(s, 0, n, units);
+    if (env->ExceptionCheck())
+        return false;
+    *encode_utf8(units, n, out) = '\0';
+    text_ = out;
     return true;
 }
 

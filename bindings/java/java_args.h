@@ -18,34 +18,32 @@ namespace java {
 // The class java/lang/String, looked up once when the module is loaded.
 jclass string_class();
 
-// A String parameter as nul-terminated UTF-8. The JVM hands out modified
-// UTF-8; the rare text that differs from UTF-8 (a supplementary character,
-// an embedded NUL) is copied into standard UTF-8, everything else is passed
-// as the JVM's own bytes. Short texts (a line of a report) are copied into
-// a buffer on the stack, which spares the JVM's allocation of a copy and
-// its release on every call.
+// A String parameter as nul-terminated UTF-8. The characters are copied out
+// of the JVM as UTF-16 (for a line of a report into a buffer on the stack,
+// which spares the JVM's allocation of a copy and its release) and encoded
+// here: a surrogate pair becomes the four bytes of its character, a lone
+// surrogate keeps its three-byte form, and U+0000 ends the text, as it
+// would in a C string.
 class StringArg {
 public:
     StringArg() = default;
     StringArg(const StringArg&) = delete;
     StringArg& operator=(const StringArg&) = delete;
-    ~StringArg();
 
     // False when a Java exception was raised: IllegalArgumentException
-    // "String argument expected." for an object that is not a String, or
-    // the JVM's own. A null String gives a null text.
+    // "String argument expected." for an object that is not a String,
+    // OutOfMemoryError "string memory allocation failed", or the JVM's own.
+    // A null String gives a null text.
     bool acquire(JNIEnv* env, jstring s);
     const char* c_str() const { return text_; }
 
 private:
-    static const jsize k_inline = 512;
+    static const jsize k_inline_units = 256;
 
-    JNIEnv* env_ = nullptr;
-    jstring string_ = nullptr;
-    const char* chars_ = nullptr;
     const char* text_ = nullptr;
-    std::string converted_;
-    char inline_[k_inline];
+    std::unique_ptr<char[]> heap_;
+    jchar units_[k_inline_units];
+    char inline_[3 * k_inline_units + 1];
 };
 
 // How Java array types are read and written.

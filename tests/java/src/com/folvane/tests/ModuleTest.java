@@ -247,6 +247,53 @@ class ModuleTest {
     assertTrue(text.contains("Straße Съешь"), text);
   }
 
+  // Strings go to the library as UTF-8 and come back in its messages:
+  // lengths around the eight-unit blocks and the buffer on the stack (256
+  // units), characters of one to four bytes at block edges, a pair split
+  // across the buffer's edge, lone surrogates (kept in their three-byte
+  // form, so they come back) and U+0000, which ends the text.
+  @Test
+  void stringsReachTheLibraryAsUtf8() {
+    String[][] cases = {
+      {"", ""},
+      {"abcdefg", "abcdefg"},
+      {"abcdefgh", "abcdefgh"},
+      {"abcdefghi", "abcdefghi"},
+      {"abcdefg\u00e9xyz", "abcdefg\u00e9xyz"},
+      {"abcdefgh\u20acxyz", "abcdefgh\u20acxyz"},
+      {"\uD834\uDD1Eabcdefgh", "\uD834\uDD1Eabcdefgh"},
+      {"x".repeat(255), "x".repeat(255)},
+      {"x".repeat(256), "x".repeat(256)},
+      {"x".repeat(257), "x".repeat(257)},
+      {"x".repeat(255) + "\uD834\uDD1E" + "y", "x".repeat(255) + "\uD834\uDD1Ey"},
+      {"\u00e5".repeat(1000) + "\uD834\uDD1E", "\u00e5".repeat(1000) + "\uD834\uDD1E"},
+      {"lone \uD800 and \uDC00 and \uDBFF", "lone \uD800 and \uDC00 and \uDBFF"},
+      {"pair reversed \uDD1E\uD834.", "pair reversed \uDD1E\uD834."},
+      {"before\u0000after", "before"},
+      {"x".repeat(300) + "\u0000after", "x".repeat(300)},
+    };
+    try (Profile p = folvane.create_profile()) {
+      for (String[] c : cases) {
+        FolvaneException e =
+            assertThrows(FolvaneException.class, () -> p.set("no." + c[0], "1"));
+        assertEquals(
+            "05-50006 Unknown profile option 'no." + c[1] + "'.\n",
+            e.getMessage(),
+            () -> "length " + c[0].length());
+      }
+    }
+    // The library measures what it was given: the same characters through
+    // a font give the same width whichever way the text was split.
+    try (Document doc = folvane.create_file(dir.resolve("strings.pdf").toString())) {
+      Font dejavu = doc.font_load(SameCalls.DEJAVU);
+      String mixed = "Stra\u00dfe \u0421\u044a\u0435\u0448\u044c \uD834\uDD1E ok";
+      double sum = 0;
+      for (int i = 0; i < mixed.length(); i = mixed.offsetByCodePoints(i, 1))
+        sum += dejavu.advance(mixed.substring(i, mixed.offsetByCodePoints(i, 1)));
+      assertEquals(sum, dejavu.advance(mixed), 1e-9);
+    }
+  }
+
   @Test
   void fonts() {
     try (Document doc = folvane.create_file(dir.resolve("fonts.pdf").toString())) {
