@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -34,7 +35,7 @@ namespace {
 // Only encodings without shift states qualify (in ISO-2022 or UTF-7 an
 // ASCII byte may switch the meaning of those after it), and only those that
 // give one unit per byte and one byte per unit here.
-void probe_ascii(UConverter* cnv, std::uint64_t (&mask)[2]) noexcept
+void probe_ascii(UConverter* cnv, std::array<unsigned char, 256>& unchanged) noexcept
 {
     switch (ucnv_getType(cnv)) {
     case UCNV_SBCS:
@@ -65,7 +66,7 @@ void probe_ascii(UConverter* cnv, std::uint64_t (&mask)[2]) noexcept
         return;
     for (int c = 0; c < 128; ++c) {
         if (static_cast<unsigned char>(encoded[c]) == c && decoded[c] == c)
-            mask[c >> 6] |= std::uint64_t(1) << (c & 63);
+            unchanged[c] = 1;
     }
 }
 
@@ -74,8 +75,8 @@ void probe_ascii(UConverter* cnv, std::uint64_t (&mask)[2]) noexcept
 Converter::Converter(UConverter* adopted) noexcept
     : cnv_(adopted), utf8_(ucnv_getType(adopted) == UCNV_UTF8)
 {
-    probe_ascii(adopted, ascii_);
-    all_ascii_ = ascii_[0] == ~std::uint64_t(0) && ascii_[1] == ~std::uint64_t(0);
+    probe_ascii(adopted, unchanged_);
+    all_ascii_ = std::count(unchanged_.begin(), unchanged_.end(), 1) == 128;
 }
 
 bool Converter::passes_unchanged(const char* begin, std::size_t n) const
@@ -93,11 +94,11 @@ bool Converter::passes_unchanged(const char* begin, std::size_t n) const
             high |= p[i];
         return (high & 0x8080808080808080ull) == 0;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (p[i] >= 0x80 || !(ascii_[p[i] >> 6] >> (p[i] & 63) & 1))
-            return false;
-    }
-    return true;
+    // Without a branch a byte: text is usually all of one kind.
+    unsigned all = 1;
+    for (std::size_t i = 0; i < n; ++i)
+        all &= unchanged_[p[i]];
+    return all != 0;
 }
 
 Converter::Converter(const char* name) : cnv_(nullptr)
@@ -108,8 +109,7 @@ Converter::Converter(const char* name) : cnv_(nullptr)
         throw_icu_failure(status);
     std::swap(cnv_, opened->cnv_);
     utf8_ = opened->utf8_;
-    ascii_[0] = opened->ascii_[0];
-    ascii_[1] = opened->ascii_[1];
+    unchanged_ = opened->unchanged_;
     all_ascii_ = opened->all_ascii_;
 }
 
@@ -140,7 +140,7 @@ Converter::~Converter()
 
 Converter::Converter(Converter&& other) noexcept
     : cnv_(other.cnv_), utf8_(other.utf8_), utf8_clean_(other.utf8_clean_),
-      ascii_{other.ascii_[0], other.ascii_[1]}, all_ascii_(other.all_ascii_)
+      unchanged_(other.unchanged_), all_ascii_(other.all_ascii_)
 {
     other.cnv_ = nullptr;
     other.utf8_ = false;
@@ -154,8 +154,7 @@ Converter& Converter::operator=(Converter&& other) noexcept
         cnv_ = other.cnv_;
         utf8_ = other.utf8_;
         utf8_clean_ = other.utf8_clean_;
-        ascii_[0] = other.ascii_[0];
-        ascii_[1] = other.ascii_[1];
+        unchanged_ = other.unchanged_;
         all_ascii_ = other.all_ascii_;
         other.cnv_ = nullptr;
         other.utf8_ = false;

@@ -4,6 +4,7 @@
 #ifndef FOLVANE_FOUNDATION_CONVERTER_H
 #define FOLVANE_FOUNDATION_CONVERTER_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -113,8 +114,9 @@ private:
     // failure, until reset).
     bool utf8_ = false;
     bool utf8_clean_ = true;
-    // Bit c of the characters below U+0080 that convert to byte c and back.
-    std::uint64_t ascii_[2] = {0, 0};
+    // 1 at c for the characters below U+0080 that convert to byte c and
+    // back, 0 elsewhere (all bytes from 0x80 up).
+    std::array<unsigned char, 256> unchanged_{};
     bool all_ascii_ = false;
 };
 

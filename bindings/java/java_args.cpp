@@ -78,9 +78,8 @@ bool StringArg::acquire(JNIEnv* env, jstring s)
         units = reinterpret_cast<jchar*>(heap_.get());
         out = heap_.get() + static_cast<std::size_t>(n) * sizeof(jchar);
     }
+    // The whole string from 0 to its length: the copy cannot fail.
     env->GetStringRegion(s, 0, n, units);
-    if (env->ExceptionCheck())
-        return false;
     *encode_utf8(units, n, out) = '\0';
     text_ = out;
     return true;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace kest {
 namespace java {
@@ -50,18 +51,18 @@ private:
 template <class JArray>
 struct array_traits;
 
-#define FOLVANE_JAVA_ARRAY_TRAITS(JArray, JElem, Name)                  \
-    template <>                                                         \
-    struct array_traits<JArray> {                                       \
-        typedef JElem element;                                          \
-        static JElem* get(JNIEnv* env, JArray a)                        \
-        {                                                               \
-            return env->Get##Name##ArrayElements(a, nullptr);           \
-        }                                                               \
-        static void release(JNIEnv* env, JArray a, JElem* e, jint mode) \
-        {                                                               \
-            env->Release##Name##ArrayElements(a, e, mode);              \
-        }                                                               \
+#define FOLVANE_JAVA_ARRAY_TRAITS(JArray, JElem, Name)                                      \
+    template <>                                                                             \
+    struct array_traits<JArray> {                                                           \
+        typedef JElem element;                                                              \
+        static void get(JNIEnv* env, JArray a, jsize n, JElem* to)                          \
+        {                                                                                   \
+            env->Get##Name##ArrayRegion(a, 0, n, to);                                       \
+        }                                                                                   \
+        static void set(JNIEnv* env, JArray a, jsize n, const JElem* from)                  \
+        {                                                                                   \
+            env->Set##Name##ArrayRegion(a, 0, n, from);                                     \
+        }                                                                                   \
     }
 
 FOLVANE_JAVA_ARRAY_TRAITS(jbyteArray, jbyte, Byte);
@@ -75,8 +76,10 @@ FOLVANE_JAVA_ARRAY_TRAITS(jdoubleArray, jdouble, Double);
 // core's element type through Wire (int[] glyphs to their low 16 bits,
 // long[] ids and lengths to their low 32 bits). After a successful call commit writes the
 // native values back into the Java array, widened with zeros, as the
-// binding has always done; after a failure the Java array is left as it
-// was.
+// binding has always done (only when that changes an element); after a
+// failure the Java array is left as it was. Short arrays (a dash pattern,
+// the glyphs of a line) are copied to the stack; where Native has the
+// Java element's representation the copy is itself the native array.
 template <class JArray, class Native, class Wire = Native>
 class ArrayArg {
 public:
@@ -85,34 +88,33 @@ public:
     ArrayArg() = default;
     ArrayArg(const ArrayArg&) = delete;
     ArrayArg& operator=(const ArrayArg&) = delete;
-    ~ArrayArg()
-    {
-        if (elements_)
-            array_traits<JArray>::release(env_, array_, elements_, JNI_ABORT);
-    }
 
     // False when a Java exception was raised: NullPointerException "null
-    // array", OutOfMemoryError "array memory allocation failed", or the
-    // JVM's own when it cannot hand out the elements.
+    // array", OutOfMemoryError "array memory allocation failed".
     bool acquire(JNIEnv* env, JArray array);
-    Native* data() const { return native_.get(); }
+    Native* data() const { return native_; }
     jsize length() const { return length_; }
-    void commit()
-    {
-        if (!elements_)
-            return;
-        for (jsize i = 0; i < length_; ++i)
-            elements_[i] = static_cast<element>(static_cast<Wire>(native_[i]));
-        array_traits<JArray>::release(env_, array_, elements_, 0);
-        elements_ = nullptr;
-    }
+    void commit();
 
 private:
+    static constexpr bool k_same = sizeof(element) == sizeof(Native) &&
+                                   sizeof(Wire) == sizeof(Native) &&
+                                   std::is_floating_point<element>::value ==
+                                       std::is_floating_point<Native>::value;
+    static const jsize k_inline = 16;
+
+    static Native reduce(element e) { return static_cast<Native>(static_cast<Wire>(e)); }
+    static element widen(Native v) { return static_cast<element>(static_cast<Wire>(v)); }
+
     JNIEnv* env_ = nullptr;
     JArray array_ = nullptr;
-    element* elements_ = nullptr;
-    std::unique_ptr<Native[]> native_;
     jsize length_ = 0;
+    element* elements_ = nullptr;
+    Native* native_ = nullptr;
+    std::unique_ptr<element[]> heap_elements_;
+    std::unique_ptr<Native[]> heap_native_;
+    element inline_elements_[k_inline];
+    Native inline_native_[k_same ? 1 : k_inline];
 };
 
 void raise_null_array(JNIEnv* env);
@@ -128,21 +130,52 @@ bool ArrayArg<JArray, Native, Wire>::acquire(JNIEnv* env, JArray array)
     env_ = env;
     array_ = array;
     length_ = env->GetArrayLength(array);
-    elements_ = array_traits<JArray>::get(env, array);
-    if (!elements_)
-        return false;
     // At least one element, so that an empty array is not a null pointer,
     // which the core reads as "no array".
-    native_.reset(new (std::nothrow) Native[length_ > 0 ? length_ : 1]);
-    if (!native_) {
-        array_traits<JArray>::release(env, array, elements_, JNI_ABORT);
-        elements_ = nullptr;
-        raise_array_allocation(env);
-        return false;
+    if (length_ <= k_inline) {
+        elements_ = inline_elements_;
+    } else {
+        heap_elements_.reset(new (std::nothrow) element[length_]);
+        if (!heap_elements_) {
+            raise_array_allocation(env);
+            return false;
+        }
+        elements_ = heap_elements_.get();
+    }
+    // The whole array from 0 to its length: the copy cannot fail.
+    array_traits<JArray>::get(env, array, length_, elements_);
+    if (k_same) {
+        native_ = reinterpret_cast<Native*>(elements_);
+        return true;
+    }
+    if (length_ <= k_inline) {
+        native_ = inline_native_;
+    } else {
+        heap_native_.reset(new (std::nothrow) Native[length_]);
+        if (!heap_native_) {
+            raise_array_allocation(env);
+            return false;
+        }
+        native_ = heap_native_.get();
     }
     for (jsize i = 0; i < length_; ++i)
-        native_[i] = static_cast<Native>(static_cast<Wire>(elements_[i]));
+        native_[i] = reduce(elements_[i]);
     return true;
+}
+
+template <class JArray, class Native, class Wire>
+void ArrayArg<JArray, Native, Wire>::commit()
+{
+    if (k_same || !elements_)
+        return;
+    bool changed = false;
+    for (jsize i = 0; i < length_; ++i) {
+        element e = widen(native_[i]);
+        changed = changed || e != elements_[i];
+        elements_[i] = e;
+    }
+    if (changed)
+        array_traits<JArray>::set(env_, array_, length_, elements_);
 }
 
 // The count that goes with an array must not pass its end: raises
