@@ -1,9 +1,14 @@
 // The C++ side of the Java benchmark (bench/java/JavaBench.java): the text
 // report and the vector document with exactly the calls the Java program
 // makes through the binding (text as UTF-8, as Java strings arrive), each timed best of repetitions
-// after a warm-up, one line per document:
+// after a warm-up, one line per document and output: through create_file,
+// and through create_stream into a StreamOut of the program's own that
+// writes the blocks through a 64 KiB stdio buffer into a file, as the Java
+// side's OutputStream goes through a 64 KiB BufferedOutputStream:
 //   text <seconds> <bytes>
 //   vector <seconds> <bytes>
+//   text-stream <seconds> <bytes>
+//   vector-stream <seconds> <bytes>
 //
 //   bench_same_as_java pages repetitions output-directory
 #include "bench_support.h"
@@ -14,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,14 +37,58 @@ struct Generator {
     }
 };
 
-void text_document(const char* path, int pages, const std::vector<std::string>& lines)
+// A caller's output: the document's blocks into a buffered file.
+class FileStreamOut : public kest::RefCountImpl<kest::StreamOut> {
+public:
+    explicit FileStreamOut(const char* path) : file_(std::fopen(path, "wb"))
+    {
+        if (!file_)
+            throw std::runtime_error(std::string("cannot open ") + path);
+        std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    }
+    ~FileStreamOut() override
+    {
+        if (file_)
+            std::fclose(file_);
+    }
+    void write(const void* data, std::uint32_t n) override
+    {
+        if (std::fwrite(data, 1, n, file_) != n)
+            throw std::runtime_error("write failed");
+    }
+    void close() override
+    {
+        int failed = std::fclose(file_);
+        file_ = nullptr;
+        if (failed)
+            throw std::runtime_error("close failed");
+    }
+
+private:
+    std::FILE* file_;
+};
+
+// The document over a file or over the caller's stream; stream keeps the
+// latter alive as long as the document.
+kest::document_ptr open(const char* path, bool to_stream, kest::IProfile* profile,
+                        boost::intrusive_ptr<FileStreamOut>& stream)
+{
+    if (!to_stream)
+        return kest::create_file(path, profile);
+    stream.reset(new FileStreamOut(path));
+    return kest::create_stream(stream.get(), profile);
+}
+
+void text_document(const char* path, bool to_stream, int pages,
+                   const std::vector<std::string>& lines)
 {
     kest::profile_ptr profile = kest::create_profile();
     profile->set("info.creation_date", "0");
     // What the Java binding does for every text: it arrives as UTF-8 and is
     // converted to the font's code page.
     profile->set("text.encoding", "utf-8");
-    kest::document_ptr doc = kest::create_file(path, profile.get());
+    boost::intrusive_ptr<FileStreamOut> stream;
+    kest::document_ptr doc = open(path, to_stream, profile.get(), stream);
     kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10");
     for (int p = 0; p < pages; ++p) {
         doc->page_start(595.3, 841.9);
@@ -56,13 +106,14 @@ void text_document(const char* path, int pages, const std::vector<std::string>& 
     doc->finalize_doc();
 }
 
-void vector_document(const char* path, int pages, const std::vector<double>& v)
+void vector_document(const char* path, bool to_stream, int pages, const std::vector<double>& v)
 {
     static const unsigned dashes[][4] = {{3, 2}, {6, 3}, {1, 1}, {8, 2, 2, 2}};
     static const unsigned dash_sizes[] = {2, 2, 2, 4};
     kest::profile_ptr profile = kest::create_profile();
     profile->set("info.creation_date", "0");
-    kest::document_ptr doc = kest::create_file(path, profile.get());
+    boost::intrusive_ptr<FileStreamOut> stream;
+    kest::document_ptr doc = open(path, to_stream, profile.get(), stream);
     std::size_t k = 0;
     for (int p = 0; p < pages; ++p) {
         doc->page_start(595.3, 841.9);
@@ -145,14 +196,21 @@ int main(int argc, char** argv)
         }
         const std::string text_path = dir + "/folvane-bench-cpp-text.pdf";
         const std::string vector_path = dir + "/folvane-bench-cpp-vector.pdf";
-        double t = best_of(repetitions, text_path.c_str(),
-                           [&] { text_document(text_path.c_str(), pages, lines); });
-        std::printf("text %.4f %lld\n", t, file_bytes(text_path.c_str()));
-        double v = best_of(repetitions, vector_path.c_str(),
-                           [&] { vector_document(vector_path.c_str(), pages, shapes); });
-        std::printf("vector %.4f %lld\n", v, file_bytes(vector_path.c_str()));
+        for (bool to_stream : {false, true}) {
+            const char* suffix = to_stream ? "-stream" : "";
+            double t = best_of(repetitions, text_path.c_str(),
+                               [&] { text_document(text_path.c_str(), to_stream, pages, lines); });
+            std::printf("text%s %.4f %lld\n", suffix, t, file_bytes(text_path.c_str()));
+            double v = best_of(repetitions, vector_path.c_str(), [&] {
+                vector_document(vector_path.c_str(), to_stream, pages, shapes);
+            });
+            std::printf("vector%s %.4f %lld\n", suffix, v, file_bytes(vector_path.c_str()));
+        }
     } catch (const kest::exception& e) {
         std::fputs(kest::describe_exception(e).c_str(), stderr);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     return 0;

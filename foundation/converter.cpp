@@ -5,10 +5,13 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kest {
 namespace kstd {
@@ -76,27 +79,41 @@ Converter::Converter(UConverter* adopted) noexcept
     : cnv_(adopted), utf8_(ucnv_getType(adopted) == UCNV_UTF8)
 {
     probe_ascii(adopted, unchanged_);
-    all_ascii_ = std::count(unchanged_.begin(), unchanged_.end(), 1) == 128;
+    for (int c = 0; c < 128; ++c) {
+        if (!unchanged_[c]) {
+            if (changed_count_ < changed_.size())
+                changed_[changed_count_] = static_cast<unsigned char>(c);
+            ++changed_count_;
+        }
+    }
 }
 
 bool Converter::passes_unchanged(const char* begin, std::size_t n) const
 {
+    if (changed_count_ == 128)
+        return n == 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
-    if (all_ascii_) {
-        std::uint64_t high = 0;
-        std::size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            high |= word;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, looking for a byte from 0x80 up or one of
+    // the few characters below it that the encoding changes.
+    if (changed_count_ <= changed_.size()) {
+        __m128i changed[k_few_changed];
+        for (std::size_t k = 0; k < changed_count_; ++k)
+            changed[k] = _mm_set1_epi8(static_cast<char>(changed_[k]));
+        for (; i + 16 <= n; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i bad = v;
+            for (std::size_t k = 0; k < changed_count_; ++k)
+                bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, changed[k]));
+            if (_mm_movemask_epi8(bad) != 0)
+                return false;
         }
-        for (; i < n; ++i)
-            high |= p[i];
-        return (high & 0x8080808080808080ull) == 0;
     }
+#endif
     // Without a branch a byte: text is usually all of one kind.
     unsigned all = 1;
-    for (std::size_t i = 0; i < n; ++i)
+    for (; i < n; ++i)
         all &= unchanged_[p[i]];
     return all != 0;
 }
@@ -110,7 +127,8 @@ Converter::Converter(const char* name) : cnv_(nullptr)
     std::swap(cnv_, opened->cnv_);
     utf8_ = opened->utf8_;
     unchanged_ = opened->unchanged_;
-    all_ascii_ = opened->all_ascii_;
+    changed_ = opened->changed_;
+    changed_count_ = opened->changed_count_;
 }
 
 std::optional<Converter> Converter::try_open(const char* name, int& status) noexcept
@@ -140,7 +158,7 @@ Converter::~Converter()
 
 Converter::Converter(Converter&& other) noexcept
     : cnv_(other.cnv_), utf8_(other.utf8_), utf8_clean_(other.utf8_clean_),
-      unchanged_(other.unchanged_), all_ascii_(other.all_ascii_)
+      unchanged_(other.unchanged_), changed_(other.changed_), changed_count_(other.changed_count_)
 {
     other.cnv_ = nullptr;
     other.utf8_ = false;
@@ -155,7 +173,8 @@ Converter& Converter::operator=(Converter&& other) noexcept
         utf8_ = other.utf8_;
         utf8_clean_ = other.utf8_clean_;
         unchanged_ = other.unchanged_;
-        all_ascii_ = other.all_ascii_;
+        changed_ = other.changed_;
+        changed_count_ = other.changed_count_;
         other.cnv_ = nullptr;
         other.utf8_ = false;
     }

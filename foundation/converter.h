@@ -117,7 +117,12 @@ private:
     // 1 at c for the characters below U+0080 that convert to byte c and
     // back, 0 elsewhere (all bytes from 0x80 up).
     std::array<unsigned char, 256> unchanged_{};
-    bool all_ascii_ = false;
+    // The characters below U+0080 that are not unchanged, when there are
+    // at most k_few_changed of them (Adobe's standard encoding has two);
+    // changed_count_ counts them all.
+    static constexpr std::size_t k_few_changed = 4;
+    std::array<unsigned char, k_few_changed> changed_{};
+    std::size_t changed_count_ = 0;
 };
 
 // An encoding name and the converter for it, opened on the first acquire.

@@ -505,6 +505,12 @@ TEST(Converter, PassesUnchangedOnlyWhatConvertsToItself)
         {"ibm-1276_P100-1995", "its", true},
         {"ibm-1276_P100-1995", "it's", false},
         {"ibm-1276_P100-1995", "`a", false},
+        // The same in the blocks of sixteen that the check reads at once.
+        {"ibm-1276_P100-1995", std::string(40, 'a'), true},
+        {"ibm-1276_P100-1995", std::string(20, 'a') + "'" + std::string(19, 'a'), false},
+        {"ibm-1276_P100-1995", std::string(15, 'a') + "`" + std::string(16, 'a'), false},
+        {"utf-8", std::string(17, 'a') + "\xC3\xA9" + std::string(20, 'a'), false},
+        {"utf-8", std::string(31, 'a') + "\x80", false},
         // An ASCII byte can switch the state of these.
         {"ISO-2022-JP", "abc", false},
         {"UTF-7", "abc", false},

@@ -160,6 +160,69 @@ public class JavaBench {
     }
   }
 
+  /**
+   * The same calls into native methods that only take what the JVM hands
+   * over (JniFloor): what the calls cost through any JNI binding. No
+   * document, no file.
+   */
+  static final class Floor implements Writer {
+    @Override
+    public void text(String path, int pages, String[] lines) {
+      Object proxy = this;
+      for (int p = 0; p < pages; ++p) {
+        JniFloor.numbers2(1, proxy, 595.3, 841.9); // page_start
+        JniFloor.numbers1(1, proxy, 0); // text_font
+        JniFloor.numbers2(1, proxy, 50, 800); // text_start
+        for (int l = 0; l < 60; ++l) {
+          if (l != 0)
+            JniFloor.numbers2(1, proxy, 0, -12.5);
+          JniFloor.string(1, proxy, lines[p * 60 + l]);
+        }
+        JniFloor.numbers1(1, proxy, 0); // text_end
+        JniFloor.numbers1(1, proxy, 0); // page_end
+      }
+    }
+
+    @Override
+    public void vector(String path, int pages, double[] v) {
+      Object c = this;
+      long[] none = new long[0];
+      int k = 0;
+      for (int p = 0; p < pages; ++p) {
+        JniFloor.numbers2(1, c, 595.3, 841.9);
+        for (int i = 0; i < 400; ++i, k += 8) {
+          JniFloor.numbers1(1, c, v[k]);
+          int dash = (int) v[k + 1];
+          if (dash == 4)
+            JniFloor.array(1, c, none, 0, 0);
+          else
+            JniFloor.array(1, c, DASHES[dash], DASHES[dash].length, (long) v[k + 2]);
+          switch (i % 4) {
+            case 0:
+              JniFloor.numbers2(1, c, v[k + 3], v[k + 4]);
+              JniFloor.numbers2(1, c, v[k + 5], v[k + 6]);
+              JniFloor.string(1, c, "s");
+              break;
+            case 1:
+              JniFloor.numbers4(1, c, v[k + 3], v[k + 4], v[k + 5], v[k + 6]);
+              JniFloor.string(1, c, v[k + 7] < 0.5 ? "fs" : "s");
+              break;
+            case 2:
+              JniFloor.numbers3(1, c, v[k + 3], v[k + 4], v[k + 5]);
+              JniFloor.string(1, c, v[k + 7] < 0.5 ? "f" : "s");
+              break;
+            default:
+              JniFloor.numbers2(1, c, v[k + 3], v[k + 4]);
+              JniFloor.numbers6(1, c, v[k + 3], v[k + 4], v[k + 5], v[k + 6], v[k + 7], v[k + 3]);
+              JniFloor.string(1, c, "s");
+              break;
+          }
+        }
+        JniFloor.numbers1(1, c, 0); // page_end
+      }
+    }
+  }
+
   interface Run {
     void run() throws Exception;
   }
@@ -200,13 +263,23 @@ public class JavaBench {
     String cppOut = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
     if (p.waitFor() != 0)
       throw new IllegalStateException(cpp + ": " + cppOut);
-    double cppText = 0, cppVector = 0;
+    java.util.Map<String, Double> cppTimes = new java.util.HashMap<>();
     for (String line : cppOut.split("\n")) {
       String[] f = line.trim().split(" ");
-      if (f[0].equals("text"))
-        cppText = Double.parseDouble(f[1]);
-      if (f[0].equals("vector"))
-        cppVector = Double.parseDouble(f[1]);
+      if (f.length >= 2)
+        cppTimes.put(f[0], Double.parseDouble(f[1]));
+    }
+    double cppText = cppTimes.get("text"), cppVector = cppTimes.get("vector");
+    double cppTextStream = cppTimes.get("text-stream");
+    double cppVectorStream = cppTimes.get("vector-stream");
+
+    String floorLibrary = System.getProperty("folvane.jni_floor");
+    double floorText = 0, floorVector = 0;
+    if (floorLibrary != null) {
+      System.load(floorLibrary);
+      Floor floor = new Floor();
+      floorText = bestOf(repetitions, dir + "/none", () -> floor.text(null, pages, lines));
+      floorVector = bestOf(repetitions, dir + "/none", () -> floor.vector(null, pages, shapes));
     }
 
     String[] names = {"folvane, file", "folvane, OutputStream", "PDFBox 2", "iText 2"};
@@ -215,8 +288,8 @@ public class JavaBench {
     };
     System.out.printf(
         "%d pages, best of %d after a warm-up; C++ through create_file: text %.3f s, vector"
-            + " %.3f s%n",
-        pages, repetitions, cppText, cppVector);
+            + " %.3f s; through create_stream into a buffered file: text %.3f s, vector %.3f s%n",
+        pages, repetitions, cppText, cppVector, cppTextStream, cppVectorStream);
     System.out.printf("%-24s %10s %10s %10s %10s %12s%n", "", "text s", "vs C++", "vector s",
         "vs C++", "bytes t/v");
     for (int i = 0; i < writers.length; ++i) {
@@ -231,6 +304,19 @@ public class JavaBench {
       double v = bestOf(repetitions, vp, () -> w.vector(vp, pages, shapes));
       System.out.printf("%-24s %10.3f %10.2f %10.3f %10.2f %6d/%d kB%n", names[i], t, t / cppText,
           v, v / cppVector, Files.size(Path.of(tp)) / 1024, Files.size(Path.of(vp)) / 1024);
+      if (i == 1)
+        System.out.printf("%-24s %10s %10.2f %10s %10.2f%n", "  vs C++ into a stream", "",
+            t / cppTextStream, "", v / cppVectorStream);
+      if (i < 2 && floorLibrary != null) {
+        double ct = i == 0 ? cppText : cppTextStream, cv = i == 0 ? cppVector : cppVectorStream;
+        System.out.printf("%-24s %10s %10.2f %10s %10.2f%n", "  vs that and JNI floor", "",
+            t / (ct + floorText), "", v / (cv + floorVector));
+      }
     }
+    if (floorLibrary != null)
+      System.out.printf(
+          "JNI floor (the same calls into native code that only takes the strings and arrays):"
+              + " text %.4f s (%.2f of C++), vector %.4f s (%.2f of C++)%n",
+          floorText, floorText / cppText, floorVector, floorVector / cppVector);
   }
 }
