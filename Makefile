@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-tests build build-tests demo docs test asan tsan fuzz fuzz-smoke format clean
+.PHONY: all deps deps-tests build build-tests demo docs test bench-java asan tsan fuzz fuzz-smoke format clean
 
 all: build
 
@@ -39,6 +39,14 @@ docs: deps-tests
 
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Java benchmark: the binding against the same calls from C++, the JNI
+# floor, PDFBox 2 and iText 2 (1000 pages, best of 5).
+bench-java: build
+	bash tools/install-deps.sh --bench
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target java_bench -j $(JOBS)
+	$(BUILD)/bench/java/run_java_bench.sh 1000 5
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

@@ -5,6 +5,7 @@
 #   install-deps.sh          what building and running the library needs
 #                            (and the fonts the showcase draws with)
 #   install-deps.sh --tests  that, and what the tests need as well
+#   install-deps.sh --bench  that, and the Java benchmark's peers
 set -euo pipefail
 
 # Building the library, linking programs against it, running them.
@@ -34,10 +35,14 @@ test_packages=(
   python3-pil libjpeg-turbo-progs ghostscript
 )
 
+# The Java benchmark compares with PDFBox 2 and iText 2, used only there.
+bench_packages=(libpdfbox2-java libitext-java)
+
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;
+  --bench) packages+=("${bench_packages[@]}") ;;
   "") ;;
-  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--tests | --bench]" >&2; exit 2 ;;
 esac
 
 missing=()
