@@ -47,6 +47,10 @@ private:
     char inline_[3 * k_inline_units + 1];
 };
 
+// The exceptions of a missing array and of an array that cannot be copied.
+void raise_null_array(JNIEnv* env);
+void raise_array_allocation(JNIEnv* env);
+
 // How Java array types are read and written.
 template <class JArray>
 struct array_traits;
@@ -103,6 +107,18 @@ private:
                                        std::is_floating_point<Native>::value;
     static const jsize k_inline = 16;
 
+    // Room for length_ values: the inline buffer when they fit, else the
+    // heap (null after raising OutOfMemoryError).
+    template <class T, std::size_t N>
+    T* storage(JNIEnv* env, T (&inline_buffer)[N], std::unique_ptr<T[]>& heap)
+    {
+        if (static_cast<std::size_t>(length_) <= N)
+            return inline_buffer;
+        heap.reset(new (std::nothrow) T[length_]);
+        if (!heap)
+            raise_array_allocation(env);
+        return heap.get();
+    }
     static Native reduce(element e) { return static_cast<Native>(static_cast<Wire>(e)); }
     static element widen(Native v) { return static_cast<element>(static_cast<Wire>(v)); }
 
@@ -117,8 +133,6 @@ private:
     Native inline_native_[k_same ? 1 : k_inline];
 };
 
-void raise_null_array(JNIEnv* env);
-void raise_array_allocation(JNIEnv* env);
 
 template <class JArray, class Native, class Wire>
 bool ArrayArg<JArray, Native, Wire>::acquire(JNIEnv* env, JArray array)
@@ -132,32 +146,18 @@ bool ArrayArg<JArray, Native, Wire>::acquire(JNIEnv* env, JArray array)
     length_ = env->GetArrayLength(array);
     // At least one element, so that an empty array is not a null pointer,
     // which the core reads as "no array".
-    if (length_ <= k_inline) {
-        elements_ = inline_elements_;
-    } else {
-        heap_elements_.reset(new (std::nothrow) element[length_]);
-        if (!heap_elements_) {
-            raise_array_allocation(env);
-            return false;
-        }
-        elements_ = heap_elements_.get();
-    }
+    elements_ = storage(env, inline_elements_, heap_elements_);
+    if (!elements_)
+        return false;
     // The whole array from 0 to its length: the copy cannot fail.
     array_traits<JArray>::get(env, array, length_, elements_);
     if (k_same) {
         native_ = reinterpret_cast<Native*>(elements_);
         return true;
     }
-    if (length_ <= k_inline) {
-        native_ = inline_native_;
-    } else {
-        heap_native_.reset(new (std::nothrow) Native[length_]);
-        if (!heap_native_) {
-            raise_array_allocation(env);
-            return false;
-        }
-        native_ = heap_native_.get();
-    }
+    native_ = storage(env, inline_native_, heap_native_);
+    if (!native_)
+        return false;
     for (jsize i = 0; i < length_; ++i)
         native_[i] = reduce(elements_[i]);
     return true;
