@@ -17,6 +17,13 @@ pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 list(APPEND FOLVANE_DEPS PkgConfig::CRYPTO)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libcrypto)
 
+# Nettle: MD5 (file identifier, security handler, typeface fingerprints)
+# and RC4 (the standard security handler), which OpenSSL 3 keeps only in
+# its legacy provider.
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+list(APPEND FOLVANE_DEPS PkgConfig::NETTLE)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE nettle)
+
 # libdeflate compresses a stream staged whole in memory in one call; ISA-L's
 # igzip compresses large streams piece by piece (doc.compression).
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate libisal)

@@ -1,10 +1,12 @@
-// ArcFourStream: the RC4 stream cipher as an output stage. Bytes written
-// are encrypted in order and passed on to the target; the keystream runs on
-// across writes until the stage is keyed again.
+// ArcFourStream: the RC4 stream cipher (Nettle's) as an output stage. Bytes
+// written are encrypted in order and passed on to the target; the keystream
+// runs on across writes until the stage is keyed again.
 #ifndef FOLVANE_FOUNDATION_ARC_FOUR_STREAM_H
 #define FOLVANE_FOUNDATION_ARC_FOUR_STREAM_H
 
 #include "foundation/stream_interfaces.h"
+
+#include <nettle/arcfour.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -38,13 +40,8 @@ public:
 
 private:
     void schedule(const std::uint8_t* key, unsigned key_bits);
-    void apply(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
 
-    // Words rather than bytes: byte stores into the table stall the loads
-    // that follow them, and RC4 is all such loads.
-    std::uint32_t state_[256];
-    std::uint32_t i_ = 0;
-    std::uint32_t j_ = 0;
+    arcfour_ctx ctx_{};
     ISeqStreamOutput* target_ = nullptr;
     std::uint8_t buffer_[k_buffer_size];
 };

@@ -1,105 +1,16 @@
 #include "foundation/md5.h"
 
-#include <cstring>
-
 namespace kest {
 namespace kstd {
 
-namespace {
-
-inline std::uint32_t rotl(std::uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
-
-// Per-round shift amounts and the sine-derived constants of RFC 1321, 3.4.
-const int k_shift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                         5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                         4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                         6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
-const std::uint32_t k_sine[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613,
-    0xfd469501, 0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193,
-    0xa679438e, 0x49b40821, 0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d,
-    0x02441453, 0xd8a1e681, 0xe7d3fbc8, 0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed,
-    0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a, 0xfffa3942, 0x8771f681, 0x6d9d6122,
-    0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70, 0x289b7ec6, 0xeaa127fa,
-    0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665, 0xf4292244,
-    0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb,
-    0xeb86d391};
-
-}  // namespace
-
-MD5::MD5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, bytes_(0), buffer_{} {}
-
-void MD5::transform(const std::uint8_t block[64])
-{
-    std::uint32_t m[16];
-    for (int i = 0; i < 16; ++i)
-        m[i] = std::uint32_t(block[i * 4]) | (std::uint32_t(block[i * 4 + 1]) << 8) |
-               (std::uint32_t(block[i * 4 + 2]) << 16) | (std::uint32_t(block[i * 4 + 3]) << 24);
-    std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 64; ++i) {
-        std::uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        std::uint32_t t = d;
-        d = c;
-        c = b;
-        b = b + rotl(a + f + k_sine[i] + m[g], k_shift[i]);
-        a = t;
-    }
-    state_[0] += a;
-    state_[1] += b;
-    state_[2] += c;
-    state_[3] += d;
-}
+MD5::MD5() { md5_init(&ctx_); }
 
 void MD5::update(const void* data, std::size_t n)
 {
-    const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-    std::size_t used = static_cast<std::size_t>(bytes_ % 64);
-    bytes_ += n;
-    if (used) {
-        std::size_t take = 64 - used < n ? 64 - used : n;
-        std::memcpy(buffer_ + used, p, take);
-        p += take;
-        n -= take;
-        if (used + take < 64)
-            return;
-        transform(buffer_);
-    }
-    for (; n >= 64; p += 64, n -= 64)
-        transform(p);
-    if (n)
-        std::memcpy(buffer_, p, n);
+    md5_update(&ctx_, n, static_cast<const std::uint8_t*>(data));
 }
 
-void MD5::final(std::uint8_t digest[16])
-{
-    std::uint64_t bits = bytes_ * 8;
-    static const std::uint8_t pad[64] = {0x80};
-    std::size_t used = static_cast<std::size_t>(bytes_ % 64);
-    update(pad, used < 56 ? 56 - used : 120 - used);
-    std::uint8_t len[8];
-    for (int i = 0; i < 8; ++i)
-        len[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    update(len, 8);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            digest[i * 4 + j] = static_cast<std::uint8_t>(state_[i] >> (8 * j));
-}
+void MD5::final(std::uint8_t digest[16]) { md5_digest(&ctx_, MD5_DIGEST_SIZE, digest); }
 
 void MD5::digest(const void* data, std::size_t n, std::uint8_t out[16])
 {

@@ -1,7 +1,9 @@
-// MD5 message digest as published in RFC 1321. Used for the file identifier,
-// the standard security handler and typeface fingerprints.
+// MD5 message digest (RFC 1321), computed by Nettle. Used for the file
+// identifier, the standard security handler and typeface fingerprints.
 #ifndef FOLVANE_FOUNDATION_MD5_H
 #define FOLVANE_FOUNDATION_MD5_H
+
+#include <nettle/md5.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +21,7 @@ public:
     static void digest(const void* data, std::size_t n, std::uint8_t out[16]);
 
 private:
-    void transform(const std::uint8_t block[64]);
-
-    std::uint32_t state_[4];
-    std::uint64_t bytes_;
-    std::uint8_t buffer_[64];
+    md5_ctx ctx_;
 };
 
 }  // namespace kstd
