@@ -4,6 +4,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <cstring>
 #include <limits>
@@ -188,47 +189,6 @@ UConverter* Converter::checked() const
     return cnv_;
 }
 
-namespace {
-
-// The well-formed UTF-8 sequence of two to four bytes at p (Unicode, table
-// 3-7: no overlong forms, no surrogates, nothing above U+10FFFF): its code
-// point, and its length in n; 0 in n for anything else, including a
-// sequence cut off by end.
-std::int32_t decode_utf8(const unsigned char* p, const unsigned char* end, int& n)
-{
-    n = 0;
-    const unsigned b0 = p[0];
-    const std::ptrdiff_t left = end - p;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        if (left < 2 || (p[1] & 0xC0) != 0x80)
-            return 0;
-        n = 2;
-        return static_cast<std::int32_t>(((b0 & 0x1F) << 6) | (p[1] & 0x3F));
-    }
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        if (left < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80)
-            return 0;
-        if ((b0 == 0xE0 && p[1] < 0xA0) || (b0 == 0xED && p[1] > 0x9F))
-            return 0;
-        n = 3;
-        return static_cast<std::int32_t>(((b0 & 0x0F) << 12) | ((p[1] & 0x3F) << 6) |
-                                         (p[2] & 0x3F));
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4) {
-        if (left < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 ||
-            (p[3] & 0xC0) != 0x80)
-            return 0;
-        if ((b0 == 0xF0 && p[1] < 0x90) || (b0 == 0xF4 && p[1] > 0x8F))
-            return 0;
-        n = 4;
-        return static_cast<std::int32_t>(((b0 & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
-                                         ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
-    }
-    return 0;
-}
-
-}  // namespace
-
 std::int32_t Converter::next_codepoint_slow(const char*& pos, const char* end)
 {
     UConverter* cnv = checked();
@@ -236,9 +196,15 @@ std::int32_t Converter::next_codepoint_slow(const char*& pos, const char* end)
         const unsigned char* p = reinterpret_cast<const unsigned char*>(pos);
         if (p[0] < 0x80)
             return static_cast<unsigned char>(*pos++);
-        int n = 0;
-        std::int32_t c = decode_utf8(p, reinterpret_cast<const unsigned char*>(end), n);
-        if (n > 0) {
+        // A well-formed sequence (no overlong forms, no surrogates, nothing
+        // above U+10FFFF) is decoded here; anything else goes to the
+        // converter from the same position.
+        const std::ptrdiff_t left = end - pos;
+        const std::int32_t length = left < 4 ? static_cast<std::int32_t>(left) : 4;
+        std::int32_t n = 0;
+        UChar32 c;
+        U8_NEXT(p, n, length, c);
+        if (c >= 0) {
             pos += n;
             return c;
         }
