@@ -42,7 +42,7 @@ test: build-tests
 
 # The Java benchmark: the binding against the same calls from C++, the JNI
 # floor, PDFBox 2 and iText 2 (1000 pages, best of 5).
-bench-java: build
+bench-java:
 	bash tools/install-deps.sh --bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target java_bench -j $(JOBS)

@@ -88,7 +88,8 @@ const std::uint64_t k_max_file_size = UINT32_MAX;
 
 }  // namespace
 
-file_handle::file_handle(const std::string& name, int mode, int /*share*/) : fd_(-1), name_(name)
+file_handle::file_handle(const std::string& name, int mode, int /*share*/, unsigned permissions)
+    : fd_(-1), name_(name)
 {
     int flags = 0;
     if (!open_flags(mode, flags))
@@ -99,7 +100,7 @@ file_handle::file_handle(const std::string& name, int mode, int /*share*/) : fd_
 
     int fd;
     do {
-        fd = ::open(sys_name.c_str(), flags | O_CLOEXEC, 0666);
+        fd = ::open(sys_name.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(permissions));
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw_file_error(msg_cannot_open_file(), name_, errno);

@@ -35,7 +35,9 @@ public:
     // err_invalid_input 50004 for a name that is not UTF-8, "Cannot open
     // file." when the system refuses (a directory is refused too), and
     // "Cannot seek in file." when an append mode cannot position at the end.
-    file_handle(const std::string& name, int mode, int share);
+    // A file that the open creates gets permissions (0666 by default) less
+    // the process's umask.
+    file_handle(const std::string& name, int mode, int share, unsigned permissions = 0666);
     // Closes the file when it is still open and ignores a failure: callers
     // that must know call close() first.
     ~file_handle();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kest {
@@ -25,7 +26,16 @@ void ConfigImpl::save_to_file(const char* path)
         text += get(e->key);
         text += '\n';
     }
-    FileStreamOutput out(path);
+    // The passwords of the security handler are written as they are (the
+    // file must give them back), so a file that holds one is kept from
+    // other users.
+    const bool secret = *get("stdsh.pwd_owner") || *get("stdsh.pwd_user");
+    std::optional<FileStreamOutput> file;
+    if (secret)
+        file.emplace(path, FileStreamOutput::owner_only);
+    else
+        file.emplace(path);
+    FileStreamOutput& out = *file;
     // Stream sizes are 32-bit; write in blocks so that no length is cut.
     const std::size_t block = 1 << 20;
     for (std::size_t done = 0; done < text.size(); done += block) {

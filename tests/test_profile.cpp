@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -306,4 +309,47 @@ TEST(ProfileFile, SavingToAnImpossiblePathFails)
     std::string err = failure([&] { create_profile()->save_to_file(path.c_str()); });
     EXPECT_EQ(0u, err.find("02-")) << err;
     EXPECT_NE(std::string::npos, err.find("io obj: " + path + "\n")) << err;
+}
+
+// A profile that holds a password of the security handler is saved where
+// only its owner can read it; one without keeps the usual permissions.
+TEST(ProfileFile, PasswordsAreSavedForTheOwnerAlone)
+{
+    const mode_t previous = ::umask(022);
+    struct Case {
+        const char* key;     // a password to set, or null
+        bool existing;       // the file is there, readable by all, before
+        mode_t permissions;  // what the saved file has
+    };
+    const Case cases[] = {
+        {nullptr, false, 0644},
+        {nullptr, true, 0664},  // left as the caller had it
+        {"stdsh.pwd_user", false, 0600},
+        {"stdsh.pwd_owner", false, 0600},
+        {"stdsh.pwd_owner", true, 0600},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key ? c.key : "no password") +
+                     (c.existing ? ", existing file" : ", new file"));
+        std::string path =
+            testsupport::scratch_path("secret-" + std::to_string(n++) + ".profile");
+        std::remove(path.c_str());
+        if (c.existing) {
+            testsupport::write_file(path, "old\n");
+            ASSERT_EQ(0, ::chmod(path.c_str(), 0664));
+        }
+        profile_ptr p = create_profile();
+        if (c.key)
+            p->set(c.key, "s3cret");
+        p->save_to_file(path.c_str());
+        struct stat st;
+        ASSERT_EQ(0, ::stat(path.c_str(), &st));
+        EXPECT_EQ(c.permissions, st.st_mode & 0777);
+        // The file still gives the password back.
+        if (c.key) {
+            EXPECT_EQ("s3cret", get(create_profile_from_file(path.c_str()), c.key));
+        }
+    }
+    ::umask(previous);
 }
