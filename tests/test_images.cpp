@@ -380,6 +380,71 @@ TEST(ImageDefinition, ChecksTheDefinitionAtLoad)
     EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("indexed.pdf", d.finish())));
 }
 
+// Raw samples fewer than their rows need would be written as an image with
+// its last rows missing: the load refuses them, and the definition can be
+// mended with the bytes that were missing. More bytes than needed load.
+TEST(ImageDefinition, RawSamplesMustCoverTheirRows)
+{
+    MemoryDoc d;
+    struct Case {
+        unsigned width, height;
+        int cs;
+        unsigned bits;
+        unsigned bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {4, 3, 4, 8, 12, true},   {4, 3, 4, 8, 11, false}, {4, 3, 4, 8, 40, true},
+        {2, 2, 1, 8, 12, true},   {2, 2, 1, 8, 11, false}, {2, 1, 2, 16, 16, true},
+        {2, 1, 2, 16, 15, false}, {9, 2, 4, 1, 4, true},   {9, 2, 4, 1, 3, false},
+        {3, 1, 4, 4, 2, true},    {3, 1, 4, 4, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " cs " +
+                     std::to_string(c.cs) + " bits " + std::to_string(c.bits) + ", " +
+                     std::to_string(c.bytes) + " bytes");
+        IImageDef* def = d.doc->image_definition();
+        def->format(kest::image_format_raw);
+        def->dimensions(c.width, c.height);
+        def->color_space(c.cs);
+        def->bits_per_component(c.bits);
+        std::string samples(c.bytes, '\x40');
+        def->data(samples.data(), c.bytes);
+        std::string f = failure_of([&] { d.doc->image_load(def); });
+        if (c.loads) {
+            EXPECT_EQ("", f);
+        } else {
+            EXPECT_NE(std::string::npos, f.find("Invalid argument.")) << f;
+            def->data("\x40", 1);
+            EXPECT_EQ("", failure_of([&] { d.doc->image_load(def); }));
+        }
+    }
+    // A file of raw samples is measured too.
+    const std::string short_file = testsupport::scratch_path("short.raw");
+    testsupport::write_file(short_file, std::string(11, '\x40'));
+    IImageDef* def = d.doc->image_definition();
+    def->format(kest::image_format_raw);
+    def->dimensions(4, 3);
+    def->color_space(4);
+    def->bits_per_component(8);
+    def->file_name(short_file.c_str());
+    EXPECT_NE(std::string::npos, failure_of([&] { d.doc->image_load(def); }).find("Invalid argument."));
+    testsupport::write_file(short_file, std::string(12, '\x40'));
+    EXPECT_EQ("", failure_of([&] { d.doc->image_load(def); }));
+    // And a mask: 10 x 3 at 1 bit is 2 bytes a row.
+    kest::image_mask_ptr mask = d.doc->define_image_mask();
+    mask->dimensions(10, 3);
+    mask->bit_depth(1);
+    mask->data("\xFF\xC0\xFF\xC0\xFF", 5);
+    EXPECT_NE(std::string::npos,
+              failure_of([&] { d.doc->register_image_mask(mask.get()); }).find("Invalid argument."));
+    mask->data("\xC0", 1);
+    EXPECT_EQ(1, d.doc->register_image_mask(mask.get()));
+    d.start();
+    d.doc->page_end();
+    EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("raw-sizes.pdf", d.finish())));
+}
+
 TEST(ImageMasks, MaskKindFollowsVersionAndBits)
 {
     struct {

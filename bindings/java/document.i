@@ -151,8 +151,9 @@ public class%}
    * image, owned by the document. A failed load leaves the document and the definition as
    * they were; after a successful one the definition is no longer usable.
    * @throws FolvaneException \"Image data not specified.\", \"Cannot recognize the image
-   *     format.\", \"Image dimensions not defined.\", \"Color space not specified.\", the
-   *     PNG and JPEG reading errors and the file errors
+   *     format.\", \"Image dimensions not defined.\", \"Color space not specified.\",
+   *     \"Invalid argument.\" for raw samples fewer than their rows need, the PNG and JPEG
+   *     reading errors and the file errors
    */
   public";
 %javamethodmodifiers kest::IDocument::image_load_file "
@@ -170,7 +171,8 @@ public class%}
   /**
    * Checks the mask and returns its mask id (from 1); the document keeps a reference.
    * @throws FolvaneException \"Image mask dimensions not defined.\", \"Image mask bits per
-   *     component not defined.\", \"Image mask data not specified.\"
+   *     component not defined.\", \"Image mask data not specified.\", \"Invalid
+   *     argument.\" for samples fewer than the rows need
    */
   public";
 %javamethodmodifiers kest::IDocument::color_space_load "

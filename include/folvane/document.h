@@ -199,7 +199,9 @@ public:
     // data not specified.", "Cannot recognize the image format.", "Image
     // dimensions not defined.", "Color space not specified.", "Image bits
     // per component not defined.", "An image cannot have a pattern color
-    // space."; for PNG files err_invalid_input "Supplied stream is not PNG
+    // space.", and "Invalid argument." for raw samples of more than 4 GiB
+    // or fewer bytes than their rows need (a file of raw samples is
+    // measured when its size can be read); for PNG files err_invalid_input "Supplied stream is not PNG
     // format." and err_operation_failed "Failed to load PNG." caused by
     // what libpng found; for JPEG files err_invalid_input "Supplied stream
     // is not supported JPEG format." and "Corrupted JPEG format."; the
@@ -213,7 +215,9 @@ public:
     // Checks the mask and returns its mask id (from 1); the document keeps
     // a reference. Throws err_invalid_value "Null pointer.", "Image mask
     // dimensions not defined.", "Image mask bits per component not
-    // defined." and "Image mask data not specified.".
+    // defined.", "Image mask data not specified." and "Invalid argument."
+    // for a bit depth PDF has no samples of or fewer bytes than the rows
+    // need.
     virtual int register_image_mask(IImageMask* mask) = 0;
 };
 

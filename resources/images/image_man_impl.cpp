@@ -3,6 +3,7 @@
 #include "foundation/exec_context.h"
 #include "foundation/messages.h"
 #include "foundation/profile_internal.h"
+#include "foundation/stream_helpers.h"
 #include "resources/color/color_space_man_impl.h"
 #include "resources/images/image_filter_data.h"
 #include "resources/images/image_jpeg.h"
@@ -70,6 +71,30 @@ IImageData& ImageManImpl::image_load_file(const char* name, int format, IExecCon
     }
 }
 
+namespace {
+
+// Raw samples must cover the rows they describe: bytes_needed of them. The
+// caller's bytes are counted; a file is measured when its size can be
+// read (it is read again when written). A shorter source would be written
+// as an image with its last rows missing.
+void check_sample_count(const image_source& source, std::uint64_t bytes_needed)
+{
+    std::uint64_t have = 0;
+    if (source.data) {
+        have = source.data->size();
+    } else {
+        try {
+            have = kstd::file_size(source.file);
+        } catch (const kest::exception&) {
+            return;
+        }
+    }
+    if (have < bytes_needed)
+        throw exception_invalid_value(msg_invalid_argument());
+}
+
+}  // namespace
+
 int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
 {
     if (!def.has_source())
@@ -107,6 +132,7 @@ int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
     const std::uint64_t total = (row_bits + 7) / 8 * def.height();
     if (total > 0xFFFFFFFFu)
         throw exception_invalid_value(msg_invalid_argument());
+    check_sample_count(def.source(), total);
     if (std::fabs(def.dpi_x()) <= 1e-8 || std::fabs(def.dpi_y()) <= 1e-8) {
         const double dflt = ctx.config().get_int("images.default_dpi");
         def.set_dpi(std::fabs(def.dpi_x()) <= 1e-8 ? dflt : def.dpi_x(),
@@ -196,6 +222,8 @@ unsigned ImageManImpl::register_image_mask(IImageMask* given)
         throw exception_invalid_value(msg_invalid_argument());
     if (!mask->has_source())
         throw exception_invalid_value(msg_mask_data_unspecified());
+    const std::uint64_t row_bytes = (std::uint64_t(mask->width()) * bits + 7) / 8;
+    check_sample_count(mask->source(), row_bytes * mask->height());
     return register_image_mask_data(image_mask_data_ptr(mask));
 }
 

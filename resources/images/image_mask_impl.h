@@ -38,6 +38,7 @@ public:
     const decode_list& matte() const override { return matte_; }
 
     bool has_source() const { return !source_.empty(); }
+    const image_source& source() const { return source_; }
 
 private:
     ~ImageMaskImpl() override = default;
