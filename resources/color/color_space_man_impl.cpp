@@ -9,6 +9,7 @@
 #include "resources/color/palette_impl.h"
 
 #include <climits>
+#include <cstring>
 
 namespace kest {
 namespace resources {
@@ -130,6 +131,30 @@ boost::shared_ptr<kstd::IStreamInput> builtin_profile(const icc_profile_data& p)
 
 }  // namespace
 
+color_space_handle IColorSpaceMan::register_icc(int components,
+                                                boost::shared_ptr<kstd::IStreamInput> profile)
+{
+    boost::intrusive_ptr<IICCBased> cs = create_icc();
+    cs->components(components);
+    cs->profile_stream(std::move(profile));
+    return register_color_space(*cs);
+}
+
+color_space_handle IColorSpaceMan::register_srgb()
+{
+    return register_icc(3, builtin_profile(srgb_profile));
+}
+
+color_space_handle IColorSpaceMan::register_icc_copy(int components, const std::uint8_t* bytes,
+                                                     std::uint32_t size)
+{
+    std::uint8_t* copy = new std::uint8_t[size];
+    std::memcpy(copy, bytes, size);
+    return register_icc(components,
+                        boost::shared_ptr<kstd::IStreamInput>(
+                            new kstd::MemoryStreamInput(copy, size, true)));
+}
+
 color_space_handle ColorSpaceManImpl::register_color_space(const IColorSpace& space)
 {
     space.check();
@@ -181,14 +206,11 @@ color_space_load_result ColorSpaceManImpl::color_space_load(const char* text)
             break;
         }
         case kw_srgb:
-        case kw_adobe_rgb: {
-            boost::intrusive_ptr<IICCBased> cs = create_icc();
-            cs->components(3);
-            cs->profile_stream(
-                builtin_profile(s.family == kw_srgb ? srgb_profile : adobe_rgb_profile));
-            handle = register_color_space(*cs);
+            handle = register_srgb();
             break;
-        }
+        case kw_adobe_rgb:
+            handle = register_icc(3, builtin_profile(adobe_rgb_profile));
+            break;
         case kw_rgb:
             handle = csk_device_rgb;
             break;

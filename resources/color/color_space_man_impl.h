@@ -8,6 +8,7 @@
 #include "resources/color/color_space.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,7 +57,18 @@ public:
     // known: the colored Pattern space, unknown handles.
     virtual int num_components(color_space_handle h) const = 0;
 
+    // An ICC-based space of components over the profile bytes, registered:
+    // the built-in sRGB profile, or a copy of size bytes (an image file's
+    // embedded profile, which its reader releases).
+    color_space_handle register_srgb();
+    color_space_handle register_icc_copy(int components, const std::uint8_t* bytes,
+                                         std::uint32_t size);
+
     virtual ~IColorSpaceMan() = default;
+
+protected:
+    color_space_handle register_icc(int components,
+                                    boost::shared_ptr<kstd::IStreamInput> profile);
 };
 
 class ColorSpaceManImpl : public IColorSpaceMan {

@@ -1,10 +1,8 @@
 #include "resources/images/image_jpeg.h"
 
-#include "foundation/memory_stream_input.h"
 #include "foundation/messages.h"
 #include "foundation/stream_helpers.h"
 #include "resources/color/color_space_man_impl.h"
-#include "resources/color/icc_profiles.h"
 
 #include <cmath>
 #include <cstring>
@@ -433,19 +431,10 @@ ImageJPEG::ImageJPEG(IImageData& def, IColorSpaceMan& colors) : source_(def.sour
     // A profile for another number of components than the image's does
     // not describe it: the device space serves instead.
     if (icc_n == n) {
-        const std::uint32_t size = static_cast<std::uint32_t>(header_.icc.size());
-        std::uint8_t* copy = new std::uint8_t[size];
-        std::memcpy(copy, header_.icc.data(), size);
-        boost::shared_ptr<kstd::IStreamInput> in(new kstd::MemoryStreamInput(copy, size, true));
-        boost::intrusive_ptr<IICCBased> cs = colors.create_icc();
-        cs->components(n);
-        cs->profile_stream(in);
-        color_space_ = colors.register_color_space(*cs);
+        color_space_ = colors.register_icc_copy(
+            n, header_.icc.data(), static_cast<std::uint32_t>(header_.icc.size()));
     } else if (header_.srgb && n == 3) {
-        boost::intrusive_ptr<IICCBased> cs = colors.create_icc();
-        cs->components(3);
-        cs->profile_stream(kstd::make_memory_input(srgb_profile.bytes, srgb_profile.size));
-        color_space_ = colors.register_color_space(*cs);
+        color_space_ = colors.register_srgb();
     } else if (n == 1) {
         color_space_ = csk_device_gray;
     } else if (n == 3) {

@@ -1,10 +1,8 @@
 #include "resources/images/image_png.h"
 
-#include "foundation/memory_stream_input.h"
 #include "foundation/messages.h"
 #include "foundation/warnings.h"
 #include "resources/color/color_space_man_impl.h"
-#include "resources/color/icc_profiles.h"
 #include "resources/images/png_decoder.h"
 
 #include <zlib.h>
@@ -159,10 +157,7 @@ void ImagePNG::read_color(PngDecoder& d, IColorSpaceMan& colors)
         if (gray) {
             color_space_ = csk_device_gray;
         } else {
-            boost::intrusive_ptr<IICCBased> cs = colors.create_icc();
-            cs->components(3);
-            cs->profile_stream(kstd::make_memory_input(srgb_profile.bytes, srgb_profile.size));
-            color_space_ = colors.register_color_space(*cs);
+            color_space_ = colors.register_srgb();
         }
     }
     png_charp name = nullptr;
@@ -173,16 +168,8 @@ void ImagePNG::read_color(PngDecoder& d, IColorSpaceMan& colors)
         compression == PNG_COMPRESSION_TYPE_BASE && profile && length > 0) {
         // A profile of another number of components than the samples is
         // ignored, as libpng ignores it.
-        if (icc_components(profile, length) == components) {
-            std::uint8_t* copy = new std::uint8_t[length];
-            std::memcpy(copy, profile, length);
-            boost::shared_ptr<kstd::IStreamInput> in(
-                new kstd::MemoryStreamInput(copy, length, true));
-            boost::intrusive_ptr<IICCBased> cs = colors.create_icc();
-            cs->components(components);
-            cs->profile_stream(in);
-            color_space_ = colors.register_color_space(*cs);
-        }
+        if (icc_components(profile, length) == components)
+            color_space_ = colors.register_icc_copy(components, profile, length);
     }
     if (!color_space_) {
         double file_gamma = 0;
