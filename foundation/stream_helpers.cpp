@@ -21,6 +21,20 @@ void copy_stream(ISeqStreamInput& input, ISeqStreamOutput& output)
     output.write(buffer, got);
 }
 
+std::uint32_t read_up_to(ISeqStreamInput& input, void* buffer, std::uint32_t n)
+{
+    std::uint8_t* p = static_cast<std::uint8_t*>(buffer);
+    std::uint32_t count = 0;
+    while (count < n) {
+        std::uint32_t got = 0;
+        const bool more = input.read(p + count, n - count, &got);
+        count += got;
+        if (!more || got == 0)
+            break;
+    }
+    return count;
+}
+
 void write_text(ISeqStreamOutput& output, const char* text)
 {
     if (!text)

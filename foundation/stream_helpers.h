@@ -15,6 +15,11 @@ namespace kstd {
 // empty input gives one write of 0 bytes. Raises what the streams raise.
 void copy_stream(ISeqStreamInput& input, ISeqStreamOutput& output);
 
+// Reads into buffer until n bytes arrived or the input ends (a file input
+// may deliver less than asked of one read); returns the count. Raises what
+// the stream raises.
+std::uint32_t read_up_to(ISeqStreamInput& input, void* buffer, std::uint32_t n);
+
 // Writes the bytes of text without its terminating zero. Raises
 // err_invalid_value "Null pointer." for a null text.
 void write_text(ISeqStreamOutput& output, const char* text);

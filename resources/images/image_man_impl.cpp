@@ -21,18 +21,8 @@ int detect_image_format(kstd::IStreamInput& input)
 {
     static const std::uint8_t png_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     std::uint8_t head[8];
-    std::uint32_t got = 0;
     input.seek(0, kstd::seek_begin);
-    // Reads until 8 bytes arrived or the input ends: a file input may
-    // deliver less than asked.
-    bool more = true;
-    while (more && got < sizeof head) {
-        std::uint32_t n = 0;
-        more = input.read(head + got, sizeof head - got, &n);
-        got += n;
-        if (n == 0)
-            break;
-    }
+    const std::uint32_t got = kstd::read_up_to(input, head, sizeof head);
     input.seek(0, kstd::seek_begin);
     if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
         return image_format_jpeg;

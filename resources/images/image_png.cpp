@@ -1,6 +1,7 @@
 #include "resources/images/image_png.h"
 
 #include "foundation/messages.h"
+#include "foundation/stream_helpers.h"
 #include "foundation/warnings.h"
 #include "resources/color/color_space_man_impl.h"
 #include "resources/images/png_decoder.h"
@@ -364,15 +365,7 @@ std::uint32_t be32(const std::uint8_t* p)
 // Reads exactly n bytes; false at the end of the input.
 bool read_exact(kstd::IStreamInput& in, std::uint8_t* p, std::uint32_t n)
 {
-    while (n) {
-        std::uint32_t got = 0;
-        bool more = in.read(p, n, &got);
-        p += got;
-        n -= got;
-        if (n && (!more || got == 0))
-            return false;
-    }
-    return true;
+    return kstd::read_up_to(in, p, n) == n;
 }
 
 // Copies the data of the IDAT chunks, which together are one zlib stream

@@ -1,6 +1,7 @@
 #include "resources/images/png_decoder.h"
 
 #include "foundation/messages.h"
+#include "foundation/stream_helpers.h"
 #include "foundation/warnings.h"
 
 #include <cstring>
@@ -20,14 +21,7 @@ PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_
 {
     input_->seek(0, kstd::seek_begin);
     png_byte signature[8];
-    std::uint32_t got = 0;
-    while (got < sizeof signature) {
-        std::uint32_t n = 0;
-        bool more = input_->read(signature + got, sizeof signature - got, &n);
-        got += n;
-        if (!more || n == 0)
-            break;
-    }
+    const std::uint32_t got = kstd::read_up_to(*input_, signature, sizeof signature);
     if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0)
         throw exception_invalid_input(msg_not_png());
 
@@ -85,10 +79,9 @@ bool PngDecoder::fill(png_bytep data, png_size_t length) noexcept
         while (got < length) {
             std::uint32_t ask =
                 static_cast<std::uint32_t>(length - got > 0x10000000u ? 0x10000000u : length - got);
-            std::uint32_t n = 0;
-            bool more = input_->read(data + got, ask, &n);
+            const std::uint32_t n = kstd::read_up_to(*input_, data + got, ask);
             got += n;
-            if (got < length && (!more || n == 0)) {
+            if (n < ask) {
                 // libpng must never see bytes the input did not deliver.
                 pending_.reset(
                     new exception_invalid_input(msg_png_error("unexpected end of file")));
