@@ -7,6 +7,10 @@
 #include <folvane/folvane.h>
 
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 using namespace canvasfixture;
 using kest::IImage;
@@ -25,6 +29,8 @@ struct png_options {
     bool chrm = false;
     std::vector<png_byte> trns;  // palette alpha
     int palette_size = 0;
+    bool interlaced = false;
+    bool zeros = false;  // every sample 0, compressed as far as zlib goes
 };
 
 void append_png(png_structp png, png_bytep data, png_size_t n)
@@ -43,8 +49,11 @@ std::string make_png(const png_options& o)
         throw std::runtime_error("libpng write failed");
     }
     png_set_write_fn(png, &out, append_png, nullptr);
-    png_set_IHDR(png, info, o.width, o.height, o.bit_depth, o.color_type, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, o.width, o.height, o.bit_depth, o.color_type,
+                 o.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (o.zeros)
+        png_set_compression_level(png, 9);
     std::vector<png_color> palette;
     if (o.color_type == PNG_COLOR_TYPE_PALETTE) {
         for (int i = 0; i < o.palette_size; ++i)
@@ -65,15 +74,18 @@ std::string make_png(const png_options& o)
                    : o.color_type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                : 1;
     std::size_t row_bytes = (std::size_t(o.width) * channels * o.bit_depth + 7) / 8;
-    std::vector<png_byte> row(row_bytes);
+    std::vector<png_byte> pixels(row_bytes * o.height);
+    std::vector<png_bytep> rows(o.height);
     for (unsigned y = 0; y < o.height; ++y) {
-        for (std::size_t i = 0; i < row_bytes; ++i)
+        png_bytep row = rows[y] = pixels.data() + y * row_bytes;
+        for (std::size_t i = 0; i < row_bytes && !o.zeros; ++i)
             row[i] = png_byte((i + y) * 37);
-        if (o.color_type == PNG_COLOR_TYPE_PALETTE && o.bit_depth == 8)
+        if (o.color_type == PNG_COLOR_TYPE_PALETTE && o.bit_depth == 8 && !o.zeros)
             for (std::size_t i = 0; i < row_bytes; ++i)
                 row[i] = png_byte((i + y) % o.palette_size);
-        png_write_row(png, row.data());
     }
+    // png_write_image runs the seven passes of an interlaced image.
+    png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -312,6 +324,83 @@ TEST(PngReader, DamageFailsTheLoadAndLeavesTheDocumentUsable)
         d.doc->page_end();
         EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("after.pdf", d.finish())));
     }
+}
+
+// An interlaced image is decoded whole, into memory of its full size: a
+// header of 20000 x 20000 RGBA over a hundred bytes of data must fail as
+// libpng would, without taking 1.6 GB first. Its child process reports
+// how far its resident size grew. An image compressed as far as deflate
+// goes (all zeros at level 9) still loads.
+TEST(PngReader, InterlacedImageLargerThanItsDataCanHold)
+{
+    png_options zeros;
+    zeros.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    zeros.width = zeros.height = 1500;
+    zeros.interlaced = zeros.zeros = true;
+    const std::string dense = make_png(zeros);
+    ASSERT_LT(dense.size() * 200, std::size_t(1500) * 1500 * 4);  // it is near the bound
+    {
+        MemoryDoc d;
+        IImage* img = load_bytes(*d.doc, dense);
+        EXPECT_EQ(1500u, img->width());
+        d.start().image(img, 0, 0);
+        d.doc->page_end();
+        EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("dense.pdf", d.finish())));
+    }
+
+    png_options o;
+    o.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    o.width = o.height = 16;
+    o.interlaced = true;
+    std::string bytes = make_png(o);
+    // The header says 20000 x 20000 (its CRC made again).
+    const std::size_t ihdr = bytes.find("IHDR");
+    ASSERT_NE(std::string::npos, ihdr);
+    for (std::size_t k : {ihdr + 4, ihdr + 8}) {
+        bytes[k] = 0;
+        bytes[k + 1] = 0;
+        bytes[k + 2] = char(20000 >> 8);
+        bytes[k + 3] = char(20000 & 0xFF);
+    }
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + ihdr), 4 + 13);
+    for (int b = 0; b < 4; ++b)
+        bytes[ihdr + 17 + b] = char(crc >> (24 - 8 * b));
+
+    ::fflush(nullptr);
+    int pipe_fds[2];
+    ASSERT_EQ(0, ::pipe(pipe_fds));
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        struct rusage before, after;
+        ::getrusage(RUSAGE_SELF, &before);
+        std::string f;
+        {
+            MemoryDoc d;
+            f = failure_of([&] { load_bytes(*d.doc, bytes); });
+        }
+        ::getrusage(RUSAGE_SELF, &after);
+        const long grown_kb = after.ru_maxrss - before.ru_maxrss;
+        const std::string report = std::to_string(grown_kb) + "\n" + f;
+        ssize_t written = ::write(pipe_fds[1], report.data(), report.size());
+        ::_exit(written == ssize_t(report.size()) ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, std::size_t(n));
+    ::close(pipe_fds[0]);
+    int status = -1;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    const std::size_t newline = report.find('\n');
+    ASSERT_NE(std::string::npos, newline) << report;
+    EXPECT_LT(std::stol(report.substr(0, newline)), 256 * 1024) << "KB of growth";
+    const std::string f = report.substr(newline + 1);
+    EXPECT_NE(std::string::npos, f.find("06-20033 Failed to load PNG.")) << f;
+    EXPECT_NE(std::string::npos, f.find("Not enough image data")) << f;
 }
 
 namespace {

@@ -48,6 +48,14 @@ for target in "${targets[@]}"; do
         fuzz_typeface)
             cp "${fonts[@]}" "$seeds/"
             ;;
+        # The image readers start from the test images of at most 8 KiB,
+        # damaged ones included.
+        fuzz_png)
+            find "$root/tests/data/images" -name '*.png' -size -8k -exec cp {} "$seeds/" \;
+            ;;
+        fuzz_jpeg)
+            find "$root/tests/data/images" -name '*.jpg' -size -8k -exec cp {} "$seeds/" \;
+            ;;
         *)
             if [ -d "$corpus/$name" ]; then
                 cp "$corpus/$name"/* "$seeds/"

@@ -57,6 +57,23 @@ PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_
         fail();
     }
     row_bytes_ = static_cast<std::uint32_t>(row);
+    // An interlaced image is decoded whole, into memory of its full size.
+    // Deflate expands data at most 1032 times (a 258-byte match in one bit
+    // or so), so a file too short to hold the image's rows is refused here
+    // with what libpng would say once the data ran out, not after taking
+    // that memory for a few bytes of input.
+    // (A file past 2 GiB always holds enough.)
+    const std::uint32_t position = input_->tell();
+    if (interlace_ != PNG_INTERLACE_NONE && position <= 0x7FFFFFFFu) {
+        input_->seek(0, kstd::seek_end);
+        const std::uint64_t file_bytes = input_->tell();
+        input_->seek(static_cast<std::int32_t>(position), kstd::seek_begin);
+        // The slack covers the rounding of each pass's rows to whole bytes.
+        if (row * height_ > 1032 * file_bytes + height_ + 4096) {
+            keep_failure("Not enough image data");
+            fail();
+        }
+    }
 }
 
 PngDecoder::handles::~handles()

@@ -116,10 +116,12 @@ void PngDecoder::decode(Sink&& sink)
             sink(static_cast<const std::uint8_t*>(row.data()));
         }
     } else {
-        std::vector<png_byte> pixels(std::size_t(row_bytes_) * height_);
+        // Not cleared first: libpng writes every pixel in one of the seven
+        // passes, and the memory is taken as the passes reach it.
+        std::unique_ptr<png_byte[]> pixels(new png_byte[std::size_t(row_bytes_) * height_]);
         std::vector<png_bytep> rows(height_);
         for (std::uint32_t y = 0; y < height_; ++y)
-            rows[y] = pixels.data() + std::size_t(y) * row_bytes_;
+            rows[y] = pixels.get() + std::size_t(y) * row_bytes_;
         read_image(rows.data());
         for (std::uint32_t y = 0; y < height_; ++y)
             sink(static_cast<const std::uint8_t*>(rows[y]));
