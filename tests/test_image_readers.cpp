@@ -326,6 +326,64 @@ TEST(PngReader, DamageFailsTheLoadAndLeavesTheDocumentUsable)
     }
 }
 
+// Loads bytes as an image in a child process and reports how far its
+// resident size grew and the failure text (empty when it loaded).
+struct child_load {
+    long grown_kb = -1;
+    std::string failure;
+};
+
+child_load load_in_child(const std::string& bytes)
+{
+    child_load r;
+    ::fflush(nullptr);
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0)
+        return r;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        struct rusage before, after;
+        ::getrusage(RUSAGE_SELF, &before);
+        std::string f;
+        {
+            MemoryDoc d;
+            f = failure_of([&] { load_bytes(*d.doc, bytes); });
+        }
+        ::getrusage(RUSAGE_SELF, &after);
+        const std::string report = std::to_string(after.ru_maxrss - before.ru_maxrss) + "\n" + f;
+        ssize_t written = ::write(pipe_fds[1], report.data(), report.size());
+        ::_exit(written == ssize_t(report.size()) ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, std::size_t(n));
+    ::close(pipe_fds[0]);
+    int status = -1;
+    const std::size_t newline = report.find('\n');
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        newline == std::string::npos)
+        return r;
+    r.grown_kb = std::stol(report.substr(0, newline));
+    r.failure = report.substr(newline + 1);
+    return r;
+}
+
+// A chunk of type and data with its length and CRC.
+std::string png_chunk(const char* type, const std::string& data, std::uint32_t length)
+{
+    std::string c;
+    for (int b = 3; b >= 0; --b)
+        c += char(length >> (8 * b));
+    c += std::string(type, 4) + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), uInt(4 + data.size()));
+    for (int b = 3; b >= 0; --b)
+        c += char(crc >> (8 * b));
+    return c;
+}
+
 // An interlaced image is decoded whole, into memory of its full size: a
 // header of 20000 x 20000 RGBA over a hundred bytes of data must fail as
 // libpng would, without taking 1.6 GB first. Its child process reports
@@ -367,40 +425,40 @@ TEST(PngReader, InterlacedImageLargerThanItsDataCanHold)
     for (int b = 0; b < 4; ++b)
         bytes[ihdr + 17 + b] = char(crc >> (24 - 8 * b));
 
-    ::fflush(nullptr);
-    int pipe_fds[2];
-    ASSERT_EQ(0, ::pipe(pipe_fds));
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        struct rusage before, after;
-        ::getrusage(RUSAGE_SELF, &before);
-        std::string f;
-        {
-            MemoryDoc d;
-            f = failure_of([&] { load_bytes(*d.doc, bytes); });
-        }
-        ::getrusage(RUSAGE_SELF, &after);
-        const long grown_kb = after.ru_maxrss - before.ru_maxrss;
-        const std::string report = std::to_string(grown_kb) + "\n" + f;
-        ssize_t written = ::write(pipe_fds[1], report.data(), report.size());
-        ::_exit(written == ssize_t(report.size()) ? 0 : 1);
-    }
-    ::close(pipe_fds[1]);
-    std::string report;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
-        report.append(buf, std::size_t(n));
-    ::close(pipe_fds[0]);
-    int status = -1;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
-    const std::size_t newline = report.find('\n');
-    ASSERT_NE(std::string::npos, newline) << report;
-    EXPECT_LT(std::stol(report.substr(0, newline)), 256 * 1024) << "KB of growth";
-    const std::string f = report.substr(newline + 1);
+    const child_load r = load_in_child(bytes);
+    EXPECT_LT(r.grown_kb, 256 * 1024) << "KB of growth";
+    const std::string& f = r.failure;
     EXPECT_NE(std::string::npos, f.find("06-20033 Failed to load PNG.")) << f;
     EXPECT_NE(std::string::npos, f.find("Not enough image data")) << f;
+}
+
+// libpng takes memory for a chunk as large as its header says: a text
+// chunk that claims 600 MB in a file of a few hundred bytes must not make
+// the load take it. Text chunks are passed over unread, however large: a
+// valid file with 20 MB of text loads.
+TEST(PngReader, ChunksThatClaimMoreThanTheFileHolds)
+{
+    png_options o;
+    o.width = o.height = 8;
+    const std::string good = make_png(o);
+    const std::size_t idat = good.find("IDAT") - 4;
+    const std::string head = good.substr(0, idat), tail = good.substr(idat);
+
+    const std::string lying = head + png_chunk("iTXt", "Comment\0\0\0\0\0x", 603980011);
+    const child_load r = load_in_child(lying);
+    EXPECT_GE(r.grown_kb, 0);
+    EXPECT_LT(r.grown_kb, 64 * 1024) << "KB of growth";
+    EXPECT_NE(std::string::npos, r.failure.find("06-20033 Failed to load PNG.")) << r.failure;
+
+    const std::string text = "Comment" + std::string(1, '\0') + std::string(20 << 20, 'x');
+    MemoryDoc d;
+    for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+        SCOPED_TRACE(type);
+        const std::string big =
+            head + png_chunk(type, text, std::uint32_t(text.size())) + tail;
+        IImage* img = load_bytes(*d.doc, big);
+        EXPECT_EQ(8u, img->width());
+    }
 }
 
 namespace {

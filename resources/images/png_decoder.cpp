@@ -39,6 +39,17 @@ PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_
     if (!guarded([png, info, this] {
             png_set_sig_bytes(png, 8);
             png_set_read_fn(png, this, &PngDecoder::read_fn);
+            // libpng takes memory for a chunk as large as its header says
+            // before reading it: a text chunk claiming 600 MB in a file of
+            // 300 bytes took that much. The chunks that do not change the
+            // image are passed over unread (their CRCs still checked), and
+            // no other ancillary chunk (an ICC profile) may take more than
+            // k_chunk_memory.
+            static const png_byte k_unused[] = "tEXt\0zTXt\0iTXt\0sPLT\0hIST\0bKGD\0"
+                                               "sBIT\0tIME\0oFFs\0pCAL\0sCAL\0eXIf";
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, k_unused,
+                                        static_cast<int>(sizeof k_unused / 5));
+            png_set_chunk_malloc_max(png, k_chunk_memory);
             png_read_info(png, info);
         }))
         fail();

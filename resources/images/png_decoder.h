@@ -55,6 +55,10 @@ public:
     void decode(Sink&& sink);
 
 private:
+    // The most memory an ancillary chunk other than the image data may
+    // take: a larger ICC profile fails the load.
+    static const png_alloc_size_t k_chunk_memory = 16u << 20;
+
     static void read_fn(png_structp png, png_bytep data, png_size_t length);
     static void error_fn(png_structp png, png_const_charp message);
     static void warning_fn(png_structp png, png_const_charp message);
