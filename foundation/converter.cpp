@@ -79,34 +79,40 @@ void probe_ascii(UConverter* cnv, std::array<unsigned char, 256>& unchanged) noe
 Converter::Converter(UConverter* adopted) noexcept
     : cnv_(adopted), utf8_(ucnv_getType(adopted) == UCNV_UTF8)
 {
-    probe_ascii(adopted, unchanged_);
+    probe_ascii(adopted, ascii_.unchanged);
     for (int c = 0; c < 128; ++c) {
-        if (!unchanged_[c]) {
-            if (changed_count_ < changed_.size())
-                changed_[changed_count_] = static_cast<unsigned char>(c);
-            ++changed_count_;
+        if (!ascii_.unchanged[c]) {
+            if (ascii_.count < ascii_.changed.size())
+                ascii_.changed[ascii_.count] = static_cast<unsigned char>(c);
+            ++ascii_.count;
         }
     }
 }
 
-bool Converter::passes_unchanged(const char* begin, std::size_t n) const
+bool Converter::passes_unchanged(const Converter& from, const Converter& to, const char* begin,
+                                 std::size_t n)
 {
-    if (changed_count_ == 128)
+    const ascii_passage& a = from.ascii_;
+    const ascii_passage& b = to.ascii_;
+    if (a.count == 128 || b.count == 128)
         return n == 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
     std::size_t i = 0;
 #ifdef __SSE2__
     // Sixteen bytes at a time, looking for a byte from 0x80 up or one of
-    // the few characters below it that the encoding changes.
-    if (changed_count_ <= changed_.size()) {
-        __m128i changed[k_few_changed];
-        for (std::size_t k = 0; k < changed_count_; ++k)
-            changed[k] = _mm_set1_epi8(static_cast<char>(changed_[k]));
+    // the few characters below it that either encoding changes.
+    if (a.count <= a.changed.size() && b.count <= b.changed.size()) {
+        __m128i changed[2 * ascii_passage::k_few];
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < a.count; ++j)
+            changed[k++] = _mm_set1_epi8(static_cast<char>(a.changed[j]));
+        for (std::size_t j = 0; j < b.count && &a != &b; ++j)
+            changed[k++] = _mm_set1_epi8(static_cast<char>(b.changed[j]));
         for (; i + 16 <= n; i += 16) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             __m128i bad = v;
-            for (std::size_t k = 0; k < changed_count_; ++k)
-                bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, changed[k]));
+            for (std::size_t j = 0; j < k; ++j)
+                bad = _mm_or_si128(bad, _mm_cmpeq_epi8(v, changed[j]));
             if (_mm_movemask_epi8(bad) != 0)
                 return false;
         }
@@ -115,7 +121,7 @@ bool Converter::passes_unchanged(const char* begin, std::size_t n) const
     // Without a branch a byte: text is usually all of one kind.
     unsigned all = 1;
     for (; i < n; ++i)
-        all &= unchanged_[p[i]];
+        all &= a.unchanged[p[i]] & b.unchanged[p[i]];
     return all != 0;
 }
 
@@ -127,9 +133,7 @@ Converter::Converter(const char* name) : cnv_(nullptr)
         throw_icu_failure(status);
     std::swap(cnv_, opened->cnv_);
     utf8_ = opened->utf8_;
-    unchanged_ = opened->unchanged_;
-    changed_ = opened->changed_;
-    changed_count_ = opened->changed_count_;
+    ascii_ = opened->ascii_;
 }
 
 std::optional<Converter> Converter::try_open(const char* name, int& status) noexcept
@@ -159,7 +163,7 @@ Converter::~Converter()
 
 Converter::Converter(Converter&& other) noexcept
     : cnv_(other.cnv_), utf8_(other.utf8_), utf8_clean_(other.utf8_clean_),
-      unchanged_(other.unchanged_), changed_(other.changed_), changed_count_(other.changed_count_)
+      ascii_(other.ascii_)
 {
     other.cnv_ = nullptr;
     other.utf8_ = false;
@@ -173,9 +177,7 @@ Converter& Converter::operator=(Converter&& other) noexcept
         cnv_ = other.cnv_;
         utf8_ = other.utf8_;
         utf8_clean_ = other.utf8_clean_;
-        unchanged_ = other.unchanged_;
-        changed_ = other.changed_;
-        changed_count_ = other.changed_count_;
+        ascii_ = other.ascii_;
         other.cnv_ = nullptr;
         other.utf8_ = false;
     }

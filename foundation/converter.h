@@ -98,7 +98,14 @@ public:
     // both ways and with no shift state: such text converts between two
     // such encodings unchanged. (Most code pages give all of ASCII; Adobe's
     // standard encoding, for one, puts quotes at 0x27 and 0x60.)
-    bool passes_unchanged(const char* begin, std::size_t n) const;
+    bool passes_unchanged(const char* begin, std::size_t n) const
+    {
+        return passes_unchanged(*this, *this, begin, n);
+    }
+    // The same for both encodings at once, in one pass over the text: the
+    // text converts from one into the other unchanged.
+    static bool passes_unchanged(const Converter& from, const Converter& to, const char* begin,
+                                 std::size_t n);
     // The underlying converter, for calls this class does not wrap. Owned by
     // this object; never null on an open converter.
     UConverter* handle() const;
@@ -114,15 +121,19 @@ private:
     // failure, until reset).
     bool utf8_ = false;
     bool utf8_clean_ = true;
-    // 1 at c for the characters below U+0080 that convert to byte c and
-    // back, 0 elsewhere (all bytes from 0x80 up).
-    std::array<unsigned char, 256> unchanged_{};
-    // The characters below U+0080 that are not unchanged, when there are
-    // at most k_few_changed of them (Adobe's standard encoding has two);
-    // changed_count_ counts them all.
-    static constexpr std::size_t k_few_changed = 4;
-    std::array<unsigned char, k_few_changed> changed_{};
-    std::size_t changed_count_ = 0;
+    // What passes_unchanged knows of the encoding, found when it opens.
+    struct ascii_passage {
+        // 1 at c for the characters below U+0080 that convert to byte c
+        // and back, 0 elsewhere (all bytes from 0x80 up).
+        std::array<unsigned char, 256> unchanged{};
+        // The characters below U+0080 that are not unchanged, when there
+        // are at most k_few of them (Adobe's standard encoding has two);
+        // count counts them all.
+        static constexpr std::size_t k_few = 4;
+        std::array<unsigned char, k_few> changed{};
+        std::size_t count = 0;
+    };
+    ascii_passage ascii_;
 };
 
 // An encoding name and the converter for it, opened on the first acquire.

@@ -5,16 +5,14 @@
 namespace kest {
 namespace kstd {
 
-FileStreamOutput::FileStreamOutput(const std::string& name)
-    : handle_(name, open_write_truncate, share_read), closed_(false)
-{
-}
-
-FileStreamOutput::FileStreamOutput(const std::string& name, owner_only_t)
-    : handle_(name, open_write_truncate, share_none, 0600), closed_(false)
+FileStreamOutput::FileStreamOutput(const std::string& name, bool owner_only)
+    : handle_(name, open_write_truncate, owner_only ? share_none : share_read,
+              owner_only ? 0600 : 0666),
+      closed_(false)
 {
     struct stat st;
-    if (::fstat(handle_.descriptor(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077))
+    if (owner_only && ::fstat(handle_.descriptor(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & 077))
         ::fchmod(handle_.descriptor(), st.st_mode & 07700);
 }
 

@@ -14,14 +14,10 @@ class FileStreamOutput : public ISeqStreamOutputControl {
 public:
     // Creates the file or truncates it (others may read it meanwhile).
     // Raises err_io_error "Cannot open file." with the name and errno.
-    explicit FileStreamOutput(const std::string& name);
-
-    // For contents that are secret: a new file is readable and writable by
-    // its owner alone, and an existing one loses its group and other
-    // permissions before anything is written.
-    struct owner_only_t {};
-    static constexpr owner_only_t owner_only{};
-    FileStreamOutput(const std::string& name, owner_only_t);
+    // owner_only is for contents that are secret: a new file is readable
+    // and writable by its owner alone, and an existing one loses its group
+    // and other permissions before anything is written.
+    explicit FileStreamOutput(const std::string& name, bool owner_only = false);
     // Closes the file when close() did not, ignoring a failure: a caller that
     // must know that the bytes reached the file calls close() itself.
     ~FileStreamOutput() override;

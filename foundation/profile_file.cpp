@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace kest {
@@ -29,13 +28,7 @@ void ConfigImpl::save_to_file(const char* path)
     // The passwords of the security handler are written as they are (the
     // file must give them back), so a file that holds one is kept from
     // other users.
-    const bool secret = *get("stdsh.pwd_owner") || *get("stdsh.pwd_user");
-    std::optional<FileStreamOutput> file;
-    if (secret)
-        file.emplace(path, FileStreamOutput::owner_only);
-    else
-        file.emplace(path);
-    FileStreamOutput& out = *file;
+    FileStreamOutput out(path, *get("stdsh.pwd_owner") || *get("stdsh.pwd_user"));
     // Stream sizes are 32-bit; write in blocks so that no length is cut.
     const std::size_t block = 1 << 20;
     for (std::size_t done = 0; done < text.size(); done += block) {

@@ -522,6 +522,16 @@ TEST(Converter, PassesUnchangedOnlyWhatConvertsToItself)
         Converter conv(c.encoding);
         EXPECT_EQ(c.unchanged, conv.passes_unchanged(c.text.data(), c.text.size()));
     }
+    // Two encodings at once: what either changes does not pass.
+    Converter utf8("utf-8"), standard("ibm-1276_P100-1995");
+    const std::string long_text = std::string(20, 'a') + "'" + std::string(19, 'a');
+    EXPECT_TRUE(Converter::passes_unchanged(utf8, standard, "its", 3));
+    EXPECT_FALSE(Converter::passes_unchanged(utf8, standard, "it's", 4));
+    EXPECT_FALSE(Converter::passes_unchanged(utf8, standard, long_text.data(), long_text.size()));
+    EXPECT_FALSE(Converter::passes_unchanged(standard, utf8, long_text.data(), long_text.size()));
+    EXPECT_TRUE(Converter::passes_unchanged(utf8, standard, std::string(40, 'a').data(), 40));
+    Converter stateful("UTF-7");
+    EXPECT_FALSE(Converter::passes_unchanged(utf8, stateful, "abc", 3));
     // A moved converter keeps what it knows.
     Converter a("windows-1252");
     Converter b(std::move(a));

@@ -14,17 +14,19 @@ jclass g_string = nullptr;
 volatile jchar g_sink;
 volatile jlong g_sink_long;
 
-void take_string(JNIEnv* env, jstring s)
+// Copies n elements out of the JVM in pieces of a stack buffer, as the
+// binding copies a parameter whole; the last element of each piece goes to
+// sink, so that no copy can be dropped.
+template <class T, class Copy>
+void copy_out(jsize n, Copy copy, volatile T& sink)
 {
-    if (!s || !env->IsInstanceOf(s, g_string))
-        return;
-    jchar units[256];
-    jsize n = env->GetStringLength(s);
-    if (n > 256)
-        n = 256;
-    env->GetStringRegion(s, 0, n, units);
-    if (n > 0)
-        g_sink = units[n - 1];
+    const jsize piece = 256;
+    T buffer[piece];
+    for (jsize at = 0; at < n; at += piece) {
+        const jsize k = n - at < piece ? n - at : piece;
+        copy(at, k, buffer);
+        sink = buffer[k - 1];
+    }
 }
 
 }  // namespace
@@ -68,7 +70,11 @@ JNIEXPORT void JNICALL Java_JniFloor_numbers6(JNIEnv*, jclass, jlong, jobject, j
 
 JNIEXPORT void JNICALL Java_JniFloor_string(JNIEnv* env, jclass, jlong, jobject, jstring s)
 {
-    take_string(env, s);
+    if (!s || !env->IsInstanceOf(s, g_string))
+        return;
+    copy_out(
+        env->GetStringLength(s),
+        [&](jsize at, jsize k, jchar* to) { env->GetStringRegion(s, at, k, to); }, g_sink);
 }
 
 JNIEXPORT void JNICALL Java_JniFloor_array(JNIEnv* env, jclass, jlong, jobject, jlongArray a,
@@ -76,13 +82,10 @@ JNIEXPORT void JNICALL Java_JniFloor_array(JNIEnv* env, jclass, jlong, jobject, 
 {
     if (!a)
         return;
-    jlong elements[16];
-    jsize n = env->GetArrayLength(a);
-    if (n > 16)
-        n = 16;
-    env->GetLongArrayRegion(a, 0, n, elements);
-    if (n > 0)
-        g_sink_long = elements[n - 1];
+    copy_out(
+        env->GetArrayLength(a),
+        [&](jsize at, jsize k, jlong* to) { env->GetLongArrayRegion(a, at, k, to); },
+        g_sink_long);
 }
 
 }  // extern "C"

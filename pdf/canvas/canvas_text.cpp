@@ -419,25 +419,28 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
         std::size_t n = static_cast<std::size_t>(end - begin);
         const std::string& te = fonts.text_encoding();
         const char* font_encoding = r.font().encoding_name();
-        if (!te.empty() && *font_encoding && fonts.canonical_text_encoding() != font_encoding &&
-            !(fonts.text_converter()->passes_unchanged(begin, n) &&
-              dict.converter()->passes_unchanged(begin, n))) {
+        kstd::Converter* from_text = nullptr;
+        kstd::Converter* to_font = nullptr;
+        if (!te.empty() && *font_encoding && fonts.canonical_text_encoding() != font_encoding) {
+            from_text = fonts.text_converter();
+            to_font = dict.converter();
+        }
+        if (from_text && !kstd::Converter::passes_unchanged(*from_text, *to_font, begin, n)) {
             s.units.clear();
             s.bytes.clear();
-            kstd::to_utf16(*fonts.text_converter(), begin, end, s.units);
+            kstd::to_utf16(*from_text, begin, end, s.units);
             // A character the code page lacks is shown as its substitution
             // byte, and reported.
-            kstd::Converter& to_font = *dict.converter();
             s.unmappable.clear();
-            to_font.record_unmappable(&s.unmappable);
+            to_font->record_unmappable(&s.unmappable);
             try {
-                kstd::from_utf16(to_font, s.units.data(), s.units.data() + s.units.size(),
+                kstd::from_utf16(*to_font, s.units.data(), s.units.data() + s.units.size(),
                                  s.bytes);
             } catch (...) {
-                to_font.record_unmappable(nullptr);
+                to_font->record_unmappable(nullptr);
                 throw;
             }
-            to_font.record_unmappable(nullptr);
+            to_font->record_unmappable(nullptr);
             for (std::int32_t c : s.unmappable)
                 dict.report_unshown(static_cast<std::uint32_t>(c));
             bytes = s.bytes.data();
