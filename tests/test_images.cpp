@@ -399,6 +399,8 @@ TEST(ImageDefinition, RawSamplesMustCoverTheirRows)
         {2, 1, 2, 16, 15, false}, {9, 2, 4, 1, 4, true},   {9, 2, 4, 1, 3, false},
         {3, 1, 4, 4, 2, true},    {3, 1, 4, 4, 1, false},
     };
+    std::vector<IImage*> loaded;
+    auto load = [&](IImageDef* def) { loaded.push_back(d.doc->image_load(def)); };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " cs " +
                      std::to_string(c.cs) + " bits " + std::to_string(c.bits) + ", " +
@@ -410,13 +412,13 @@ TEST(ImageDefinition, RawSamplesMustCoverTheirRows)
         def->bits_per_component(c.bits);
         std::string samples(c.bytes, '\x40');
         def->data(samples.data(), c.bytes);
-        std::string f = failure_of([&] { d.doc->image_load(def); });
+        std::string f = failure_of([&] { load(def); });
         if (c.loads) {
             EXPECT_EQ("", f);
         } else {
             EXPECT_NE(std::string::npos, f.find("Invalid argument.")) << f;
             def->data("\x40", 1);
-            EXPECT_EQ("", failure_of([&] { d.doc->image_load(def); }));
+            EXPECT_EQ("", failure_of([&] { load(def); }));
         }
     }
     // A file of raw samples is measured too.
@@ -430,7 +432,7 @@ TEST(ImageDefinition, RawSamplesMustCoverTheirRows)
     def->file_name(short_file.c_str());
     EXPECT_NE(std::string::npos, failure_of([&] { d.doc->image_load(def); }).find("Invalid argument."));
     testsupport::write_file(short_file, std::string(12, '\x40'));
-    EXPECT_EQ("", failure_of([&] { d.doc->image_load(def); }));
+    EXPECT_EQ("", failure_of([&] { load(def); }));
     // And a mask: 10 x 3 at 1 bit is 2 bytes a row.
     kest::image_mask_ptr mask = d.doc->define_image_mask();
     mask->dimensions(10, 3);
@@ -440,9 +442,19 @@ TEST(ImageDefinition, RawSamplesMustCoverTheirRows)
               failure_of([&] { d.doc->register_image_mask(mask.get()); }).find("Invalid argument."));
     mask->data("\xC0", 1);
     EXPECT_EQ(1, d.doc->register_image_mask(mask.get()));
-    d.start();
+    // Every image that loaded is written whole: mupdf pads a truncated one
+    // and says so.
+    ICanvas& c = d.start();
+    double x = 0;
+    for (IImage* img : loaded)
+        c.image(img, x += 10, 10);
     d.doc->page_end();
-    EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("raw-sizes.pdf", d.finish())));
+    const std::string path = save_pdf("raw-sizes.pdf", d.finish());
+    EXPECT_EQ("", testsupport::qpdf_problems(path));
+    testsupport::run_result r =
+        testsupport::run("mutool draw -o /dev/null " + testsupport::quote(path) + " 2>&1");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("truncated")) << r.out;
 }
 
 TEST(ImageMasks, MaskKindFollowsVersionAndBits)
