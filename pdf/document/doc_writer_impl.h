@@ -118,6 +118,10 @@ private:
     int object_counter_ = 0;
     std::unique_ptr<ObjFmt> fmt_;
     int version_ = 5;
+    // The version in the header (0 until it is written), and whether the
+    // caller set doc.version.
+    int header_version_ = 0;
+    bool version_chosen_ = true;
     boost::optional<file_id> file_id_;
     std::uint32_t file_id_offset_ = 0;
     std::unique_ptr<ExecContextImpl> context_;
