@@ -109,7 +109,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
 DocWriterImpl::~DocWriterImpl()
 {
-    if (!finalized_)
+    if (!finalized_ && std::uncaught_exceptions() <= uncaught_at_creation_ &&
+        !kstd::release_after_failure())
         kstd::report_warning(kstd::warn_not_finalized);
     // A document given up before finalize leaves in its file what it wrote.
     if (stage_) {

@@ -5,6 +5,8 @@
 
 #include <folvane/document.h>
 
+#include <exception>
+
 #include "foundation/exec_context.h"
 #include "foundation/guarded_stream_output.h"
 #include "foundation/stream_interfaces.h"
@@ -148,6 +150,10 @@ private:
     std::unique_ptr<StandardSecurityHandler> security_;
     std::unique_ptr<EncryptionStream> encryption_;
     bool finalized_ = false;
+    // Exceptions in flight when the document was made: one released while
+    // more unwind goes with a failure the caller is about to see, and is
+    // not reported as released without finalize.
+    int uncaught_at_creation_ = std::uncaught_exceptions();
 };
 
 }  // namespace pdf
