@@ -3,11 +3,12 @@
 # system with only git and make added, a clone of this repository in it,
 # and `make demo` run there as root (the install script then has to bring
 # in everything else). Needs root and debootstrap; exits 77 (skipped)
-# without them.
+# without them, or when the Debian archive cannot be reached. FOLVANE_SOURCE
+# names another checkout to try.
 #
 #   fresh-machine-check.sh [WORK_DIR] [MAKE_TARGET]
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=${FOLVANE_SOURCE:-$(cd "$(dirname "$0")/.." && pwd)}
 work=${1:-/tmp/folvane-fresh}
 target=${2:-demo}
 mirror=${FOLVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -28,8 +29,12 @@ cleanup
 rm -rf "$work"
 mkdir -p "$work"
 
-debootstrap --variant=minbase --include=git,make,ca-certificates bookworm "$root" "$mirror" \
-  > "$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log"; exit 1; }
+if ! debootstrap --variant=minbase --include=git,make,ca-certificates bookworm "$root" "$mirror" \
+  > "$work/debootstrap.log" 2>&1; then
+  tail -5 "$work/debootstrap.log"
+  echo "no minimal system could be made from $mirror: skipped"
+  exit 77
+fi
 # The same archive settings as this machine's, so that apt inside reaches
 # the same packages.
 cp -a /etc/apt/apt.conf.d/. "$root/etc/apt/apt.conf.d/" 2> /dev/null || true

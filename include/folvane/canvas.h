@@ -121,7 +121,7 @@ public:
     // older document.
     virtual void alpha(const char* selector, double value) = 0;
 
-    // Text. Text is shown between text_start and text_end (a text object),
+    // Showing text: it is shown between text_start and text_end (a text object),
     // or as a text object of its own by the forms that take a position.
     // Text arguments are bytes in the text encoding in effect (text.encoding;
     // UTF-8 in the Java binding; empty: each font's own encoding; always
