@@ -283,6 +283,12 @@ bool is_frame_marker(std::uint8_t code)
 
 }  // namespace
 
+void jpeg_file_changed()
+{
+    exception_io_error cause(msg_file_changed());
+    throw exception_invalid_input(msg_corrupted_jpeg(), &cause);
+}
+
 jpeg_header scan_jpeg(kstd::ISeqStreamInput& input)
 {
     ByteReader r(input);
@@ -416,6 +422,7 @@ ImageJPEG::ImageJPEG(IImageData& def, IColorSpaceMan& colors) : source_(def.sour
     {
         boost::shared_ptr<kstd::IStreamInput> in = source_.open();
         header_ = scan_jpeg(*in);
+        kstd::verify_input(*in);
     }
     const int n = header_.components;
     int icc_n = 0;
@@ -465,7 +472,9 @@ bool ImageJPEG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
     if (max_bits < unsigned(header_.precision))
         return false;
-    kstd::copy_stream(*source_.open(), out);
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    kstd::copy_stream(*in, out);
+    kstd::verify_input(*in);
     return true;
 }
 

@@ -63,15 +63,23 @@ IImageData& ImageManImpl::image_load_file(const char* name, int format, IExecCon
 
 namespace {
 
+[[noreturn]] void samples_file_changed()
+{
+    throw exception_io_error(msg_file_changed());
+}
+
 // Raw samples must cover the rows they describe: bytes_needed of them. The
-// caller's bytes are counted; a file is measured when its size can be
-// read (it is read again when written). A shorter source would be written
-// as an image with its last rows missing.
-void check_sample_count(const image_source& source, std::uint64_t bytes_needed)
+// caller's bytes are counted; a file is fingerprinted (it is read again
+// when written, and must then hold the same bytes) and measured. A shorter
+// source would be written as an image with its last rows missing.
+void check_sample_count(image_source& source, std::uint64_t bytes_needed)
 {
     std::uint64_t have = 0;
     if (source.data) {
         have = source.data->size();
+    } else if (kstd::file_exists(source.file) && !kstd::is_directory(source.file)) {
+        source.fingerprint_file(&samples_file_changed);
+        have = source.fingerprint->size;
     } else {
         try {
             have = kstd::file_size(source.file);
@@ -122,7 +130,7 @@ int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
     const std::uint64_t total = (row_bits + 7) / 8 * def.height();
     if (total > 0xFFFFFFFFu)
         throw exception_invalid_value(msg_invalid_argument());
-    check_sample_count(def.source(), total);
+    check_sample_count(def.source_ref(), total);
     if (std::fabs(def.dpi_x()) <= 1e-8 || std::fabs(def.dpi_y()) <= 1e-8) {
         const double dflt = ctx.config().get_int("images.default_dpi");
         def.set_dpi(std::fabs(def.dpi_x()) <= 1e-8 ? dflt : def.dpi_x(),
@@ -159,6 +167,8 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
         images_.emplace_back(it->release());
         definitions_.erase(it);
     } else {
+        def.source_ref().fingerprint_file(format == image_format_png ? &png_file_changed
+                                                                     : &jpeg_file_changed);
         std::unique_ptr<IImageFilter> reader = create_reader(def);
         const int dflt = ctx.config().get_int("images.default_dpi");
         const std::size_t masks = masks_.size();

@@ -40,17 +40,14 @@ void ImageMaskImpl::matte(const double* values, unsigned length)
 
 bool ImageMaskImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
-    boost::shared_ptr<kstd::IStreamInput> in;
-    if (!source_.file.empty())
-        in.reset(new kstd::FileStreamInput(source_.file));
-    else if (source_.data)
-        in.reset(new kstd::MemoryStreamInputFromOutput(source_.data));
-    else
+    if (source_.empty())
         throw exception_invalid_value(msg_mask_data_unspecified());
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
     if (max_bits < bits_)
         reduce_16_to_8(*in, out);
     else
         kstd::copy_stream(*in, out);
+    kstd::verify_input(*in);
     in.reset();
     source_.data.reset();
     return true;

@@ -46,6 +46,16 @@ int icc_components(const std::uint8_t* p, std::uint32_t n)
     return 0;
 }
 
+// The writers loop over the layout recorded at load: a decoder reading a
+// file of another layout (one changed since) must not feed them.
+void check_layout(const PngDecoder& d, const png_layout& layout)
+{
+    if (d.width() != layout.width || d.height() != layout.height ||
+        d.bit_depth() != layout.bit_depth || d.color_type() != layout.color_type ||
+        d.channels() != layout.channels)
+        png_file_changed();
+}
+
 // The soft mask of a PNG: the alpha channel, or the palette's alpha by
 // index.
 class SoftMaskPNG : public IImageMaskData {
@@ -86,7 +96,9 @@ bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
     if (written_)
         throw exception_internal_error();
     written_ = true;
-    PngDecoder d(source_.open(), false);
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    PngDecoder d(in, false);
+    check_layout(d, layout_);
     const std::uint32_t width = layout_.width;
     if (!layout_.palette_alpha.empty()) {
         const std::vector<std::uint8_t>& alpha = layout_.palette_alpha;
@@ -111,14 +123,22 @@ bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
             out.write(line.data(), static_cast<std::uint32_t>(line.size()));
         });
     }
+    kstd::verify_input(*in);
     return true;
 }
 
 }  // namespace
 
+void png_file_changed()
+{
+    exception_io_error cause(msg_file_changed());
+    throw exception_operation_failed(msg_png_load_failed(), &cause);
+}
+
 ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source())
 {
-    PngDecoder d(source_.open());
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    PngDecoder d(in);
     layout_.width = d.width();
     layout_.height = d.height();
     layout_.bit_depth = d.bit_depth();
@@ -140,6 +160,7 @@ ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source
     // (a bad CRC or filter type, inflate errors, rows cut short) fails the
     // load, not the writing of the document.
     d.decode([](const std::uint8_t*) {});
+    kstd::verify_input(*in);
 }
 
 ImagePNG::~ImagePNG() = default;
@@ -415,9 +436,12 @@ bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
     if (compressed_samples(max_bits, p)) {
         boost::shared_ptr<kstd::IStreamInput> in = source_.open();
         copy_idat(*in, out);
+        kstd::verify_input(*in);
         return true;
     }
-    PngDecoder d(source_.open(), false);
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    PngDecoder d(in, false);
+    check_layout(d, layout_);
     const int type = layout_.color_type;
     const bool reduce = layout_.bit_depth == 16 && max_bits < 16;
     if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB ||
@@ -445,6 +469,7 @@ bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
             out.write(line.data(), static_cast<std::uint32_t>(line.size()));
         });
     }
+    kstd::verify_input(*in);
     return true;
 }
 

@@ -16,6 +16,10 @@ namespace resources {
 
 class IColorSpaceMan;
 
+// Raises "Failed to load PNG." caused by err_io_error "File changed after
+// it was loaded.": a PNG file that no longer holds what was read.
+[[noreturn]] void png_file_changed();
+
 // What the readers of the samples need to know of a PNG file.
 struct png_layout {
     std::uint32_t width = 0;

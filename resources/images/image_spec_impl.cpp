@@ -76,6 +76,15 @@ void image_source::set_file(const char* name)
         throw exception_invalid_value(msg_null_pointer());
     file = name;
     data.reset();
+    fingerprint.reset();
+}
+
+void image_source::fingerprint_file(kstd::file_changed_fn on_change)
+{
+    if (file.empty())
+        return;
+    changed = on_change;
+    fingerprint.reset(new kstd::file_fingerprint(kstd::fingerprint_file(file, on_change)));
 }
 
 void image_source::append(const void* bytes, unsigned length)
@@ -91,6 +100,9 @@ void image_source::append(const void* bytes, unsigned length)
 
 boost::shared_ptr<kstd::IStreamInput> image_source::open() const
 {
+    if (!file.empty() && fingerprint)
+        return boost::shared_ptr<kstd::IStreamInput>(
+            new kstd::CheckedFileInput(file, *fingerprint, changed));
     if (!file.empty())
         return boost::shared_ptr<kstd::IStreamInput>(new kstd::FileStreamInput(file));
     if (!data)
@@ -105,6 +117,7 @@ bool ImageSpecImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
         kstd::copy_stream(*in, out);
     else
         reduce_16_to_8(*in, out);
+    kstd::verify_input(*in);
     in.reset();
     source_.data.reset();
     return true;
