@@ -260,11 +260,23 @@ TEST(PngReader, PaletteTransparency)
     png_options o;
     o.color_type = PNG_COLOR_TYPE_PALETTE;
     o.palette_size = 4;
-    // One fully transparent entry: a color key of that index.
+    // One fully transparent entry: a color key of that index. A chunk of
+    // several entries gives warning 10204, a chunk of one none.
     o.trns = {255, 0, 255};
-    written key = draw(make_png(o), 4);
-    EXPECT_NE(std::string::npos, key.image_dict.find("/Mask[1 1 ]")) << key.image_dict;
-    EXPECT_TRUE(key.mask_dict.empty());
+    {
+        WarningLog log;
+        written key = draw(make_png(o), 4);
+        EXPECT_NE(std::string::npos, key.image_dict.find("/Mask[1 1 ]")) << key.image_dict;
+        EXPECT_TRUE(key.mask_dict.empty());
+        EXPECT_EQ(1, std::count(log.ids.begin(), log.ids.end(), 10204));
+    }
+    o.trns = {0};
+    {
+        WarningLog log;
+        written first = draw(make_png(o), 4);
+        EXPECT_NE(std::string::npos, first.image_dict.find("/Mask[0 0 ]")) << first.image_dict;
+        EXPECT_EQ(0, std::count(log.ids.begin(), log.ids.end(), 10204));
+    }
     // Partial alpha: a soft mask of each pixel's palette alpha.
     o.trns = {255, 128, 0};
     written soft = draw(make_png(o), 4);
@@ -563,6 +575,7 @@ TEST(JpegReader, MarkerStructures)
          762, 72 * 2.54, nullptr},
         {"Exif then JFIF", jpeg(exif({{282, be32(after(1))}}, rational(300, 1)) + jfif(1, 96, 96)),
          nullptr, 300, 72, nullptr},
+        // No resolution: the profile's default (72 here) for that axis.
         {"Exif denominator 0", jpeg(exif({{282, be32(after(1))}}, rational(300, 0))), nullptr, 72,
          72, nullptr},
         {"Exif offset past the segment", jpeg(exif({{282, be32(5000)}})), nullptr, 72, 72, nullptr},
@@ -597,6 +610,14 @@ TEST(JpegReader, MarkerStructures)
          "Supplied stream is not supported JPEG format.", 0, 0, nullptr},
         {"height 0", soi + sof(8, 0) + sos_and_data() + eoi,
          "Supplied stream is not supported JPEG format.", 0, 0, nullptr},
+        {"second frame", soi + sof(8, 8) + sof(16, 16) + sos_and_data() + eoi,
+         "Corrupted JPEG format.", 0, 0, nullptr},
+        {"frame longer than its components",
+         soi + segment(0xC0, sof(8, 8).substr(4) + std::string(3, '\0')) + sos_and_data() + eoi,
+         "Corrupted JPEG format.", 0, 0, nullptr},
+        {"frame length short of its components",
+         soi + segment(0xC0, sof(8, 8).substr(4, 6 + 6)) + sos_and_data() + eoi,
+         "Corrupted JPEG format.", 0, 0, nullptr},
         {"fill bytes before a marker",
          soi + std::string("\xFF\xFF", 2) + sof(8, 8).substr(1) + sos_and_data() + eoi, nullptr, 72,
          72, "/DeviceRGB"},
@@ -624,6 +645,21 @@ TEST(JpegReader, MarkerStructures)
                   pdf.find("/Decode[1 0 1 0 1 0 1 0]") != std::string::npos)
             << c.what;
     }
+}
+
+// An Exif resolution of 0 (or over 0) is no resolution: the axis takes
+// images.default_dpi, as an image without any does.
+TEST(JpegReader, ExifResolutionZeroTakesTheDefault)
+{
+    kest::profile_ptr p = kest::create_profile();
+    p->set("images.default_dpi", "150");
+    kest::document_ptr doc = kest::create_stream(new testsupport::MemoryStreamOut, p.get());
+    const std::string zero =
+        jpeg(exif({{282, be32(8 + 2 + 12 * 2 + 4)}, {283, be32(8 + 2 + 12 * 2 + 4 + 8)}},
+                  rational(0, 1) + rational(200, 1)));
+    IImage* img = load_bytes(*doc, zero);
+    EXPECT_DOUBLE_EQ(150, img->dpi_x());
+    EXPECT_DOUBLE_EQ(200, img->dpi_y());
 }
 
 TEST(JpegReader, IccChunksInAnyOrder)

@@ -588,6 +588,9 @@ TEST(Outline, ColorsAndStylesFromPdf14)
     o.color(0, 0, 0);
     o.item("bold");
     EXPECT_EQ("Invalid argument.", message([&] { o.color(1.5, 0, 0); }));
+    // Only the italic and bold bits exist; the style stays bold.
+    for (int bad : {4, 99, -1})
+        EXPECT_EQ("Invalid argument.", message([&] { o.style(bad); })) << bad;
     EXPECT_EQ("Invalid operation.", message([&] { o.state_restore(); }));
     d.doc->page_end();
     std::string pdf = d.bytes();

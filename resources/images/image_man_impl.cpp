@@ -91,6 +91,29 @@ void check_sample_count(image_source& source, std::uint64_t bytes_needed)
         throw exception_invalid_value(msg_invalid_argument());
 }
 
+// The arrays of an image against its color space and sample size: a
+// /Decode pair and a color key range per component, keys that samples of
+// bits bits can take, and a soft mask's /Matte a value per component.
+void check_arrays(const IImageData& image, const IImageMaskData* mask, int components)
+{
+    const unsigned pairs = 2 * unsigned(components);
+    const decode_list& d = image.decode();
+    if (d.count != 0 && d.count != pairs)
+        throw exception_invalid_value(msg_invalid_argument());
+    const color_key_list& keys = image.color_key_mask();
+    if (keys.count != 0) {
+        if (keys.count != pairs)
+            throw exception_invalid_value(msg_invalid_argument());
+        const unsigned bits = image.bits_per_component();
+        const std::uint32_t top = bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
+        for (unsigned i = 0; i < keys.count; ++i)
+            if (keys.values[i] > top)
+                throw exception_invalid_value(msg_invalid_argument());
+    }
+    if (mask && mask->matte().count != 0 && mask->matte().count != unsigned(components))
+        throw exception_invalid_value(msg_invalid_argument());
+}
+
 }  // namespace
 
 int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
@@ -131,6 +154,7 @@ int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
     if (total > 0xFFFFFFFFu)
         throw exception_invalid_value(msg_invalid_argument());
     check_sample_count(def.source_ref(), total);
+    check_arrays(def, image_mask_of(def.image_mask()), components);
     if (std::fabs(def.dpi_x()) <= 1e-8 || std::fabs(def.dpi_y()) <= 1e-8) {
         const double dflt = ctx.config().get_int("images.default_dpi");
         def.set_dpi(std::fabs(def.dpi_x()) <= 1e-8 ? dflt : def.dpi_x(),
@@ -173,7 +197,11 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
         const int dflt = ctx.config().get_int("images.default_dpi");
         const std::size_t masks = masks_.size();
         try {
-            images_.emplace_back(new ImageFilterData(std::move(reader), def, *this, dflt));
+            std::unique_ptr<ImageFilterData> data(
+                new ImageFilterData(std::move(reader), def, *this, dflt));
+            check_arrays(*data, image_mask_of(def.image_mask()),
+                         colors_.num_components(data->color_space()));
+            images_.emplace_back(std::move(data));
         } catch (...) {
             masks_.resize(masks);
             throw;
@@ -225,6 +253,13 @@ unsigned ImageManImpl::register_image_mask(IImageMask* given)
     const std::uint64_t row_bytes = (std::uint64_t(mask->width()) * bits + 7) / 8;
     check_sample_count(mask->source(), row_bytes * mask->height());
     return register_image_mask_data(image_mask_data_ptr(mask));
+}
+
+IImageMaskData* ImageManImpl::image_mask_of(int id) const
+{
+    if (id <= 0 || unsigned(id) > masks_.size())
+        return nullptr;
+    return masks_[unsigned(id) - 1].get();
 }
 
 IImageMaskData& ImageManImpl::image_mask(unsigned id)

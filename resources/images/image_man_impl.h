@@ -44,6 +44,7 @@ public:
     std::size_t pending_definitions() const { return definitions_.size(); }
 
 private:
+    IImageMaskData* image_mask_of(int id) const;
     int validate(ImageSpecImpl& def, IExecContext& ctx);
     std::unique_ptr<IImageFilter> create_reader(ImageSpecImpl& def);
 

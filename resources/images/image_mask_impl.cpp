@@ -6,6 +6,8 @@
 #include "foundation/stream_helpers.h"
 #include "resources/images/sample_reduction.h"
 
+#include <cmath>
+
 namespace kest {
 namespace resources {
 
@@ -27,6 +29,8 @@ void ImageMaskImpl::dimensions(unsigned width, unsigned height)
 
 void ImageMaskImpl::decode(double low, double high)
 {
+    if (!std::isfinite(low) || !std::isfinite(high))
+        throw exception_invalid_value(msg_invalid_argument());
     const double v[2] = {low, high};
     decode_.assign(v, 2);
 }
@@ -35,6 +39,13 @@ void ImageMaskImpl::matte(const double* values, unsigned length)
 {
     if (!values && length)
         throw exception_invalid_value(msg_null_pointer());
+    // A value per component of the image, at most four; the count is
+    // checked against the image's color space when the image is loaded.
+    if (length > 4)
+        throw exception_invalid_value(msg_invalid_argument());
+    for (unsigned i = 0; i < length; ++i)
+        if (!std::isfinite(values[i]))
+            throw exception_invalid_value(msg_invalid_argument());
     matte_.assign(values, length, 4);
 }
 

@@ -315,6 +315,10 @@ void ImagePNG::read_transparency(PngDecoder& d)
         case PNG_COLOR_TYPE_PALETTE: {
             if (!alpha || count <= 0)
                 break;
+            // A chunk of several entries, as the catalogue says (the image
+            // still gets the alpha of each entry below).
+            if (count > 1)
+                kstd::report_warning(kstd::warn_multiple_color_keys);
             // The alpha of each palette entry. One entry fully transparent
             // and the rest opaque is a color key; anything else needs the
             // alpha of every pixel.

@@ -6,6 +6,8 @@
 #include "foundation/stream_helpers.h"
 #include "resources/images/sample_reduction.h"
 
+#include <cmath>
+
 namespace kest {
 namespace resources {
 
@@ -42,6 +44,13 @@ void ImageSpecImpl::decode(const double* values, unsigned length)
 {
     if (!values && length)
         throw exception_invalid_value(msg_null_pointer());
+    // A pair per component, at most four components; numbers PDF can
+    // write. The count is checked against the color space at load.
+    if (length > 8 || length % 2 != 0)
+        throw exception_invalid_value(msg_invalid_argument());
+    for (unsigned i = 0; i < length; ++i)
+        if (!std::isfinite(values[i]))
+            throw exception_invalid_value(msg_invalid_argument());
     decode_.assign(values, length);
 }
 
@@ -49,6 +58,8 @@ void ImageSpecImpl::color_key_mask(const unsigned* values, unsigned length)
 {
     if (!values && length)
         throw exception_invalid_value(msg_null_pointer());
+    if (length > 8 || length % 2 != 0)
+        throw exception_invalid_value(msg_invalid_argument());
     color_key_.assign(values, length);
 }
 
