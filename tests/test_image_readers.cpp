@@ -396,6 +396,47 @@ std::string png_chunk(const char* type, const std::string& data, std::uint32_t l
     return c;
 }
 
+// An sRGB chunk wins over an iCCP chunk in either order: the image gets the
+// built-in sRGB profile, as with sRGB alone (libpng alone cancels sRGB when
+// an iCCP chunk follows it).
+TEST(PngReader, SrgbWinsOverIccpInEitherOrder)
+{
+    png_options o;
+    o.color_type = PNG_COLOR_TYPE_RGB;
+    o.srgb = true;
+    const std::string alone = make_png(o);
+    // The Adobe RGB compatible profile, so that a wrong choice shows.
+    const std::string profile =
+        testsupport::read_file(std::string(FOLVANE_SOURCE_DIR) + "/data/icc/compatibleWithAdobeRGB1998.icc");
+    uLongf zlen = compressBound(uLong(profile.size()));
+    std::string z(zlen, '\0');
+    ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(&z[0]), &zlen,
+                             reinterpret_cast<const Bytef*>(profile.data()), uLong(profile.size())));
+    z.resize(zlen);
+    const std::string iccp_data = std::string("Adobe\0\0", 7) + z;
+    const std::string iccp = png_chunk("iCCP", iccp_data, std::uint32_t(iccp_data.size()));
+    const std::size_t srgb_at = alone.find("sRGB") - 4;
+    const std::size_t srgb_end = srgb_at + 12 + 1;
+    ASSERT_LT(srgb_at, alone.size());
+    const std::string after = alone.substr(0, srgb_end) + iccp + alone.substr(srgb_end);
+    const std::string before = alone.substr(0, srgb_at) + iccp + alone.substr(srgb_at);
+    auto icc_stream = [](const std::string& pdf) {
+        const std::string space = object_text(pdf, "/ICCBased");
+        const std::size_t r = space.find("/ICCBased ");
+        if (r == std::string::npos)
+            return std::string("no ICCBased: ") + space;
+        const int n = std::atoi(space.c_str() + r + 10);
+        return testsupport::pdf_objects(pdf).at(n);
+    };
+    const std::string expected = icc_stream(draw(alone).pdf);
+    ASSERT_EQ(0u, expected.find("<<")) << expected;
+    for (const std::string* bytes : {&after, &before}) {
+        written w = draw(*bytes);
+        EXPECT_EQ(std::string::npos, w.pdf.find("/CalRGB"));
+        EXPECT_EQ(expected, icc_stream(w.pdf)) << (bytes == &after ? "sRGB, iCCP" : "iCCP, sRGB");
+    }
+}
+
 // An interlaced image is decoded whole, into memory of its full size: a
 // header of 20000 x 20000 RGBA over a hundred bytes of data must fail as
 // libpng would, without taking 1.6 GB first. Its child process reports

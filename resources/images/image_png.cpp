@@ -172,8 +172,7 @@ void ImagePNG::read_color(PngDecoder& d, IColorSpaceMan& colors)
     const int type = layout_.color_type;
     const bool gray = type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA;
     const int components = gray ? 1 : 3;
-    int srgb_intent = 0;
-    if (png_get_sRGB(png, info, &srgb_intent)) {
+    if (d.srgb()) {
         // The built-in profile is an RGB one; gray samples stay DeviceGray,
         // which stands for the same curve.
         if (gray) {
