@@ -437,6 +437,56 @@ TEST(PngReader, SrgbWinsOverIccpInEitherOrder)
     }
 }
 
+// The IDAT data of a PNG whose zlib stream is followed by more bytes, or
+// ends in a wrong Adler-32, after rows that libpng decodes in full: such
+// data is never passed through (a reader inflating it finds the fault), the
+// samples are decoded and compressed again.
+TEST(PngReader, ZlibStreamFaultsAfterTheRowsAreNotPassedThrough)
+{
+    png_options o;
+    o.color_type = PNG_COLOR_TYPE_RGB;
+    o.width = 16;
+    o.height = 8;
+    const std::string good = make_png(o);
+    // The rows, from the one IDAT chunk libpng wrote.
+    const std::size_t idat = good.find("IDAT") - 4;
+    const std::uint32_t length = std::uint32_t(static_cast<unsigned char>(good[idat]) << 24 |
+                                               static_cast<unsigned char>(good[idat + 1]) << 16 |
+                                               static_cast<unsigned char>(good[idat + 2]) << 8 |
+                                               static_cast<unsigned char>(good[idat + 3]));
+    const std::string z = good.substr(idat + 8, length);
+    const std::string head = good.substr(0, idat);
+    const std::string tail = good.substr(idat + 12 + length);
+    auto with_idat = [&](const std::string& data) {
+        return head + png_chunk("IDAT", data, std::uint32_t(data.size())) + tail;
+    };
+    std::string bad_adler = z;
+    bad_adler[bad_adler.size() - 1] ^= 0x5A;
+    const struct {
+        const char* what;
+        std::string png;
+    } cases[] = {
+        {"trailing bytes", with_idat(z + "trailing garbage")},
+        {"bad Adler-32", with_idat(bad_adler)},
+        {"both", with_idat(bad_adler + "xyz")},
+    };
+    EXPECT_NE(std::string::npos, draw(good).image_dict.find("/DecodeParms"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        written w;
+        const std::string f = failure_of([&] { w = draw(c.png); });
+        if (!f.empty())
+            continue;  // refused at load: as sound
+        EXPECT_EQ(std::string::npos, w.image_dict.find("/DecodeParms")) << w.image_dict;
+        // draw() inflated the stream, which throws on trailing bytes or a
+        // wrong check value; the samples are those make_png wrote.
+        ASSERT_EQ(std::size_t(16 * 3 * 8), w.image_data.size());
+        for (unsigned y = 0; y < 8; ++y)
+            for (unsigned i = 0; i < 48; ++i)
+                ASSERT_EQ(png_byte((i + y) * 37), png_byte(w.image_data[y * 48 + i])) << y << " " << i;
+    }
+}
+
 // An interlaced image is decoded whole, into memory of its full size: a
 // header of 20000 x 20000 RGBA over a hundred bytes of data must fail as
 // libpng would, without taking 1.6 GB first. Its child process reports

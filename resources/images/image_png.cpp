@@ -129,6 +129,57 @@ bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 
 }  // namespace
 
+void copy_idat(kstd::IStreamInput& in, kstd::ISeqStreamOutput& out);
+
+namespace {
+
+// Inflates the IDAT data to the end of its zlib stream, the output thrown
+// away: sound() when the stream ends, its Adler-32 is right and no byte
+// follows it. libpng stops once it has every row, so these faults pass its
+// decoding; a reader inflating the data as a stream meets them.
+class ZlibStreamCheck final : public kstd::ISeqStreamOutput {
+public:
+    ZlibStreamCheck()
+    {
+        if (inflateInit(&zs_) != Z_OK)
+            throw exception_internal_error(msg_internal_error_detail("inflateInit failed"));
+    }
+    ~ZlibStreamCheck() override { inflateEnd(&zs_); }
+    void write(const void* data, std::uint32_t n) override
+    {
+        written_ += n;
+        if (ended_) {
+            trailing_ = trailing_ || n != 0;
+            return;
+        }
+        zs_.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+        zs_.avail_in = n;
+        while (zs_.avail_in != 0 && !ended_ && !broken_) {
+            zs_.next_out = scratch_;
+            zs_.avail_out = sizeof scratch_;
+            const int r = inflate(&zs_, Z_NO_FLUSH);
+            if (r == Z_STREAM_END)
+                ended_ = true;
+            else if (r != Z_OK && r != Z_BUF_ERROR)
+                broken_ = true;
+        }
+        trailing_ = trailing_ || (ended_ && zs_.avail_in != 0);
+    }
+    std::uint32_t tell() const override { return written_; }
+    void flush() override {}
+    bool sound() const { return ended_ && !broken_ && !trailing_; }
+
+private:
+    z_stream zs_{};
+    Bytef scratch_[65536];
+    std::uint32_t written_ = 0;
+    bool ended_ = false;
+    bool broken_ = false;
+    bool trailing_ = false;
+};
+
+}  // namespace
+
 void png_file_changed()
 {
     exception_io_error cause(msg_file_changed());
@@ -161,6 +212,16 @@ ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source
     // load, not the writing of the document.
     d.decode([](const std::uint8_t*) {});
     kstd::verify_input(*in);
+
+    // Image data to be passed through must be one sound zlib stream; else
+    // it is decoded and compressed again.
+    flate_predictor p;
+    if (compressed_samples(16, p)) {
+        boost::shared_ptr<kstd::IStreamInput> again = source_.open();
+        std::unique_ptr<ZlibStreamCheck> check(new ZlibStreamCheck);
+        copy_idat(*again, *check);
+        idat_sound_ = check->sound();
+    }
 }
 
 ImagePNG::~ImagePNG() = default;
@@ -362,7 +423,7 @@ image_mask_data_ptr ImagePNG::soft_mask()
 bool ImagePNG::compressed_samples(unsigned max_bits, flate_predictor& p) const
 {
     const int type = layout_.color_type;
-    if (interlaced_ || transparency_ || unsigned(layout_.bit_depth) > max_bits ||
+    if (!idat_sound_ || interlaced_ || transparency_ || unsigned(layout_.bit_depth) > max_bits ||
         (type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_RGB &&
          type != PNG_COLOR_TYPE_PALETTE))
         return false;
@@ -391,6 +452,8 @@ bool read_exact(kstd::IStreamInput& in, std::uint8_t* p, std::uint32_t n)
 {
     return kstd::read_up_to(in, p, n) == n;
 }
+
+}  // namespace
 
 // Copies the data of the IDAT chunks, which together are one zlib stream
 // of the filtered rows, checking each chunk's CRC as libpng does.
@@ -430,8 +493,6 @@ void copy_idat(kstd::IStreamInput& in, kstd::ISeqStreamOutput& out)
     if (!seen)
         pass_through_failure("no image data");
 }
-
-}  // namespace
 
 bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {

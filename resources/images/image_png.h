@@ -72,6 +72,8 @@ private:
     double gamma_ = -1;
     bool interlaced_ = false;
     bool transparency_ = false;
+    // The IDAT data is one zlib stream, ending where it should.
+    bool idat_sound_ = true;
     image_source source_;
 };
 
