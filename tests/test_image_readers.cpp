@@ -535,6 +535,43 @@ TEST(PngReader, InterlacedImageLargerThanItsDataCanHold)
     EXPECT_NE(std::string::npos, f.find("Not enough image data")) << f;
 }
 
+// An interlaced image is decoded whole, in memory: images.max_interlaced_mb
+// bounds that memory (256 MiB by default; 0 lifts the bound). The 1500 x
+// 1500 RGBA image of zeros takes 8.6 MiB decoded.
+TEST(PngReader, InterlacedMemoryIsBoundedByTheProfile)
+{
+    png_options zeros;
+    zeros.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    zeros.width = zeros.height = 1500;
+    zeros.interlaced = zeros.zeros = true;
+    const std::string dense = make_png(zeros);
+    png_options plain = zeros;
+    plain.interlaced = false;
+    const std::string sequential = make_png(plain);
+    const struct {
+        const char* limit;
+        const std::string* png;
+        bool loads;
+    } cases[] = {
+        {nullptr, &dense, true}, {"8", &dense, false}, {"9", &dense, true},
+        {"0", &dense, true},     {"1", &sequential, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit ? c.limit : "default");
+        kest::profile_ptr p = kest::create_profile();
+        if (c.limit)
+            p->set("images.max_interlaced_mb", c.limit);
+        kest::document_ptr doc = kest::create_stream(new testsupport::MemoryStreamOut, p.get());
+        const std::string f = failure_of([&] { load_bytes(*doc, *c.png); });
+        if (c.loads) {
+            EXPECT_EQ("", f);
+        } else {
+            EXPECT_NE(std::string::npos, f.find("06-20033 Failed to load PNG.")) << f;
+            EXPECT_NE(std::string::npos, f.find("images.max_interlaced_mb")) << f;
+        }
+    }
+}
+
 // libpng takes memory for a chunk as large as its header says: a text
 // chunk that claims 600 MB in a file of a few hundred bytes must not make
 // the load take it. Text chunks are passed over unread, however large: a

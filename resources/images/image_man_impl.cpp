@@ -11,6 +11,7 @@
 #include "resources/images/image_png.h"
 #include "resources/images/image_spec_impl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -163,11 +164,13 @@ int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
     return format;
 }
 
-std::unique_ptr<IImageFilter> ImageManImpl::create_reader(ImageSpecImpl& def)
+std::unique_ptr<IImageFilter> ImageManImpl::create_reader(ImageSpecImpl& def, IExecContext& ctx)
 {
     switch (def.format()) {
         case image_format_png:
-            return std::unique_ptr<IImageFilter>(new ImagePNG(def, colors_));
+            return std::unique_ptr<IImageFilter>(new ImagePNG(
+                def, colors_,
+                std::uint64_t(std::max(0, ctx.config().get_int("images.max_interlaced_mb"))) << 20));
         case image_format_jpeg:
             return std::unique_ptr<IImageFilter>(new ImageJPEG(def, colors_));
         default:
@@ -193,7 +196,7 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
     } else {
         def.source_ref().fingerprint_file(format == image_format_png ? &png_file_changed
                                                                      : &jpeg_file_changed);
-        std::unique_ptr<IImageFilter> reader = create_reader(def);
+        std::unique_ptr<IImageFilter> reader = create_reader(def, ctx);
         const int dflt = ctx.config().get_int("images.default_dpi");
         const std::size_t masks = masks_.size();
         try {

@@ -46,7 +46,7 @@ public:
 private:
     IImageMaskData* image_mask_of(int id) const;
     int validate(ImageSpecImpl& def, IExecContext& ctx);
-    std::unique_ptr<IImageFilter> create_reader(ImageSpecImpl& def);
+    std::unique_ptr<IImageFilter> create_reader(ImageSpecImpl& def, IExecContext& ctx);
 
     std::list<std::unique_ptr<ImageSpecImpl>> definitions_;
     std::vector<std::unique_ptr<IImageData>> images_;

@@ -186,10 +186,18 @@ void png_file_changed()
     throw exception_operation_failed(msg_png_load_failed(), &cause);
 }
 
-ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source())
+ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors, std::uint64_t interlaced_limit)
+    : source_(def.source())
 {
     boost::shared_ptr<kstd::IStreamInput> in = source_.open();
     PngDecoder d(in);
+    // An interlaced image is decoded whole, in memory: at most the limit.
+    if (d.interlace() != PNG_INTERLACE_NONE && interlaced_limit != 0 &&
+        std::uint64_t(d.row_bytes()) * d.height() > interlaced_limit) {
+        exception_invalid_input cause(
+            msg_png_error("interlaced image larger than images.max_interlaced_mb"));
+        throw exception_operation_failed(msg_png_load_failed(), &cause);
+    }
     layout_.width = d.width();
     layout_.height = d.height();
     layout_.bit_depth = d.bit_depth();

@@ -37,8 +37,10 @@ public:
     // Reads the definition's input (open_input); throws as PngDecoder, and
     // err_invalid_input "Unsupported color type (%1%) in PNG format.", "PNG
     // file has an empty palette.". Color spaces are registered with
-    // colors.
-    ImagePNG(IImageData& def, IColorSpaceMan& colors);
+    // colors. An interlaced image, decoded whole in memory, may take at
+    // most interlaced_limit bytes (0: no limit below the 4 GiB of a
+    // stream); a larger one fails as "Failed to load PNG.".
+    ImagePNG(IImageData& def, IColorSpaceMan& colors, std::uint64_t interlaced_limit);
     ~ImagePNG() override;
 
     unsigned width() const override { return layout_.width; }
