@@ -44,7 +44,9 @@ inline void intrusive_ptr_release(IRefCounted* object)
 
 %pragma(java) modulecode=%{
   // Module functions have no object to check.
-  private static void swigCheck() {}
+  private static void swigEnter() {}
+
+  private static void swigLeave() {}
 %}
 
 FOLVANE_COUNTED_PARAMETER(kest::IProfile, "Attempt to dereference null boost::intrusive_ptr<kest::IProfile >")
