@@ -133,6 +133,15 @@ for m in re.finditer(rb'\n(\d+) 0 obj\n<<(.*?)>>\nstream\n', qdf, re.S):
         for name in top.CharStrings.keys():
             top.CharStrings[name].decompile()
         found += 1
+        # A subset's CharSet names exactly its glyphs but .notdef.
+        for dm in re.finditer(rb'<<([^<>]*/FontFile3 ' + m.group(1) + rb' 0 R[^<>]*)>>', qdf):
+            cs = re.search(rb'/CharSet \((.*?)\)', dm.group(1))
+            if cs:
+                names = set(n.decode() for n in cs.group(1).split(b'/') if n)
+                glyphs = set(top.charset) - {'.notdef'}
+                if names != glyphs:
+                    print('CharSet', sorted(names ^ glyphs))
+                    sys.exit(0)
 print('' if found else 'no CFF program')
 )");
     const testsupport::run_result r =

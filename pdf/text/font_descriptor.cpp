@@ -7,6 +7,7 @@
 #include "foundation/warnings.h"
 #include "pdf/objects/generic_content_stream.h"
 #include "pdf/text/glyph_space.h"
+#include "resources/fonts/typeface_impl.h"
 #include "resources/subset/cff_subset.h"
 #include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
@@ -300,6 +301,22 @@ void FontDescriptor::on_output(ObjFmt& fmt)
         b.name("FontFile3");
         b.space();
         fmt.reference(*font_file3_);
+        // A simple font's subset lists its glyphs by name (PDF Reference,
+        // Table 5.19; ISO 19005-1 requires it of Type 1 subsets).
+        const auto* face = dynamic_cast<const resources::TypefaceImpl*>(&typeface_);
+        if (simple_cff_ && is_subset() && face && FT_HAS_GLYPH_NAMES(face->face())) {
+            std::string names;
+            char buffer[128];
+            for (std::uint16_t g : used_.glyphs()) {
+                if (g == 0 || FT_Get_Glyph_Name(face->face(), g, buffer, sizeof buffer) != 0 ||
+                    !*buffer)
+                    continue;
+                names += '/';
+                names += buffer;
+            }
+            b.name("CharSet");
+            b.text_string(names.c_str());
+        }
     }
     if (m.x_height != 0)
         entry("XHeight", glyph_space(m.x_height, upem));

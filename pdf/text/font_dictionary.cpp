@@ -108,10 +108,12 @@ public:
         write_symbolic_to_unicode(dict);
         if (const auto* embedded =
                 dynamic_cast<const resources::EmbeddedStandardFace*>(&dict.typeface())) {
-            // The URW glyphs of the codes in the range shown.
+            // The URW glyphs of the codes shown.
             const std::pair<int, int> range = used_range();
             resources::UsedGlyphs& glyphs = dict.descriptor()->used_glyphs();
             for (int c = range.first; c <= range.second; ++c) {
+                if (!dict.code_shown(static_cast<unsigned char>(c)))
+                    continue;
                 const std::uint32_t code = dict.codepoint_of(static_cast<unsigned char>(c));
                 if (embedded->has_char(code))
                     if (const std::uint16_t g = embedded->program_glyph(code))
