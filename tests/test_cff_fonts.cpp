@@ -446,3 +446,39 @@ TEST(EmbeddedStandardFonts, TextOfEveryCodePageTheStandardFontsServeIsExtracted)
         }
     }
 }
+
+TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
+{
+    // hb-subset renumbers the glyphs of a Noto Sans CJK face and keeps their
+    // CIDs: glyph 1 is CID 9544, and so on. The content, the W array and
+    // the ToUnicode map must speak CIDs, or readers draw other glyphs.
+    const char* text = "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe4\xbd\x93";
+    const std::string font = scratch_path("cid-renumbered.otf");
+    const testsupport::run_result made = run(std::string("hb-subset --font-file=") + k_noto_cjk +
+                                             " --text=" + quote(text) + " -o " + quote(font) +
+                                             " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.out;
+    auto draw_in = [&](const std::string& spec) {
+        return [spec, text](IDocument& d, ICanvas& c) {
+            c.text_font(d.font_load(spec.c_str()));
+            c.text(10, 40, text);
+        };
+    };
+    const std::string reference =
+        one_page("cid-reference", {}, draw_in(std::string("file=") + k_noto_cjk + ";size=24"));
+    const auto expected = paintings(reference);
+    for (const char* subset : {"1", "0"}) {
+        SCOPED_TRACE(std::string("fonts.subset ") + subset);
+        const std::string pdf = one_page("cid-renumbered", {{"fonts.subset", subset}},
+                                         draw_in("file=" + font + ";size=24"));
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+        EXPECT_NE(testsupport::pdf_text(pdf).find(text), std::string::npos);
+        EXPECT_NE(testsupport::qdf_text(pdf).find("<2548"), std::string::npos);  // CID 9544, first
+        const auto got = paintings(pdf);
+        for (const auto& reader : got) {
+            SCOPED_TRACE(reader.first);
+            EXPECT_TRUE(inked(reader.second));
+            EXPECT_TRUE(reader.second == expected.at(reader.first));
+        }
+    }
+}

@@ -252,9 +252,16 @@ public:
         CIDFontDictionary cid(doc, dict);
         cid.output();
         cid_font_ = object_ref(cid.object_number(), cid.generation_number());
-        if (to_unicode_has_entries(used_.codepoints())) {
+        const resources::ITypeface& face = dict.typeface();
+        resources::CodepointMap by_cid;
+        if (face.cids_differ())
+            used_.codepoints().for_each([&](std::uint32_t c, std::uint16_t g) {
+                by_cid.insert(c, face.glyph_cid(g));
+            });
+        const resources::CodepointMap& map = face.cids_differ() ? by_cid : used_.codepoints();
+        if (to_unicode_has_entries(map)) {
             std::unique_ptr<ContentStream> stream = doc.create_content_stream();
-            write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints());
+            write_to_unicode_cmap(stream->stream_formatter(), map);
             stream->output();
             to_unicode_ = object_ref(stream->object_number(), stream->generation_number());
         }
