@@ -482,3 +482,45 @@ TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
         }
     }
 }
+
+TEST(FontEmbedding, WhatIFontReportsIsWhatTheFileHolds)
+{
+    const std::string dejavu = "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=12";
+    const std::string nimbus = std::string("file=") + k_urw + "NimbusSans-Regular.otf;size=12";
+    const struct {
+        std::string spec;
+        options opts;
+        const char* pdffonts;  // emb and sub, as pdffonts says
+    } cases[] = {
+        {dejavu, {}, "yes yes"},
+        {dejavu, {{"fonts.subset", "0"}}, "yes no"},
+        // A composite TrueType font is embedded whatever fonts.embedded says.
+        {dejavu, {{"fonts.embedded", "0"}}, "yes yes"},
+        // Simple TrueType fonts are embedded whole.
+        {dejavu + ";enc=windows-1252", {{"fonts.force_cid", "0"}}, "yes no"},
+        {dejavu + ";enc=windows-1252", {{"fonts.force_cid", "0"}, {"fonts.embedded", "0"}},
+         "no no"},
+        {nimbus, {}, "yes yes"},
+        {nimbus, {{"fonts.embedded", "0"}}, "no no"},
+        {"standard;name=Helvetica;size=12", {}, "no no"},
+        {"standard;name=Helvetica;size=12", {{"fonts.embed_standard", "1"}}, "yes yes"},
+        {"standard;name=Helvetica;size=12", {{"fonts.embed_standard", "1"}, {"fonts.subset", "0"}},
+         "yes no"},
+        {"standard;name=Times-Roman;size=12;enc=utf-8", {{"fonts.embed_standard", "1"}},
+         "yes yes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec + (c.opts.empty() ? "" : " " + c.opts.begin()->first));
+        std::string reported;
+        const std::string pdf = one_page("embedding", c.opts, [&](IDocument& d, ICanvas& canvas) {
+            IFont* f = d.font_load(c.spec.c_str());
+            reported = std::string(f->is_embedded() ? "yes" : "no") + " " +
+                       (f->is_subset() ? "yes" : "no");
+            canvas.text_font(f);
+            canvas.text(10, 20, "Embedding");
+        });
+        EXPECT_EQ(reported, c.pdffonts);
+        EXPECT_EQ(embedding(pdf), std::vector<std::string>{c.pdffonts});
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+    }
+}
