@@ -257,7 +257,8 @@ TEST(ProfileFile, FreshProfileSavesEveryOptionInRegistryOrder)
     EXPECT_EQ("fonts.default=standard;name=Helvetica;size=12", lines[20]);
     EXPECT_EQ("stdsh.permissions=", lines[34]);
     EXPECT_EQ("doc.compression=default", lines[35]);
-    EXPECT_EQ("images.max_interlaced_mb=256", lines.back());
+    EXPECT_EQ("images.max_interlaced_mb=256", lines[36]);
+    EXPECT_EQ("fonts.embed_standard=0", lines[37]);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(std::string(kstd::option_registry[i].key) + "=" +
                       kstd::option_registry[i].default_value,
