@@ -49,6 +49,13 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
+    // PDF/A: "", "1b", "2b", "2u", "3b" or "3u"; any other value fails
+    // document creation.
+    {"doc.pdfa", ""},
+    // Flag: the XMP metadata packet outside PDF/A too.
+    {"doc.xmp_metadata", "0"},
+    // The ICC profile file of the PDF/A output intent; empty: built-in sRGB.
+    {"doc.output_intent", ""},
     {nullptr, nullptr},
 };
 
