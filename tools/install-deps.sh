@@ -33,6 +33,9 @@ test_packages=(
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
+  # The PDF/A tests: PDFBox Preflight (with what it loads) as a second
+  # opinion on PDF/A-1b; Maven fetches veraPDF (below).
+  libpdfbox2-java libactivation-java libjaxb-api-java maven
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.
@@ -45,6 +48,20 @@ case "${1:-}" in
   *) echo "usage: $0 [--tests | --bench]" >&2; exit 2 ;;
 esac
 
+# veraPDF, the reference validator of PDF/A, is no Debian package: its
+# command-line application comes from Maven Central, with its dependencies,
+# into a folder of its own that the tests find (FOLVANE_VERAPDF_DIR).
+verapdf_dir="${FOLVANE_VERAPDF_DIR:-$HOME/.cache/folvane/verapdf-1.28.2}"
+fetch_verapdf() {
+  if [ -f "$verapdf_dir/.complete" ]; then
+    return 0
+  fi
+  mkdir -p "$verapdf_dir"
+  mvn -q -B -f "$(dirname "$0")/verapdf/pom.xml" dependency:copy-dependencies \
+    -DoutputDirectory="$verapdf_dir"
+  touch "$verapdf_dir/.complete"
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -53,6 +70,9 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  if [ "${1:-}" = "--tests" ]; then
+    fetch_verapdf
+  fi
   exit 0
 fi
 
@@ -66,3 +86,6 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
+if [ "${1:-}" = "--tests" ]; then
+  fetch_verapdf
+fi

@@ -81,6 +81,7 @@ private:
     resources::UsedGlyphs used_;
     boost::optional<object_ref> font_file2_;
     boost::optional<object_ref> font_file3_;
+    boost::optional<object_ref> cid_set_;
     std::unique_ptr<GenericContentStream> cid_to_gid_map_;
     bool restricted_ = false;
 };
