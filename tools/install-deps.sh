@@ -34,7 +34,7 @@ test_packages=(
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
   # The PDF/A tests: PDFBox Preflight (with what it loads) as a second
-  # opinion on PDF/A-1b; Maven fetches veraPDF (below).
+  # opinion on PDF/A-1b; Maven fetches veraPDF (see the end).
   libpdfbox2-java libactivation-java libjaxb-api-java maven
 )
 
@@ -48,20 +48,6 @@ case "${1:-}" in
   *) echo "usage: $0 [--tests | --bench]" >&2; exit 2 ;;
 esac
 
-# veraPDF, the reference validator of PDF/A, is no Debian package: its
-# command-line application comes from Maven Central, with its dependencies,
-# into a folder of its own that the tests find (FOLVANE_VERAPDF_DIR).
-verapdf_dir="${FOLVANE_VERAPDF_DIR:-$HOME/.cache/folvane/verapdf-1.28.2}"
-fetch_verapdf() {
-  if [ -f "$verapdf_dir/.complete" ]; then
-    return 0
-  fi
-  mkdir -p "$verapdf_dir"
-  mvn -q -B -f "$(dirname "$0")/verapdf/pom.xml" dependency:copy-dependencies \
-    -DoutputDirectory="$verapdf_dir"
-  touch "$verapdf_dir/.complete"
-}
-
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -69,23 +55,22 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  if [ "${1:-}" = "--tests" ]; then
-    fetch_verapdf
+if [ ${#missing[@]} -ne 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
   fi
-  exit 0
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run as root:" >&2
-  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-  exit 1
-fi
-
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"
+# veraPDF, the reference validator of PDF/A, comes from Maven Central: its
+# command-line application (tools/verapdf/pom.xml) into the source tree,
+# tools/verapdf/cli (ignored by git).
 if [ "${1:-}" = "--tests" ]; then
-  fetch_verapdf
+  here=$(cd "$(dirname "$0")" && pwd)
+  bash "$here/fetch-verapdf.sh" "$here/verapdf/cli"
 fi

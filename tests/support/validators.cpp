@@ -2,7 +2,6 @@
 
 #include "support/test_support.h"
 
-#include <cstdlib>
 #include <sstream>
 
 namespace testsupport {
@@ -68,26 +67,21 @@ std::map<std::string, std::string> split_report(const std::vector<std::string>& 
 
 std::string verapdf_dir()
 {
-    if (const char* dir = std::getenv("FOLVANE_VERAPDF_DIR"))
-        return dir;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.cache/folvane/verapdf-1.28.2";
+    return std::string(FOLVANE_SOURCE_DIR) + "/tools/verapdf/cli";
 }
 
 std::map<std::string, std::string> verapdf(const std::string& flavour,
                                            const std::vector<std::string>& files)
 {
     const run_result r =
-        run("java -cp " + quote(verapdf_dir() + "/*") +
-            " org.verapdf.apps.GreenfieldCliWrapper --format text -v --flavour " + quote(flavour) +
+        run(quote(verapdf_dir() + "/verapdf") + " --format text -v --flavour " + quote(flavour) +
             file_list(files) + " 2>&1");
     return split_report(files, r.out, "PASS", "FAIL");
 }
 
 std::map<std::string, std::string> verapdf_claimed(const std::vector<std::string>& files)
 {
-    const run_result r = run("java -cp " + quote(verapdf_dir() + "/*") +
-                             " org.verapdf.apps.GreenfieldCliWrapper --format text -v" +
+    const run_result r = run(quote(verapdf_dir() + "/verapdf") + " --format text -v" +
                              file_list(files) + " 2>&1");
     return split_report(files, r.out, "PASS", "FAIL", true);
 }

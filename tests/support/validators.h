@@ -10,8 +10,8 @@
 
 namespace testsupport {
 
-// The folder of veraPDF's jars that tools/install-deps.sh --tests fills
-// (FOLVANE_VERAPDF_DIR, else ~/.cache/folvane/verapdf-1.28.2).
+// The folder of veraPDF that tools/install-deps.sh --tests fills
+// (tools/verapdf/cli: its jars and the script "verapdf" that runs them).
 std::string verapdf_dir();
 
 // veraPDF on every file against flavour ("1b", "2b", "2u", "3b", "3u",
