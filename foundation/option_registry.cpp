@@ -49,6 +49,8 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
+    // Flag: the 14 standard fonts are embedded, as their URW equivalents.
+    {"fonts.embed_standard", "0"},
     // PDF/A: "", "1b", "2b", "2u", "3b" or "3u"; any other value fails
     // document creation.
     {"doc.pdfa", ""},

@@ -83,6 +83,21 @@ void draw_features(kest::IDocument& doc, const std::string& level)
     c.text(50, 780, "OpenType CFF: Nimbus Sans");
     c.text_font(cjk);
     c.text(50, 755, u8"日本語のテキスト、中文");
+    // The standard 14, embedded as their URW equivalents: in a code page,
+    // in UTF-8 over several, and the two symbol fonts.
+    const struct {
+        const char* spec;
+        const char* text;
+    } standard[] = {{"standard;name=Helvetica;size=10", "Helvetica in its own encoding"},
+                    {"standard;name=Times-Bold;size=10;enc=utf-8", u8"Grüße, Œuvre — 1½"},
+                    {"standard;name=Courier-Oblique;size=10;enc=utf-8", u8"Ça coûte 5 €"},
+                    {"standard;name=ZapfDingbats;size=10", "3456"}};
+    double sy = 250;
+    for (const auto& f : standard) {
+        c.text_font(doc.font_load(f.spec));
+        c.text(300, sy, f.text);
+        sy -= 14;
+    }
     c.color_space("s", kest::cs_gray);
     c.color("s", 0.3);
     c.move_to(50, 740);

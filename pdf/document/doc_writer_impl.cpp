@@ -91,6 +91,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
             pdfa_.forbid("encryption");
         if (profile.get_int("fonts.embedded") == 0)
             pdfa_.forbid("fonts that are not embedded (fonts.embedded is off)");
+        // Every font embedded (ISO 19005-1, 6.3.4): the standard 14 as
+        // their URW equivalents, in the document's own copy of the profile.
+        profile.set("fonts.embed_standard", "1");
         // PDF/A-1 is PDF 1.4 (ISO 19005-1, 5.0); the later parts take every
         // version from 1.4, where output intents begin.
         if (pdfa_.part() == 1)
