@@ -638,8 +638,7 @@ TEST(Attachments, AFileChangedAfterAttachingFailsFinalize)
 // the XMP holds the fx: properties with their extension schema.
 TEST(Facturx, EveryProfile)
 {
-    const std::string xml = read_file(std::string(FOLVANE_SOURCE_DIR) +
-                                      "/examples/invoice-facturx.xml");
+    const std::string xml = read_file(FOLVANE_TESTDATA_DIR "/facturx/cii-en16931.xml");
     ASSERT_FALSE(xml.empty());
     const struct {
         const char* profile;
