@@ -1,6 +1,8 @@
 // OpenType fonts with CFF outlines, subset by HarfBuzz, and the standard
 // fonts embedded as their URW equivalents, read back through poppler,
 // mupdf, Ghostscript and fontTools.
+#include "foundation/converter.h"
+#include "resources/fonts/t1_adobe_standard_face.h"
 #include "support/test_support.h"
 
 #include <folvane/folvane.h>
@@ -8,6 +10,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -368,10 +371,69 @@ TEST(EmbeddedStandardFonts, MissingUrwFontNamesThePackage)
             const std::string got = testsupport::failure(
                 [&] { doc->font_load("standard;name=Times-Roman;size=10"); });
             std::fputs(got.c_str(), stderr);
-            std::exit(got == "06-20036 The font Nimbus Roman Regular for Times-Roman is not "
+            std::fflush(stderr);
+            // _Exit: the parent's scratch files stay (no exit handlers).
+            std::_Exit(got == "06-20036 The font Nimbus Roman Regular for Times-Roman is not "
                              "installed (Debian package fonts-urw-base35).\n"
                           ? 0
                           : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EmbeddedStandardFonts, TextOfEveryCodePageTheStandardFontsServeIsExtracted)
+{
+    // Each code page's characters that Helvetica and Times have, drawn in
+    // that code page (text.encoding UTF-8, the font in the code page).
+    const char* const code_pages[] = {"iso-8859-2", "iso-8859-4", "iso-8859-13", "iso-8859-15",
+                                      "windows-1250", "windows-1257", "macintosh"};
+    for (const char* cp : code_pages) {
+        SCOPED_TRACE(cp);
+        for (const char* name : {"Helvetica", "Times-Roman"}) {
+            SCOPED_TRACE(name);
+            std::unique_ptr<resources::T1AdobeStandardFace> face =
+                resources::T1AdobeStandardFace::create(name);
+            kstd::Converter conv(cp);
+            std::vector<std::string> lines(1);
+            for (int code = 0x21; code <= 0xFF; ++code) {
+                const char byte = static_cast<char>(code);
+                const char* pos = &byte;
+                conv.reset();
+                const std::int32_t c = conv.next_codepoint(pos, &byte + 1);
+                // The soft hyphen, the no-break space and the ligatures fi
+                // and fl, which pdftotext changes.
+                if (c <= 0 || c == 0xAD || c == 0xA0 || c == 0xFFFD || c == 0xFB01 || c == 0xFB02 ||
+                    !face->has_codepoint(static_cast<std::uint32_t>(c)))
+                    continue;
+                std::string& line = lines.back();
+                if (c < 0x80) {
+                    line += static_cast<char>(c);
+                } else if (c < 0x800) {
+                    line += static_cast<char>(0xC0 | (c >> 6));
+                    line += static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    line += static_cast<char>(0xE0 | (c >> 12));
+                    line += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    line += static_cast<char>(0x80 | (c & 0x3F));
+                }
+                if (line.size() > 80)
+                    lines.emplace_back();
+            }
+            const std::string pdf =
+                one_page("code-page", {{"fonts.embed_standard", "1"}}, [&](IDocument& d, ICanvas& c) {
+                    c.text_font(d.font_load(
+                        (std::string("standard;name=") + name + ";size=6;enc=" + cp).c_str()));
+                    double y = 90;
+                    for (const std::string& line : lines) {
+                        c.text(5, y, line.c_str());
+                        y -= 9;
+                    }
+                });
+            EXPECT_EQ(embedding(pdf), std::vector<std::string>{"yes yes"});
+            std::string got = testsupport::pdf_text(pdf);
+            got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+            for (const std::string& line : lines)
+                EXPECT_NE(got.find(line), std::string::npos) << line << "\nin\n" << got;
+        }
+    }
 }
