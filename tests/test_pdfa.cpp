@@ -568,12 +568,17 @@ TEST(Attachments, ComeBackIdenticalThroughPdfdetach)
     EXPECT_EQ("", read_file(out + "/empty-file"));
     EXPECT_EQ(binary, read_file(out + "/" + greek));
     EXPECT_EQ(0, run("cmp " + quote(big) + " " + quote(out + "/big.bin")).status);
-    // The file specifications: /F, /UF, /AFRelationship, /Params.
-    const std::string qdf = qdf_text(path);
-    EXPECT_NE(std::string::npos, qdf.find("/AFRelationship /Source"));
-    EXPECT_NE(std::string::npos, qdf.find("/Subtype /application#2fzip"));
-    EXPECT_NE(std::string::npos, qdf.find("/Size 104857600"));
-    EXPECT_NE(std::string::npos, qdf.find("/ModDate (D:20270102050330+01'00')"));
+    // A quarter of a gigabyte of scratch files: gone at once, not at exit.
+    std::remove(big.c_str());
+    std::remove((out + "/big.bin").c_str());
+    // The file specifications and stream dictionaries through qpdf's JSON
+    // (without the stream data): /AFRelationship, /Subtype, /Params.
+    const std::string json = run("qpdf --json " + quote(path)).out;
+    EXPECT_NE(std::string::npos, json.find("\"/AFRelationship\": \"/Source\""));
+    EXPECT_NE(std::string::npos, json.find("\"/Subtype\": \"/application/zip\""));
+    EXPECT_NE(std::string::npos, json.find("\"/Size\": 104857600"));
+    EXPECT_NE(std::string::npos, json.find("\"/ModDate\": \"u:D:20270102050330+01'00'\""));
+    std::remove(path.c_str());
 }
 
 TEST(Attachments, BadCallsFailAndChangeNothing)
