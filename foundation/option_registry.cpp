@@ -49,6 +49,12 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
+    // Tagged PDF: the structure tree, MarkInfo and marked content.
+    {"doc.tagged", "0"},
+    // The natural language of the document (an RFC 3066 tag, "en-GB").
+    {"doc.lang", ""},
+    // PDF/UA: 1 for PDF/UA-1 (implies doc.tagged), 0 for none.
+    {"doc.pdfua", "0"},
     {nullptr, nullptr},
 };
 

@@ -43,6 +43,12 @@ struct ParagraphStyle {
     // for an installed font that has one (reported by warning 10240); with
     // false the first font shows it as its missing glyph.
     bool find_installed_fonts = true;
+    // In a tagged document (doc.tagged, doc.pdfua), the structure role of
+    // each paragraph draw sets: "P", "H1" to "H6", or a role the document
+    // maps (ICanvas::tag_open); null or "" tags nothing. A paragraph that a
+    // box leaves unfinished stays open, and the next draw continues it, on
+    // the next page too: it is one element.
+    const char* role = "P";
 };
 
 // What a box took of the text.
@@ -82,6 +88,8 @@ public:
     // column is broken between characters. Lines that do not fit are left
     // for the next box: nothing is drawn below it. Leaves the canvas's font
     // as the last one used; the canvas must be outside a text object.
+    // In a tagged document each paragraph is an element of the style's
+    // role (see ParagraphStyle::role); line() tags nothing.
     // Throws err_invalid_value "Invalid argument." for a width or height
     // that is not positive and finite, err_invalid_input "ICU failed with
     // code %1%: %2%." for text that is not UTF-8, and what the canvas and

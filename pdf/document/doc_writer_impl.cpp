@@ -11,6 +11,7 @@
 #include "pdf/canvas/document_fonts.h"
 #include "pdf/canvas/image_xobject.h"
 #include "pdf/canvas/resource_management.h"
+#include "pdf/canvas/struct_tree.h"
 #include "pdf/canvas/tiling_pattern_impl.h"
 #include "pdf/navigation/catalog_options.h"
 #include "pdf/navigation/destination_list.h"
@@ -78,6 +79,23 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     destinations_.reset(new DestinationList(*this));
     catalog_options_.reset(new CatalogOptions(*this, profile));
     catalog_->set_navigation(nullptr, catalog_options_.get());
+    // Tagged PDF (PDF 1.4: MarkInfo, Lang) and PDF/UA-1, which needs the
+    // tree, embedded fonts, a title shown in the window and the page
+    // order of links (Tabs, PDF 1.5).
+    const int pdfua = profile.get_int("doc.pdfua");
+    if (pdfua != 0 && pdfua != 1)
+        throw exception_invalid_value(msg_option_out_of_range("doc.pdfua"));
+    lang_ = profile.get("doc.lang");
+    if (pdfua || profile.get_int("doc.tagged") != 0) {
+        version_check(pdfua ? 5 : 4, pdfua ? "PDF/UA" : "tagged PDF");
+        if (pdfua) {
+            if (!*profile.get("info.title"))
+                throw exception_invalid_value(msg_ua_title_missing());
+            catalog_options_->display_doc_title();
+        }
+        struct_tree_.reset(new StructTree(*this, pdfua != 0));
+    }
+    catalog_->set_structure(struct_tree_.get(), lang_);
     // doc.encryption installs the standard security handler here, before
     // the header, so that every later string and stream is encrypted. A
     // value that names no method fails: writing the file in the clear would
@@ -149,6 +167,7 @@ void DocWriterImpl::page_end()
     output_->check();
     if (!current_page_)
         throw exception_invalid_operation(msg_no_page_started());
+    current_page_->check_end();
     try {
         current_page_->end_page();
     } catch (...) {
@@ -373,6 +392,8 @@ try {
         throw exception_invalid_operation();
     // What only the end can know is checked before anything is written: a
     // failure then leaves the document as it was, to be mended.
+    if (struct_tree_)
+        struct_tree_->check_end();
     if (catalog_->page_count() != 0) {
         destinations_->check();
         catalog_->check();

@@ -30,6 +30,7 @@ namespace pdf {
 class CatalogOptions;
 class DestinationList;
 class DocOutlineImpl;
+class StructTree;
 
 class DocWriterImpl : public IDocument, public IDocServices, public IObjFmtReport {
 public:
@@ -88,6 +89,7 @@ public:
     IResourceCtx& resource_ctx() override { return resource_ctx_; }
     int color_space_components(int handle) override;
     DocumentFonts& fonts() override { return *fonts_; }
+    StructTree* struct_tree() override { return struct_tree_.get(); }
     std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
 
     bool compressed() const { return compressed_; }
@@ -143,6 +145,9 @@ private:
     // the object writer passes strings and stream data through.
     std::unique_ptr<StandardSecurityHandler> security_;
     std::unique_ptr<EncryptionStream> encryption_;
+    // doc.tagged, doc.pdfua: the structure tree; null when untagged.
+    std::unique_ptr<StructTree> struct_tree_;
+    std::string lang_;
     bool finalized_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "pdf/document/page_tree_builder.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kest {
@@ -14,6 +15,7 @@ namespace pdf {
 
 class CatalogOptions;
 class DocOutlineImpl;
+class StructTree;
 
 class PDFCatalog : public IndirectObjectImpl {
 public:
@@ -28,6 +30,13 @@ public:
     {
         outline_ = outline;
         options_ = options;
+    }
+    // The structure tree of a tagged document (null: none) and the
+    // document's language (empty: none).
+    void set_structure(StructTree* tree, const std::string& lang)
+    {
+        struct_tree_ = tree;
+        lang_ = lang;
     }
     // What writing would fail for, in the order of writing: the pages'
     // links, the outline, the open action.
@@ -44,6 +53,9 @@ private:
     DocOutlineImpl* outline_ = nullptr;
     CatalogOptions* options_ = nullptr;
     object_ref outline_ref_{-1, 0};
+    StructTree* struct_tree_ = nullptr;
+    object_ref struct_tree_ref_{-1, 0};
+    std::string lang_;
 };
 
 }  // namespace pdf

@@ -113,7 +113,8 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
       bmp_choice_(0x10000, 0),
       align_(style.align),
       find_installed_(style.find_installed_fonts),
-      topdown_(doc.topdown())
+      topdown_(doc.topdown()),
+      tag_(doc, style.role)
 {
     if (!style.fonts || style.font_count == 0)
         throw exception_invalid_value(msg_null_pointer());
@@ -339,7 +340,7 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
         const double extra = (b.width - natural) / static_cast<double>(pieces_.size() - 1);
         double x = b.x;
         for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            show(b, x, baseline, pieces_[i].begin, pieces_[i].content_end, false);
+            show(b, x, baseline, pieces_[i].begin, shown_end(pieces_[i]), false);
             x += pieces_[i].width + extra;
         }
         return;
@@ -349,7 +350,7 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
         x += b.width - natural;
     else if (align_ == align_center)
         x += (b.width - natural) / 2;
-    show(b, x, baseline, pieces_.front().begin, pieces_.back().content_end, false);
+    show(b, x, baseline, pieces_.front().begin, shown_end(pieces_.back()), false);
 }
 
 ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const char* end)
@@ -376,7 +377,11 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
         const char* next = content_end;
         if (p < content_end) {
             next = fill_line(p, content_end, b.width, last);
+            if (b.canvas)
+                tag_.begin(*b.canvas);
             draw_line(b, baseline, align_ == align_justified && !last);
+            if (b.canvas && last)
+                tag_.end(*b.canvas);
         }
         ++fit.lines;
         fit.height = depth;

@@ -10,6 +10,8 @@
 
 #include <folvane/paragraph.h>
 
+#include "pdf/layout/layout_tagging.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,6 +80,10 @@ private:
     // prefix that fits (one character at least).
     const char* split_piece(const char* begin, const char* end, double width);
     void draw_line(const box& b, double baseline, bool justify);
+    // Where a piece's shown bytes end: in a tagged document its trailing
+    // white space is shown too (blank, past the piece), so that the text of
+    // the structure keeps the spaces between words and lines.
+    const char* shown_end(const piece& p) const { return tag_.enabled() ? p.end : p.content_end; }
     // Shows [begin, end) from x; returns its width when need_width (0
     // otherwise, the last run is not measured).
     double show(const box& b, double x, double y, const char* begin, const char* end,
@@ -111,6 +117,7 @@ private:
     std::vector<piece> pieces_;
     std::vector<run> runs_;      // of the text being shown
     std::vector<run> measured_;  // of the text being measured
+    BlockTag tag_;               // of the paragraph being drawn
 };
 
 }  // namespace pdf

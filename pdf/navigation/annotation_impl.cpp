@@ -76,6 +76,15 @@ void AnnotationImpl::on_output(ObjFmt& fmt)
     b.space();
     b.integer(0);
     b.dict_end();
+    if (!contents_.empty()) {
+        b.name("Contents");
+        b.text_string(contents_.data(), contents_.size(), true);
+    }
+    if (struct_parent_ != -1) {
+        b.name("StructParent");
+        b.space();
+        b.integer(struct_parent_);
+    }
     type_->write_entries(fmt);
     b.dict_end();
 }

@@ -21,6 +21,7 @@ namespace pdf {
 class CanvasImpl;
 class ContentStream;
 class DocumentFonts;
+class StructTree;
 class IResourceCtx;
 class ObjFmt;
 class ResourceManagement;
@@ -82,6 +83,10 @@ public:
     {
         return std::shared_ptr<kstd::DeflatePool>();
     }
+
+    // The structure tree of a tagged document (doc.tagged, doc.pdfua); null
+    // when the document is not tagged.
+    virtual StructTree* struct_tree() { return nullptr; }
 
 protected:
     ~IDocServices() = default;
