@@ -49,6 +49,13 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
+    // PDF/A: "", "1b", "2b", "2u", "3b" or "3u"; any other value fails
+    // document creation.
+    {"doc.pdfa", ""},
+    // Flag: the XMP metadata packet outside PDF/A too.
+    {"doc.xmp_metadata", "0"},
+    // The ICC profile file of the PDF/A output intent; empty: built-in sRGB.
+    {"doc.output_intent", ""},
     // Tagged PDF: the structure tree, MarkInfo and marked content.
     {"doc.tagged", "0"},
     // The natural language of the document (an RFC 3066 tag, "en-GB").

@@ -16,6 +16,9 @@
 #include "pdf/navigation/catalog_options.h"
 #include "pdf/navigation/destination_list.h"
 #include "pdf/navigation/doc_outline_impl.h"
+#include "pdf/document/embedded_files.h"
+#include "pdf/document/facturx.h"
+#include "pdf/document/output_intent.h"
 #include "pdf/objects/content_stream.h"
 #include "resources/color/color_space_man_impl.h"
 #include "resources/fonts/type_man_impl.h"
@@ -23,6 +26,8 @@
 #include <boost/make_shared.hpp>
 
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace kest {
 namespace pdf {
@@ -76,17 +81,47 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         kstd::compression_mode_of(profile.get("doc.compression")));
     if (compressed_)
         default_filters_.push_back(filter_flate);
+    // doc.pdfa, before anything that depends on the version or on what
+    // PDF/A allows.
+    pdfa_ = PdfaConformance(profile.get("doc.pdfa"));
+    const int pdfua = profile.get_int("doc.pdfua");
+    if (pdfua != 0 && pdfua != 1)
+        throw exception_invalid_value(msg_option_out_of_range("doc.pdfua"));
+    xmp_on_ = pdfa_.on() || pdfua || profile.get_int("doc.xmp_metadata") != 0;
+    if (pdfa_.on()) {
+        if (*profile.get("doc.encryption"))
+            pdfa_.forbid("encryption");
+        if (profile.get_int("fonts.embedded") == 0)
+            pdfa_.forbid("fonts that are not embedded (fonts.embedded is off)");
+        // PDF/A-1 is PDF 1.4 (ISO 19005-1, 5.0); the later parts take every
+        // version from 1.4, where output intents begin.
+        if (pdfa_.part() == 1)
+            version_ = 4;
+        else if (version_ < 4)
+            throw exception_invalid_operation(
+                msg_pdfa_requires(pdfa_.part(), "PDF 1.4 or later (doc.version 4 to 6)"));
+        fmt_->set_eol_after_obj(true);
+        output_intent_.reset(new OutputIntent(*this, profile.get("doc.output_intent")));
+        pdfa_.set_intent_components(output_intent_->components());
+    }
+    if (xmp_on_) {
+        // The texts the packet repeats are checked now, at the call that
+        // gives them, not at finalize.
+        DocumentInfo probe(*this);
+        probe.prepare_info(profile, true);
+        XmpPacket packet;
+        probe.add_to_xmp(packet);
+    }
+    catalog_->set_extra_entries([this](ObjFmt& fmt) { write_archive_entries(fmt); });
     destinations_.reset(new DestinationList(*this));
     catalog_options_.reset(new CatalogOptions(*this, profile));
     catalog_->set_navigation(nullptr, catalog_options_.get());
     // Tagged PDF (PDF 1.4: MarkInfo, Lang) and PDF/UA-1, which needs the
     // tree, embedded fonts, a title shown in the window and the page
     // order of links (Tabs, PDF 1.5).
-    const int pdfua = profile.get_int("doc.pdfua");
-    if (pdfua != 0 && pdfua != 1)
-        throw exception_invalid_value(msg_option_out_of_range("doc.pdfua"));
+    // PDF/A level a is tagged too (ISO 19005-2, 6.8).
     lang_ = profile.get("doc.lang");
-    if (pdfua || profile.get_int("doc.tagged") != 0) {
+    if (pdfua || pdfa_.conformance() == 'a' || profile.get_int("doc.tagged") != 0) {
         version_check(pdfua ? 5 : 4, pdfua ? "PDF/UA" : "tagged PDF");
         if (pdfua) {
             if (!*profile.get("info.title"))
@@ -327,6 +362,83 @@ int DocWriterImpl::tiling_pattern_load(const char* spec, ICanvas* canvas)
     return load_tiling_pattern(*this, spec, canvas);
 }
 
+void DocWriterImpl::write_archive_entries(ObjFmt& fmt)
+{
+    ObjFmtBasic& b = fmt.basic();
+    if (metadata_) {
+        b.name("Metadata");
+        b.space();
+        fmt.reference(*metadata_);
+    }
+    if (output_intent_)
+        output_intent_->write_entry(fmt);
+    if (attachments_ && !attachments_->empty())
+        attachments_->write_catalog_entries(fmt);
+}
+
+EmbeddedFiles& DocWriterImpl::attachments()
+{
+    if (!attachments_)
+        attachments_.reset(new EmbeddedFiles(*this));
+    return *attachments_;
+}
+
+void DocWriterImpl::check_attachment_allowed() const
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (version_ < 3)
+        throw exception_invalid_operation(msg_attachment_needs_version());
+    // PDF/A-2 takes only attachments that are PDF/A files themselves
+    // (ISO 19005-2, 6.8), which the library cannot tell: refused, as in
+    // PDF/A-1, which takes none.
+    if (pdfa_.part() == 1 || pdfa_.part() == 2)
+        pdfa_.forbid("attached files");
+}
+
+std::string DocWriterImpl::default_attachment_date() const
+{
+    if (context_->config().get_int("info.creation_date") == 0)
+        return std::string();
+    return pdf_date(std::time(nullptr));
+}
+
+void DocWriterImpl::attach_file(const char* name, const void* data, std::size_t size,
+                                const char* options)
+{
+    check_attachment_allowed();
+    if (!name || (!data && size))
+        throw exception_invalid_value(msg_null_pointer());
+    const AttachmentOptions o = parse_attachment_options(options);
+    attachments().add_data(name, data, size, o, default_attachment_date());
+}
+
+void DocWriterImpl::attach_file_path(const char* name, const char* path, const char* options)
+{
+    check_attachment_allowed();
+    if (!name || !path)
+        throw exception_invalid_value(msg_null_pointer());
+    const AttachmentOptions o = parse_attachment_options(options);
+    attachments().add_path(name, path, o, default_attachment_date());
+}
+
+void DocWriterImpl::attach_facturx(const void* xml, std::size_t size, const char* options)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (pdfa_.part() != 3)
+        throw exception_invalid_operation(msg_facturx_needs_pdfa3());
+    if (facturx_)
+        throw exception_invalid_operation();
+    if (!xml && size)
+        throw exception_invalid_value(msg_null_pointer());
+    const FacturxInvoice invoice = parse_facturx_options(options);
+    attachments().add_data(invoice.file_name, xml, size, invoice.attachment,
+                           default_attachment_date());
+    add_facturx_xmp(xmp_, invoice);
+    facturx_ = true;
+}
+
 std::unique_ptr<ContentStream> DocWriterImpl::create_content_stream()
 {
     return std::unique_ptr<ContentStream>(new ContentStream(*this, default_filters_));
@@ -381,6 +493,29 @@ file_id DocWriterImpl::file_identifier()
     return *file_id_;
 }
 
+namespace {
+
+const char k_ns_pdfuaid[] = "http://www.aiim.org/pdfua/ns/id/";
+
+// The PDF/UA identification (ISO 14289-1, 5), with its extension schema
+// under PDF/A, which predefines no such schema.
+void add_pdfua_xmp(XmpPacket& packet, bool pdfa)
+{
+    packet.text("pdfuaid", k_ns_pdfuaid, "part", "1");
+    if (!pdfa)
+        return;
+    XmpExtensionSchema schema;
+    schema.description = "PDF/UA identification schema";
+    schema.namespace_uri = k_ns_pdfuaid;
+    schema.prefix = "pdfuaid";
+    schema.properties.push_back(
+        XmpExtensionProperty{"part", "Integer", "internal", 
+                              "Indicates, which part of ISO 14289 standard is followed"});
+    packet.extension_schema(schema);
+}
+
+}  // namespace
+
 // A function try block, so that whatever fails on the way gives way to the
 // output's own failure when there was one.
 void DocWriterImpl::finalize_doc()
@@ -403,13 +538,43 @@ try {
         kstd::report_warning(kstd::warn_no_pages);
     } else {
         destinations_->write_all();
+        info_.prepare_info(context_->config(), xmp_on_);
+        if (xmp_on_) {
+            XmpPacket packet;
+            if (pdfa_.on()) {
+                packet.text("pdfaid", k_ns_pdfaid, "part", std::to_string(pdfa_.part()));
+                packet.text("pdfaid", k_ns_pdfaid, "conformance",
+                            std::string(1, static_cast<char>(pdfa_.conformance() - 'a' + 'A')));
+            }
+            if (struct_tree_ && struct_tree_->pdfua())
+                add_pdfua_xmp(packet, pdfa_.on());
+            info_.add_to_xmp(packet);
+            packet.merge(xmp_);
+            // Never compressed: a reader that does not know the file's
+            // structure still finds the packet (XMP part 3, 1.1.3).
+            metadata_.reset(new ContentStream(*this, filter_list()));
+            const std::string text = packet.str();
+            metadata_->data_sink().write(text.data(), static_cast<std::uint32_t>(text.size()));
+            metadata_->set_dictionary_extension([](ObjFmt& fmt) {
+                fmt.basic().name("Type");
+                fmt.basic().name("Metadata");
+                fmt.basic().name("Subtype");
+                fmt.basic().name("XML");
+            });
+        }
         catalog_->output();
         // Then the encryption dictionary and the fonts: the resource
         // dictionaries written with the pages have named every font used.
         if (security_)
             security_->encrypt_dictionary().output();
         fonts_->output_fonts();
-        info_.write_info(context_->config());
+        if (metadata_)
+            metadata_->output();
+        if (output_intent_)
+            output_intent_->output();
+        if (attachments_)
+            attachments_->output();
+        info_.output_info();
         xref_.write(fmt_->basic());
         info_.write_trailer(*fmt_, xref_, *catalog_,
                             security_ ? &security_->encrypt_dictionary() : nullptr,

@@ -53,6 +53,8 @@ void PDFCatalog::on_output(ObjFmt& fmt)
     }
     if (options_)
         options_->write_entries(fmt);
+    if (extra_)
+        extra_(fmt);
     if (!lang_.empty()) {
         b.name("Lang");
         b.text_string(lang_.data(), lang_.size(), true);

@@ -6,6 +6,7 @@
 #include "pdf/document/page_object.h"
 #include "pdf/document/page_tree_builder.h"
 
+#include <boost/function.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
         outline_ = outline;
         options_ = options;
     }
+    // Writes the entries of the archive parts (Metadata, OutputIntents,
+    // Names with the attached files, AF) after the others.
+    void set_extra_entries(const boost::function<void(ObjFmt&)>& writer) { extra_ = writer; }
     // The structure tree of a tagged document (null: none) and the
     // document's language (empty: none).
     void set_structure(StructTree* tree, const std::string& lang)
@@ -53,6 +57,7 @@ private:
     DocOutlineImpl* outline_ = nullptr;
     CatalogOptions* options_ = nullptr;
     object_ref outline_ref_{-1, 0};
+    boost::function<void(ObjFmt&)> extra_;
     StructTree* struct_tree_ = nullptr;
     object_ref struct_tree_ref_{-1, 0};
     std::string lang_;

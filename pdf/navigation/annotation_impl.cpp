@@ -3,6 +3,7 @@
 #include "foundation/messages.h"
 #include "pdf/navigation/annotation_goto.h"
 #include "pdf/navigation/annotation_uri.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <cmath>
 
@@ -86,6 +87,13 @@ void AnnotationImpl::on_output(ObjFmt& fmt)
         b.integer(struct_parent_);
     }
     type_->write_entries(fmt);
+    // PDF/A: every annotation is printed (ISO 19005-1, 6.5.3); the flag
+    // changes nothing on screen. Outside PDF/A the reader's default holds.
+    if (doc().pdfa().on()) {
+        b.name("F");
+        b.space();
+        b.integer(4);
+    }
     b.dict_end();
 }
 
