@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fetches veraPDF's command-line application (Maven artifact
-# org.verapdf.apps:greenfield-apps) and its dependencies through Maven into
-# a folder, and writes there a script "verapdf" that runs it:
+# org.verapdf.apps:greenfield-apps, the version of tools/verapdf/pom.xml)
+# and its dependencies through Maven into a folder, and writes there a
+# script "verapdf" that runs it:
 #
 #   tools/fetch-verapdf.sh DIR     then   DIR/verapdf --flavour ua1 file.pdf
 #
@@ -14,21 +15,7 @@ dir=$(cd "$dir" && pwd)
 if [ -x "$dir/verapdf" ] && [ -f "$dir/.version" ] && [ "$(cat "$dir/.version")" = "$version" ]; then
   exit 0
 fi
-cat > "$dir/pom.xml" <<POM
-<project xmlns="http://maven.apache.org/POM/4.0.0">
-  <modelVersion>4.0.0</modelVersion>
-  <groupId>com.folvane.tests</groupId>
-  <artifactId>verapdf-runner</artifactId>
-  <version>1</version>
-  <dependencies>
-    <dependency>
-      <groupId>org.verapdf.apps</groupId>
-      <artifactId>greenfield-apps</artifactId>
-      <version>$version</version>
-    </dependency>
-  </dependencies>
-</project>
-POM
+cp "$(dirname "$0")/verapdf/pom.xml" "$dir/pom.xml"
 mvn -q -f "$dir/pom.xml" dependency:copy-dependencies -DoutputDirectory="$dir/lib" >&2
 cat > "$dir/verapdf" <<'RUN'
 #!/bin/sh

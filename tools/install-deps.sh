@@ -33,6 +33,9 @@ test_packages=(
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
+  # The tagged-PDF tests: veraPDF (fetched through Maven) and pdf.js
+  # (fetched through npm) read the structure tree; see the end.
+  maven nodejs
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.
@@ -52,17 +55,32 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Debian's nodejs comes without npm, NodeSource's with it (and conflicting
+# with Debian's npm): npm is wanted only where the command is missing.
+if [ "${1:-}" = "--tests" ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run as root:" >&2
-  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-  exit 1
+if [ ${#missing[@]} -ne 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"
+# The validators that come from other registries, into the source tree
+# (ignored by git): veraPDF's command-line application from Maven Central
+# into tools/verapdf/cli, pdf.js (pdfjs-dist, the version in
+# tools/pdfjs/package.json) from npm into tools/pdfjs/node_modules.
+if [ "${1:-}" = "--tests" ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  bash "$here/fetch-verapdf.sh" "$here/verapdf/cli"
+  if [ ! -f "$here/pdfjs/node_modules/pdfjs-dist/package.json" ]; then
+    npm install --prefix "$here/pdfjs" --no-audit --no-fund --omit=optional >&2
+  fi
+fi
