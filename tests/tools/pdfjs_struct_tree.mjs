@@ -12,6 +12,11 @@ import path from "path";
 import fs from "fs";
 
 const [pdfjsDir, file] = process.argv.slice(2);
+// pdf.js warns on the console (no canvas package for rendering, which is
+// not needed here); the tree goes to stdout by itself.
+const print = (line) => process.stdout.write(line + "\n");
+console.log = () => {};
+console.warn = () => {};
 const require = createRequire(path.resolve(pdfjsDir, "package.json"));
 const pdfjs = await import(require.resolve("pdfjs-dist/legacy/build/pdf.mjs"));
 
@@ -34,18 +39,18 @@ for (let n = 1; n <= doc.numPages; ++n) {
     }
   }
   const tree = await page.getStructTree();
-  console.log(`page ${n}`);
+  print(`page ${n}`);
   const walk = (node, depth) => {
     if (node.type === "content") {
-      console.log(`${"  ".repeat(depth)}"${(text.get(node.id) ?? "").trim()}"`);
+      print(`${"  ".repeat(depth)}"${(text.get(node.id) ?? "").trim()}"`);
       return;
     }
     if (node.type === "object" || node.type === "annotation") {
-      console.log(`${"  ".repeat(depth)}annotation`);
+      print(`${"  ".repeat(depth)}annotation`);
       return;
     }
     if (node.role !== "Root")
-      console.log(`${"  ".repeat(depth)}${node.role}${node.alt ? ` alt="${node.alt}"` : ""}`);
+      print(`${"  ".repeat(depth)}${node.role}${node.alt ? ` alt="${node.alt}"` : ""}`);
     for (const child of node.children ?? []) walk(child, node.role === "Root" ? depth : depth + 1);
   };
   if (tree) walk(tree, 0);
