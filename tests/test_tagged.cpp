@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -179,9 +179,12 @@ std::string verapdf_failures(const std::vector<std::string>& files, const char* 
     return problems;
 }
 
+// The tree as poppler prints it, an annotation's object number as N.
 std::string struct_text(const std::string& pdf)
 {
-    return run("pdfinfo -struct-text " + quote(pdf) + " 2>&1").out;
+    static const std::regex object("Object [0-9]+ 0");
+    return std::regex_replace(run("pdfinfo -struct-text " + quote(pdf) + " 2>&1").out, object,
+                              "Object N 0");
 }
 
 const char k_report_tree[] =
@@ -206,7 +209,7 @@ const char k_report_tree[] =
     "    \"\"\n"
     "  Link (inline)\n"
     "    \"See the figures online\"\n"
-    "    Object 18 0\n"
+    "    Object N 0\n"
     "  Table (block)\n"
     "    THead\n"
     "      TR\n"

@@ -114,9 +114,9 @@ protected:
     void on_output(ObjFmt& fmt) override
     {
         ObjFmtBasic& b = fmt.basic();
+        // No /Type: it is optional (PDF Reference, table 10.10), and an
+        // element is written for every paragraph.
         b.dict_start();
-        b.name("Type");
-        b.name("StructElem");
         b.name("S");
         b.name(type.c_str());
         b.name("P");
@@ -489,22 +489,14 @@ int StructTree::page_end(CanvasImpl* canvas)
     }
     int key = -1;
     if (!mcid_parents_.empty()) {
-        // The page's entry: the parent of each MCID, by MCID.
+        // The page's entry, the parent of each MCID by MCID, goes into the
+        // leaf as a direct array: an object of its own would cost more
+        // than the array.
         key = next_key_++;
-        std::vector<int> parents;
-        parents.swap(mcid_parents_);
-        IndirectObjectCallback entry(doc_, [&parents](ObjFmt& fmt) {
-            ObjFmtBasic& b = fmt.basic();
-            b.array_start();
-            for (std::size_t i = 0; i < parents.size(); ++i) {
-                if (i)
-                    b.space();
-                fmt.reference(parents[i], 0);
-            }
-            b.array_end();
-        });
-        entry.output();
-        parent_entry(key, entry.ref());
+        leaf_.push_back(leaf_entry{key, -1, std::move(mcid_parents_)});
+        mcid_parents_.clear();
+        if (leaf_.size() == k_leaf_size)
+            flush_leaf();
     }
     page_number_ = -1;
     next_mcid_ = 0;
@@ -535,7 +527,7 @@ int StructTree::link_added(IIndirectObject& annot, std::string& contents)
 
 void StructTree::parent_entry(int key, const object_ref& value)
 {
-    leaf_.emplace_back(key, value);
+    leaf_.push_back(leaf_entry{key, value.first, std::vector<int>()});
     if (leaf_.size() == k_leaf_size)
         flush_leaf();
 }
@@ -544,31 +536,42 @@ void StructTree::flush_leaf()
 {
     if (leaf_.empty())
         return;
-    std::vector<std::pair<int, object_ref>> entries;
+    std::vector<leaf_entry> entries;
     entries.swap(leaf_);
     IndirectObjectCallback leaf(doc_, [&entries](ObjFmt& fmt) {
         ObjFmtBasic& b = fmt.basic();
         b.dict_start();
         b.name("Limits");
         b.array_start();
-        b.integer(entries.front().first);
+        b.integer(entries.front().key);
         b.space();
-        b.integer(entries.back().first);
+        b.integer(entries.back().key);
         b.array_end();
         b.name("Nums");
         b.array_start();
         for (std::size_t i = 0; i < entries.size(); ++i) {
+            const leaf_entry& e = entries[i];
             if (i)
                 b.space();
-            b.integer(entries[i].first);
+            b.integer(e.key);
             b.space();
-            fmt.reference(entries[i].second);
+            if (e.element != -1) {
+                fmt.reference(e.element, 0);
+                continue;
+            }
+            b.array_start();
+            for (std::size_t m = 0; m < e.page_parents.size(); ++m) {
+                if (m)
+                    b.space();
+                fmt.reference(e.page_parents[m], 0);
+            }
+            b.array_end();
         }
         b.array_end();
         b.dict_end();
     });
     leaf.output();
-    leaves_.push_back(leaf_ref{leaf.ref(), entries.front().first, entries.back().first});
+    leaves_.push_back(leaf_ref{leaf.ref(), entries.front().key, entries.back().key});
 }
 
 void StructTree::write_kids(ObjFmt& fmt, const std::vector<kid>& kids, int page)

@@ -4,7 +4,8 @@
 // MCID that the element lists among its kids. An element is written when it
 // closes, the ParentTree entry of a page when the page ends, in leaves of a
 // number tree written as they fill: the document keeps the open elements,
-// the top level's kids and one reference per leaf, never a page's content.
+// the top level's kids, the entries of the leaf being filled and one
+// reference per leaf, never a page's content.
 #ifndef FOLVANE_PDF_CANVAS_STRUCT_TREE_H
 #define FOLVANE_PDF_CANVAS_STRUCT_TREE_H
 
@@ -123,7 +124,14 @@ private:
     // The ParentTree: the next key, the entries of the leaf being filled,
     // and the leaves written (reference, first and last key).
     int next_key_ = 0;
-    std::vector<std::pair<int, object_ref>> leaf_;
+    // A key and its value: an annotation's element, or (element -1) the
+    // parents of a page's MCIDs.
+    struct leaf_entry {
+        int key;
+        int element;
+        std::vector<int> page_parents;
+    };
+    std::vector<leaf_entry> leaf_;
     struct leaf_ref {
         object_ref ref;
         int first;
