@@ -694,3 +694,67 @@ TEST(Tagged, EveryMcidOfALongDocumentBelongsToExactlyOneElement)
     EXPECT_EQ(0, r.status) << r.out;
     EXPECT_EQ("pages 2001, elements ok\n", r.out);
 }
+
+TEST(Tagged, DocumentEndingWithAnElementOpenFailsAndCanBeMended)
+{
+    const std::string pdf = scratch_path("open-at-end.pdf");
+    kest::document_ptr doc = kest::create_file(pdf.c_str(), tagged_profile().get());
+    kest::IFont* font = doc->font_load(k_font);
+    doc->page_start(595, 842);
+    kest::ICanvas& c = doc->page().canvas();
+    c.tag_open("Document");
+    c.tag_open("Sect");
+    cell(c, font, "P", nullptr, 72, 700, "Before the end.");
+    doc->page_end();
+    EXPECT_EQ("01-30104 The structure element Sect is still open at the end of the document.\n",
+              failure([&] { doc->finalize_doc(); }));
+    // Nothing was written: a page closes the elements and the end succeeds.
+    doc->page_start(595, 842);
+    cell(doc->page().canvas(), font, "P", nullptr, 72, 700, "The end.");
+    doc->page().canvas().tag_close();
+    doc->page().canvas().tag_close();
+    doc->page_end();
+    EXPECT_EQ("", failure([&] { doc->finalize_doc(); }));
+    EXPECT_EQ("", qpdf_problems(pdf));
+    EXPECT_EQ(
+        "Document\n"
+        "  Sect\n"
+        "    P (block)\n"
+        "      \"Before the end.\"\n"
+        "    P (block)\n"
+        "      \"The end.\"\n",
+        struct_text(pdf));
+}
+
+TEST(Tagged, EncryptedTaggedDocumentKeepsItsTexts)
+{
+    // The element's texts are strings of the file, encrypted as the rest.
+    const std::string pdf = scratch_path("encrypted.pdf");
+    kest::profile_ptr p = tagged_profile("0");
+    p->set("doc.encryption", "aes-128");
+    p->set("doc.version", "6");
+    p->set("stdsh.pwd_owner", "owner");
+    {
+        kest::document_ptr doc = kest::create_file(pdf.c_str(), p.get());
+        kest::IFont* font = doc->font_load(k_font);
+        doc->page_start(595, 842);
+        kest::ICanvas& c = doc->page().canvas();
+        c.tag_open("Figure", "alt=Grüne Kurve, steigend; id=fig1");
+        c.rectangle(72, 600, 50, 50);
+        c.path_paint("f");
+        c.tag_close();
+        cell(c, font, "P", "lang=de-DE", 72, 500, "Geheimer Text");
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(pdf));
+    EXPECT_EQ(std::string::npos, read_file(pdf).find("Kurve"));
+    const std::string qdf = testsupport::qdf_text(pdf);
+    // UTF-16BE with its byte order mark, as qpdf writes it decrypted.
+    EXPECT_NE(std::string::npos, qdf.find("/Alt <feff004700720")) << qdf;
+    // The whole text, the comma included.
+    EXPECT_NE(std::string::npos, qdf.find("002c0020007300740065006900670065006e0064>")) << qdf;
+    EXPECT_NE(std::string::npos, qdf.find("/ID (fig1)")) << qdf;
+    EXPECT_NE(std::string::npos, qdf.find("/Lang (de-DE)")) << qdf;
+    EXPECT_NE(std::string::npos, struct_text(pdf).find("\"Geheimer Text\""));
+}
