@@ -24,6 +24,7 @@ using testsupport::scratch_path;
 
 namespace {
 
+const std::string k_source = FOLVANE_SOURCE_DIR;
 const char k_font[] = "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=11;enc=utf-8";
 const char k_bold[] = "file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf;size=18;enc=utf-8";
 
@@ -165,7 +166,7 @@ void write_report(const std::string& path, kest::IProfile* profile)
 // every file passes.
 std::string verapdf_failures(const std::vector<std::string>& files, const char* flavour)
 {
-    std::string cmd = quote(std::string(FOLVANE_SOURCE_DIR) + "/tools/verapdf/cli/verapdf") +
+    std::string cmd = quote(k_source + "/tools/verapdf/cli/verapdf") +
                       " --flavour " + flavour + " --format text";
     for (const std::string& f : files)
         cmd += " " + quote(f);
@@ -302,9 +303,8 @@ TEST(Tagged, ReportTreeAndTextReadBackByPopplerAndPdfjs)
     // pdf.js walks each page's part of the same tree through the
     // ParentTree.
     const std::string pdfjs =
-        run("node " + quote(std::string(FOLVANE_SOURCE_DIR) + "/tests/tools/pdfjs_struct_tree.mjs") +
-            " " + quote(std::string(FOLVANE_SOURCE_DIR) + "/tools/pdfjs") + " " + quote(pdf) +
-            " 2>/dev/null")
+        run("node " + quote(k_source + "/tests/tools/pdfjs_struct_tree.mjs") + " " +
+            quote(k_source + "/tools/pdfjs") + " " + quote(pdf) + " 2>/dev/null")
             .out;
     EXPECT_EQ(k_pdfjs_tree, pdfjs);
 }
@@ -690,7 +690,7 @@ TEST(Tagged, EveryMcidOfALongDocumentBelongsToExactlyOneElement)
     EXPECT_EQ("", qpdf_problems(pdf));
     const testsupport::run_result r =
         run("qpdf --json --json-stream-data=inline --decode-level=generalized " + quote(pdf) +
-            " | python3 " + quote(std::string(FOLVANE_SOURCE_DIR) + "/tests/tools/check_parent_tree.py"));
+            " | python3 " + quote(k_source + "/tests/tools/check_parent_tree.py"));
     EXPECT_EQ(0, r.status) << r.out;
     EXPECT_EQ("pages 2001, elements ok\n", r.out);
 }
