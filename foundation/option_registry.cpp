@@ -49,7 +49,9 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
-    // PDF/A: "", "1b", "2b", "2u", "3b" or "3u"; any other value fails
+    // Flag: the 14 standard fonts are embedded, as their URW equivalents.
+    {"fonts.embed_standard", "0"},
+    // PDF/A: "", "1b", "2a", "2b", "2u", "3a", "3b" or "3u"; any other value fails
     // document creation.
     {"doc.pdfa", ""},
     // Flag: the XMP metadata packet outside PDF/A too.

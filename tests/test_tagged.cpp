@@ -542,11 +542,32 @@ TEST(Tagged, PdfuaRefusesWhatTheStandardForbidsAtTheCall)
              d.page().annotation_uri(72, 500, 50, 10, "https://example.com");
          },
          "01-3010a PDF/UA: a link needs a Link element with alternative text.\n"},
-        {"standard_font",
-         [](D& d, C&, F*) { d.font_load("standard;name=Helvetica;size=12"); },
-         "01-3010c PDF/UA: the font 'Helvetica' is not embedded.\n"},
     };
-    const std::vector<std::string> files = run_refusals(cases, "1");
+    std::vector<std::string> files = run_refusals(cases, "1");
+
+    // A font that is not embedded (a simple font, with fonts.force_cid and
+    // fonts.embedded off; composite fonts always are) fails its load; the
+    // standard fonts are embedded as their URW equivalents and pass.
+    {
+        kest::profile_ptr p = tagged_profile();
+        p->set("fonts.embedded", "0");
+        p->set("fonts.force_cid", "0");
+        kest::document_ptr doc = kest::create_file(scratch_path("unembedded.pdf").c_str(), p.get());
+        EXPECT_EQ("01-3010c PDF/UA: the font 'DejaVu Sans Book' is not embedded.\n",
+                  failure([&] {
+                      doc->font_load(
+                          "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=11;"
+                          "enc=windows-1252");
+                  }));
+        const std::string pdf = scratch_path("standard-font.pdf");
+        doc = kest::create_file(pdf.c_str(), tagged_profile().get());
+        doc->page_start(595, 842);
+        cell(doc->page().canvas(), doc->font_load("standard;name=Helvetica;size=12;enc=utf-8"),
+             "P", nullptr, 72, 700, "In Helvetica.");
+        doc->page_end();
+        doc->finalize_doc();
+        files.push_back(pdf);
+    }
     EXPECT_EQ("", verapdf_failures(files, "ua1"));
 
     // Without a title the document is not made.

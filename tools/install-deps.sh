@@ -13,7 +13,11 @@ packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
   libfontconfig-dev libssl-dev nettle-dev libdeflate-dev libisal-dev
+  # HarfBuzz: shaping and its subsetter (harfbuzz-subset).
+  libharfbuzz-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
+  # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
+  fonts-urw-base35
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
@@ -24,18 +28,25 @@ packages=(
 test_packages=(
   libgtest-dev
   qpdf poppler-utils mupdf-tools
-  fonts-urw-base35 python3-fonttools icu-devtools
+  # The CFF tests: a CID-keyed CFF collection.
+  fonts-noto-cjk
+  python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
+  # hb-shape and hb-subset, the command-line tools the shaping and font
+  # tests compare with.
+  libharfbuzz-bin
   doxygen junit5
   # The fuzz targets (make fuzz, make fuzz-smoke) build with clang.
   clang libclang-rt-14-dev
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
-  # The tagged-PDF tests: veraPDF (fetched through Maven) and pdf.js
-  # (fetched through npm) read the structure tree; see the end.
-  maven nodejs
+  # The PDF/A tests: PDFBox Preflight (with what it loads) as a second
+  # opinion on PDF/A-1b; Maven fetches veraPDF (see the end). The
+  # tagged-PDF tests: veraPDF, and pdf.js (fetched through npm) reading the
+  # structure tree.
+  libpdfbox2-java libactivation-java libjaxb-api-java maven nodejs
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.

@@ -75,9 +75,7 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
         return *it->second;
     resources::IFontEx& font = r.font();
     // PDF/UA-1 (7.21.4.1): every font program is embedded.
-    if (doc_.struct_tree() && doc_.struct_tree()->pdfua() &&
-        (font.typeface().typeface_type() == resources::typeface_standard ||
-         doc_.exec_context().config().get_int("fonts.embedded") == 0))
+    if (!r.embedded() && doc_.struct_tree() && doc_.struct_tree()->pdfua())
         throw exception_invalid_operation(msg_ua_font_not_embedded(font.typeface().full_name()));
     std::unique_ptr<IFontAdapter> handle;
     // Text for a multi-encoding font is UTF-8 whatever the text encoding,

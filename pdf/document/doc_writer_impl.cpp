@@ -6,6 +6,7 @@
 #include "foundation/unicode_converter_stream.h"
 #include "foundation/warnings.h"
 #include "foundation/zlib_stream_output.h"
+#include "pdf/canvas/canvas_color.h"
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/canvas/color_resources.h"
 #include "pdf/canvas/document_fonts.h"
@@ -25,6 +26,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -93,6 +95,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
             pdfa_.forbid("encryption");
         if (profile.get_int("fonts.embedded") == 0)
             pdfa_.forbid("fonts that are not embedded (fonts.embedded is off)");
+        // Every font embedded (ISO 19005-1, 6.3.4): the standard 14 as
+        // their URW equivalents, in the document's own copy of the profile.
+        profile.set("fonts.embed_standard", "1");
         // PDF/A-1 is PDF 1.4 (ISO 19005-1, 5.0); the later parts take every
         // version from 1.4, where output intents begin.
         if (pdfa_.part() == 1)
@@ -113,6 +118,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         probe.add_to_xmp(packet);
     }
     catalog_->set_extra_entries([this](ObjFmt& fmt) { write_archive_entries(fmt); });
+    if (pdfa_.on())
+        image_man(*this).set_load_check([this](resources::IImageData& image) { check_pdfa_image(image); });
     destinations_.reset(new DestinationList(*this));
     catalog_options_.reset(new CatalogOptions(*this, profile));
     catalog_->set_navigation(nullptr, catalog_options_.get());
@@ -127,6 +134,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
             if (!*profile.get("info.title"))
                 throw exception_invalid_value(msg_ua_title_missing());
             catalog_options_->display_doc_title();
+            // Every font embedded (ISO 14289-1, 7.21.4.1): the standard 14
+            // as their URW equivalents; a font that is not fails its load.
+            profile.set("fonts.embed_standard", "1");
         }
         struct_tree_.reset(new StructTree(*this, pdfua != 0));
     }
@@ -374,6 +384,21 @@ void DocWriterImpl::write_archive_entries(ObjFmt& fmt)
         output_intent_->write_entry(fmt);
     if (attachments_ && !attachments_->empty())
         attachments_->write_catalog_entries(fmt);
+}
+
+void DocWriterImpl::check_pdfa_image(resources::IImageData& image)
+{
+    // A transfer function is what the gamma correction is drawn with
+    // (ISO 19005-1, 6.2.8; 19005-2, 6.2.5).
+    if (image.has_gamma() && std::fabs(1 - image.gamma()) > 0.00001)
+        pdfa_.forbid("transfer functions (an image's gamma correction)");
+    if (image.mask_type() == resources::mask_image) {
+        resources::IImageMaskData& mask =
+            image_man(*this).image_mask(static_cast<unsigned>(image.image_mask()));
+        if (mask.bits_per_component() > 1)
+            pdfa_.forbid_in_part_1("transparency (an image with an alpha channel or soft mask)");
+    }
+    check_pdfa_color_space(*this, image.color_space());
 }
 
 EmbeddedFiles& DocWriterImpl::attachments()

@@ -27,6 +27,9 @@ namespace kest {
 namespace kstd {
 class UnicodeConverterStream;
 }
+namespace resources {
+class IImageData;
+}
 namespace pdf {
 
 class CatalogOptions;
@@ -178,6 +181,9 @@ private:
     bool finalized_ = false;
 
     EmbeddedFiles& attachments();
+    // What PDF/A refuses in a loaded image (the load check of the image
+    // manager).
+    void check_pdfa_image(resources::IImageData& image);
     void check_attachment_allowed() const;
     std::string default_attachment_date() const;
     void write_archive_entries(ObjFmt& fmt);

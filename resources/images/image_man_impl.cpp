@@ -156,6 +156,8 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
     int format = validate(def, ctx);
     images_.reserve(images_.size() + 1);
     if (format == image_format_raw) {
+        if (check_)
+            check_(def);
         images_.emplace_back(it->release());
         definitions_.erase(it);
     } else {
@@ -163,7 +165,11 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
         const int dflt = ctx.config().get_int("images.default_dpi");
         const std::size_t masks = masks_.size();
         try {
-            images_.emplace_back(new ImageFilterData(std::move(reader), def, *this, dflt));
+            std::unique_ptr<IImageData> image(
+                new ImageFilterData(std::move(reader), def, *this, dflt));
+            if (check_)
+                check_(*image);
+            images_.push_back(std::move(image));
         } catch (...) {
             masks_.resize(masks);
             throw;
