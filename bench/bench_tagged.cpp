@@ -119,14 +119,18 @@ int main(int argc, char** argv)
                 best_tagged = tagged;
         }
         run longer = write_report(text, pages * 4, true, "/tmp/folvane-bench-tagged-4x.pdf");
+        run longer_plain =
+            write_report(text, pages * 4, false, "/tmp/folvane-bench-untagged-4x.pdf");
         std::printf(
             "pages %d: untagged %.3f s %lld bytes, tagged %.3f s %lld bytes; time ratio %.2f "
             "(target 1.2), size ratio %.3f (target 1.3)\n"
-            "peak memory growth tagged: %ld kB at %d pages, %ld kB at %d pages (untagged %ld kB)\n",
+            "peak memory growth: tagged %ld kB at %d pages, %ld kB at %d pages; untagged %ld kB "
+            "and %ld kB\n",
             pages, best_plain.seconds, best_plain.bytes, best_tagged.seconds, best_tagged.bytes,
             best_tagged.seconds / best_plain.seconds,
             static_cast<double>(best_tagged.bytes) / static_cast<double>(best_plain.bytes),
-            best_tagged.rss_kb, pages, longer.rss_kb, pages * 4, best_plain.rss_kb);
+            best_tagged.rss_kb, pages, longer.rss_kb, pages * 4, best_plain.rss_kb,
+            longer_plain.rss_kb);
     } catch (const kest::exception& e) {
         std::fprintf(stderr, "bench_tagged: %s", kest::describe_exception(e).c_str());
         return 1;
