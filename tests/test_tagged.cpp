@@ -649,6 +649,15 @@ TEST(Tagged, PdfaLevelATagsTheDocumentAndPassesVerapdf)
         EXPECT_EQ(k_report_tree, struct_text(pdf));
         files.push_back(pdf);
     }
+    // PDF/UA-1 in a PDF 1.4 file: /Tabs all the same.
+    {
+        kest::profile_ptr p = tagged_profile("1");
+        p->set("doc.version", "4");
+        const std::string pdf = scratch_path("report-1.4.pdf");
+        write_report(pdf, p.get());
+        EXPECT_EQ("%PDF-1.4", read_file(pdf).substr(0, 8));
+        files.push_back(pdf);
+    }
     EXPECT_EQ("", verapdf_failures({files[0]}, "2a"));
     EXPECT_EQ("", verapdf_failures({files[1]}, "3a"));
     EXPECT_EQ("", verapdf_failures(files, "ua1"));

@@ -125,11 +125,11 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     catalog_->set_navigation(nullptr, catalog_options_.get());
     // Tagged PDF (PDF 1.4: MarkInfo, Lang) and PDF/UA-1, which needs the
     // tree, embedded fonts, a title shown in the window and the page
-    // order of links (Tabs, PDF 1.5).
+    // order of links (Tabs, written for PDF/UA in a PDF 1.4 file too).
     // PDF/A level a is tagged too (ISO 19005-2, 6.8).
     lang_ = profile.get("doc.lang");
     if (pdfua || pdfa_.conformance() == 'a' || profile.get_int("doc.tagged") != 0) {
-        version_check(pdfua ? 5 : 4, pdfua ? "PDF/UA" : "tagged PDF");
+        version_check(4, pdfua ? "PDF/UA" : "tagged PDF");
         if (pdfua) {
             if (!*profile.get("info.title"))
                 throw exception_invalid_value(msg_ua_title_missing());

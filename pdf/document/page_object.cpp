@@ -152,7 +152,10 @@ void PageObject::on_output(ObjFmt& fmt)
         b.name("Annots");
         fmt.reference_array(annotation_refs_);
         // Tagged: the links are visited in the order of the structure.
-        if (doc().struct_tree() && doc().pdf_version() >= 5) {
+        // /Tabs is PDF 1.5; PDF/UA-1 (7.18.3) wants it in every version,
+        // and older readers pass over the key.
+        StructTree* tree = doc().struct_tree();
+        if (tree && (doc().pdf_version() >= 5 || tree->pdfua())) {
             b.name("Tabs");
             b.name("S");
         }
