@@ -367,46 +367,46 @@ TEST(Tagged, MisnestingFailsAtTheCallAndLeavesTheDocumentUsable)
              c.tag_close();
              c.tag_close();
          },
-         "01-30103 No structure element is open.\n"},
+         "01-30142 No structure element is open.\n"},
         {"tr_outside_table", [](D&, C& c, F*) { c.tag_open("TR"); },
-         "01-30102 The structure element TR cannot be placed in Document.\n"},
+         "01-30141 The structure element TR cannot be placed in Document.\n"},
         {"td_in_table",
          [](D&, C& c, F*) {
              c.tag_open("Table");
              c.tag_open("TD");
          },
-         "01-30102 The structure element TD cannot be placed in Table.\n"},
+         "01-30141 The structure element TD cannot be placed in Table.\n"},
         {"li_outside_list", [](D&, C& c, F*) { c.tag_open("LI"); },
-         "01-30102 The structure element LI cannot be placed in Document.\n"},
+         "01-30141 The structure element LI cannot be placed in Document.\n"},
         {"lbody_in_list",
          [](D&, C& c, F*) {
              c.tag_open("L");
              c.tag_open("LBody");
          },
-         "01-30102 The structure element LBody cannot be placed in L.\n"},
+         "01-30141 The structure element LBody cannot be placed in L.\n"},
         {"mapped_row_outside_table",
          [](D&, C& c, F*) { c.tag_open("Row", "rolemap=TR"); },
-         "01-30102 The structure element TR cannot be placed in Document.\n"},
+         "01-30141 The structure element TR cannot be placed in Document.\n"},
         {"artifact_close_none", [](D&, C& c, F*) { c.artifact_close(); },
-         "01-30106 No artifact is open.\n"},
+         "01-30145 No artifact is open.\n"},
         {"element_in_artifact",
          [](D&, C& c, F*) {
              c.artifact_open();
              c.tag_open("P");
          },
-         "01-30105 An artifact is open.\n"},
+         "01-30144 An artifact is open.\n"},
         {"artifact_in_artifact",
          [](D&, C& c, F*) {
              c.artifact_open("type=Layout");
              c.artifact_open();
          },
-         "01-30105 An artifact is open.\n"},
+         "01-30144 An artifact is open.\n"},
         {"page_end_in_artifact",
          [](D& d, C& c, F*) {
              c.artifact_open("type=Pagination");
              d.page_end();
          },
-         "01-30105 An artifact is open.\n"},
+         "01-30144 An artifact is open.\n"},
         {"tag_in_text_object",
          [](D&, C& c, F*) {
              c.text_start(72, 600);
@@ -432,7 +432,7 @@ TEST(Tagged, MisnestingFailsAtTheCallAndLeavesTheDocumentUsable)
         {"tag_on_free_canvas", [](D& d, C&, F*) { d.canvas_create().tag_open("P"); },
          "01-10001 Invalid operation.\n"},
         {"unknown_role", [](D&, C& c, F*) { c.tag_open("Paragraph"); },
-         "05-30101 Unknown structure role 'Paragraph'.\n"},
+         "05-30140 Unknown structure role 'Paragraph'.\n"},
         {"role_mapped_to_unknown", [](D&, C& c, F*) { c.tag_open("Para", "rolemap=Paragraph"); },
          "05-10065 Value of option rolemap is invalid.\n"},
         {"role_mapped_twice",
@@ -479,14 +479,14 @@ TEST(Tagged, PdfuaRefusesWhatTheStandardForbidsAtTheCall)
              c.text_font(f);
              c.text(72, 600, "loose");
          },
-         "01-30107 PDF/UA: text and images must be drawn inside a structure element or an "
+         "01-30146 PDF/UA: text and images must be drawn inside a structure element or an "
          "artifact.\n"},
         {"text_object_outside_elements",
          [](D&, C& c, F*) {
              c.tag_close();
              c.text_start(72, 600);
          },
-         "01-30107 PDF/UA: text and images must be drawn inside a structure element or an "
+         "01-30146 PDF/UA: text and images must be drawn inside a structure element or an "
          "artifact.\n"},
         {"image_outside_elements",
          [](D& d, C& c, F*) {
@@ -495,7 +495,7 @@ TEST(Tagged, PdfuaRefusesWhatTheStandardForbidsAtTheCall)
              c.tag_close();
              c.image(image, 72, 500);
          },
-         "01-30107 PDF/UA: text and images must be drawn inside a structure element or an "
+         "01-30146 PDF/UA: text and images must be drawn inside a structure element or an "
          "artifact.\n"},
         {"figure_without_alt",
          [](D&, C& c, F*) {
@@ -511,7 +511,7 @@ TEST(Tagged, PdfuaRefusesWhatTheStandardForbidsAtTheCall)
                  throw;
              }
          },
-         "01-30108 PDF/UA: a Figure needs alternative text.\n"},
+         "01-30147 PDF/UA: a Figure needs alternative text.\n"},
         {"header_without_scope",
          [](D&, C& c, F* f) {
              c.tag_open("Table");
@@ -532,16 +532,16 @@ TEST(Tagged, PdfuaRefusesWhatTheStandardForbidsAtTheCall)
                  throw;
              }
          },
-         "01-30109 PDF/UA: a table header cell needs a scope.\n"},
+         "01-30148 PDF/UA: a table header cell needs a scope.\n"},
         {"link_outside_link_element",
          [](D& d, C&, F*) { d.page().annotation_uri(72, 500, 50, 10, "https://example.com"); },
-         "01-3010a PDF/UA: a link needs a Link element with alternative text.\n"},
+         "01-30149 PDF/UA: a link needs a Link element with alternative text.\n"},
         {"link_without_alt",
          [](D& d, C& c, F*) {
              c.tag_open("Link");
              d.page().annotation_uri(72, 500, 50, 10, "https://example.com");
          },
-         "01-3010a PDF/UA: a link needs a Link element with alternative text.\n"},
+         "01-30149 PDF/UA: a link needs a Link element with alternative text.\n"},
     };
     std::vector<std::string> files = run_refusals(cases, "1");
 
@@ -553,7 +553,7 @@ TEST(Tagged, PdfuaRefusesWhatTheStandardForbidsAtTheCall)
         p->set("fonts.embedded", "0");
         p->set("fonts.force_cid", "0");
         kest::document_ptr doc = kest::create_file(scratch_path("unembedded.pdf").c_str(), p.get());
-        EXPECT_EQ("01-3010c PDF/UA: the font 'DejaVu Sans Book' is not embedded.\n",
+        EXPECT_EQ("01-3014b PDF/UA: the font 'DejaVu Sans Book' is not embedded.\n",
                   failure([&] {
                       doc->font_load(
                           "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=11;"
@@ -571,7 +571,7 @@ TEST(Tagged, PdfuaRefusesWhatTheStandardForbidsAtTheCall)
     EXPECT_EQ("", verapdf_failures(files, "ua1"));
 
     // Without a title the document is not made.
-    EXPECT_EQ("05-3010b PDF/UA: the document needs a title (info.title).\n",
+    EXPECT_EQ("05-3014a PDF/UA: the document needs a title (info.title).\n",
               failure([] {
                   kest::create_file(scratch_path("untitled.pdf").c_str(),
                                     tagged_profile("1", nullptr).get());
@@ -736,7 +736,7 @@ TEST(Tagged, DocumentEndingWithAnElementOpenFailsAndCanBeMended)
     c.tag_open("Sect");
     cell(c, font, "P", nullptr, 72, 700, "Before the end.");
     doc->page_end();
-    EXPECT_EQ("01-30104 The structure element Sect is still open at the end of the document.\n",
+    EXPECT_EQ("01-30143 The structure element Sect is still open at the end of the document.\n",
               failure([&] { doc->finalize_doc(); }));
     // Nothing was written: a page closes the elements and the end succeeds.
     doc->page_start(595, 842);

@@ -45,14 +45,17 @@ test_packages=(
   # The PDF/A tests: PDFBox Preflight (with what it loads) as a second
   # opinion on PDF/A-1b; Maven fetches veraPDF (see the end). The
   # tagged-PDF tests: veraPDF, and pdf.js (fetched through npm) reading the
-  # structure tree.
-  libpdfbox2-java libactivation-java libjaxb-api-java maven nodejs
+  # structure tree. The Maven artifact of the Java binding and the project
+  # that uses it; debootstrap for the fresh-machine check
+  # (tools/fresh-machine-check.sh).
+  libpdfbox2-java libactivation-java libjaxb-api-java maven nodejs debootstrap
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.
 bench_packages=(libpdfbox2-java libitext-java)
 
-case "${1:-}" in
+mode=${1:-}
+case "$mode" in
   --tests) packages+=("${test_packages[@]}") ;;
   --bench) packages+=("${bench_packages[@]}") ;;
   "") ;;
@@ -68,7 +71,7 @@ done
 
 # Debian's nodejs comes without npm, NodeSource's with it (and conflicting
 # with Debian's npm): npm is wanted only where the command is missing.
-if [ "${1:-}" = "--tests" ] && ! command -v npm >/dev/null 2>&1; then
+if [ "$mode" = --tests ] && ! command -v npm >/dev/null 2>&1; then
   missing+=(npm)
 fi
 
@@ -88,10 +91,15 @@ fi
 # (ignored by git): veraPDF's command-line application from Maven Central
 # into tools/verapdf/cli, pdf.js (pdfjs-dist, the version in
 # tools/pdfjs/package.json) from npm into tools/pdfjs/node_modules.
-if [ "${1:-}" = "--tests" ]; then
+if [ "$mode" = --tests ]; then
   here=$(cd "$(dirname "$0")" && pwd)
   bash "$here/fetch-verapdf.sh" "$here/verapdf/cli"
   if [ ! -f "$here/pdfjs/node_modules/pdfjs-dist/package.json" ]; then
     npm install --prefix "$here/pdfjs" --no-audit --no-fund --omit=optional >&2
   fi
+fi
+
+# What the tests take from Maven Central, into the local Maven repository.
+if [ "$mode" = --tests ]; then
+  bash "$(dirname "$0")/fetch-maven-plugins.sh"
 fi

@@ -41,8 +41,8 @@ class TaggedTest {
         // A Figure needs its alternative text; the refused close leaves it
         // open to be mended.
         FolvaneException e = assertThrows(FolvaneException.class, canvas::tag_close);
-        assertEquals(0x30108, e.getMessageId());
-        assertEquals("01-30108 PDF/UA: a Figure needs alternative text.", e.getMessage().trim());
+        assertEquals(0x30147, e.getMessageId());
+        assertEquals("01-30147 PDF/UA: a Figure needs alternative text.", e.getMessage().trim());
         canvas.tag_set("alt", "Logo; ein Quadrat");
         canvas.tag_close();
         canvas.tag_close();
