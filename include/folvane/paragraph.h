@@ -80,12 +80,15 @@ public:
     // top-down document), and draws the lines that fit on canvas. Line
     // feeds end paragraphs ("\r\n" counts as one); a word longer than the
     // column is broken between characters. Lines that do not fit are left
-    // for the next box: nothing is drawn below it. Leaves the canvas's font
-    // as the last one used; the canvas must be outside a text object.
-    // Throws err_invalid_value "Invalid argument." for a width or height
-    // that is not positive and finite, err_invalid_input "ICU failed with
-    // code %1%: %2%." for text that is not UTF-8, and what the canvas and
-    // the document throw.
+    // for the next box: nothing is drawn below it. A box costs what it
+    // sets: it reads the text it lays out and a bounded look-ahead, never
+    // all that follows. Leaves the canvas's font as the last one used; the
+    // canvas must be outside a text object. Throws err_invalid_value
+    // "Invalid argument." for a width or height that is not positive and
+    // finite, err_invalid_input "ICU failed with code %1%: %2%." for text
+    // that is not UTF-8 where the box reads it (bytes beyond are checked by
+    // the box that reaches them), and what the canvas and the document
+    // throw.
     virtual ParagraphFit draw(ICanvas& canvas, double x, double top, double width, double height,
                               const char* begin, const char* end) = 0;
     // The same layout without drawing.

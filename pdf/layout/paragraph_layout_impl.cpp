@@ -15,7 +15,9 @@
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <sstream>
 #include <strings.h>
@@ -27,6 +29,12 @@ namespace {
 
 // Room for rounding in the comparisons of widths and heights.
 const double k_epsilon = 1e-6;
+// The part of the text a line is first looked for in (this much more than
+// twice the last line), and how far before its end the breaks found there
+// are trusted (UAX #14's rules look a few characters ahead; a dictionary
+// run of Thai, a few words).
+const std::size_t k_window = 512;
+const std::size_t k_margin = 192;
 // Fonts beyond this many are never chosen (the choice cache holds a byte).
 const std::size_t k_max_fonts = 120;
 
@@ -260,29 +268,144 @@ double ParagraphLayoutImpl::show(const box& b, double x, double y, const char* b
 
 const char* ParagraphLayoutImpl::split_piece(const char* begin, const char* end, double width)
 {
-    const char* fits = nullptr;
-    for (const char* p = begin; p < end;) {
-        next_code_point(p, end);
-        // Never between a character and the marks that combine with it.
-        if (p < end) {
-            const char* q = p;
-            if (U_GET_GC_MASK(next_code_point(q, end)) & U_GC_M_MASK)
-                continue;
+    // The places a piece may be cut: after each character that no mark
+    // follows. The longest prefix that fits is found by doubling, then
+    // halving, since the prefixes' widths grow with their length: the
+    // cost is in what the line takes, not in the length of the word.
+    cuts_.clear();
+    const char* p = begin;
+    std::size_t low = 0, high = 0;  // cuts_[low] is taken, fitting or not; cuts_[high] does not fit
+    for (std::size_t want = 16;; want *= 2) {
+        while (p < end && cuts_.size() < want) {
+            next_code_point(p, end);
+            if (p < end) {
+                const char* q = p;
+                if (U_GET_GC_MASK(next_code_point(q, end)) & U_GC_M_MASK)
+                    continue;
+            }
+            cuts_.push_back(p);
         }
-        if (fits && measure(begin, p) > width + k_epsilon)
+        if (cuts_.empty())
+            return end;
+        if (measure(begin, cuts_.back()) > width + k_epsilon) {
+            high = cuts_.size() - 1;
             break;
-        fits = p;
+        }
+        low = cuts_.size() - 1;
+        if (p >= end)
+            return cuts_.back();
     }
-    return fits ? fits : end;
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (measure(begin, cuts_[middle]) > width + k_epsilon)
+            high = middle;
+        else
+            low = middle;
+    }
+    return cuts_[low];
 }
 
-const char* ParagraphLayoutImpl::fill_line(const char* begin, const char* paragraph_end,
-                                           double width, bool& last_of_paragraph)
+bool ParagraphLayoutImpl::wider_than(const char* begin, const char* end, double width)
+{
+    // Prefixes of doubling length, so that a long word is measured only as
+    // far as the line needs.
+    for (std::size_t n = 256;; n *= 2) {
+        const char* to = end;
+        if (static_cast<std::size_t>(end - begin) > n) {
+            to = begin + n;
+            while (to > begin && (static_cast<unsigned char>(*to) & 0xc0) == 0x80)
+                --to;
+        }
+        if (measure(begin, to) > width + k_epsilon)
+            return true;
+        if (to == end)
+            return false;
+    }
+}
+
+void ParagraphLayoutImpl::validate_to(const char* to)
+{
+    if (to > checked_) {
+        check_utf8(checked_, to);
+        checked_ = to;
+    }
+}
+
+const char* ParagraphLayoutImpl::paragraph_end(const char* begin, const char* limit)
+{
+    if (newline_ && newline_ >= begin)
+        return newline_ < limit ? newline_ : nullptr;
+    const char* from = std::max(begin, searched_);
+    if (from < limit) {
+        const void* found = std::memchr(from, '\n', static_cast<std::size_t>(limit - from));
+        if (found) {
+            newline_ = static_cast<const char*>(found);
+            searched_ = newline_ + 1;
+            return newline_;
+        }
+        searched_ = limit;
+    }
+    return nullptr;
+}
+
+const char* ParagraphLayoutImpl::fill_line(const char* begin, const char* end, double width,
+                                           bool& last_of_paragraph, const char*& next_paragraph)
+{
+    // Only a window of the text is handed to the break iterator: the line
+    // is decided well inside it, so that a line costs what it sets and not
+    // what follows it. A window too small for the line is doubled.
+    std::size_t window = k_window + 2 * last_line_bytes_;
+    for (;;) {
+        const char* limit = end;
+        if (static_cast<std::size_t>(end - begin) > window) {
+            limit = begin + window;
+            // On a character boundary (a valid sequence has at most three
+            // continuation bytes).
+            for (int i = 0; i < 3 && (static_cast<unsigned char>(*limit) & 0xc0) == 0x80; ++i)
+                --limit;
+        }
+        const char* newline = paragraph_end(begin, limit);
+        const bool whole = newline || limit == end;
+        const char* stop = newline ? newline : limit;
+        next_paragraph = newline ? newline + 1 : end;
+        validate_to(stop);
+        const char* content_end = whole && stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
+        // Breaks found near the window's end may differ from those of the
+        // whole text: they are trusted up to k_margin bytes before it.
+        const char* trusted = content_end;
+        if (!whole) {
+            trusted = content_end - begin > static_cast<std::ptrdiff_t>(k_margin)
+                          ? content_end - k_margin
+                          : begin;
+            while (trusted > begin && (static_cast<unsigned char>(*trusted) & 0xc0) == 0x80)
+                --trusted;
+        }
+        const char* next = nullptr;
+        if (begin == content_end) {
+            pieces_.clear();
+            last_of_paragraph = true;
+            return content_end;
+        }
+        // A whole paragraph always decides its line, so the window grows
+        // at most until it holds the paragraph.
+        if (trusted > begin &&
+            fill_window(begin, content_end, trusted, width, last_of_paragraph, next)) {
+            last_line_bytes_ = static_cast<std::size_t>(next - begin);
+            return next;
+        }
+        window *= 2;
+    }
+}
+
+bool ParagraphLayoutImpl::fill_window(const char* begin, const char* content_end,
+                                      const char* trusted, double width, bool& last_of_paragraph,
+                                      const char*& next)
 {
     pieces_.clear();
     last_of_paragraph = false;
+    const bool whole = trusted == content_end;
     UErrorCode status = U_ZERO_ERROR;
-    UText* text = utext_openUTF8(nullptr, begin, paragraph_end - begin, &status);
+    UText* text = utext_openUTF8(nullptr, begin, content_end - begin, &status);
     if (U_FAILURE(status))
         kstd::throw_icu_failure(status);
     struct closer {
@@ -298,33 +421,59 @@ const char* ParagraphLayoutImpl::fill_line(const char* begin, const char* paragr
     for (std::int32_t b = ubrk_next(breaker_.get()); b != UBRK_DONE;
          b = ubrk_next(breaker_.get())) {
         const char* to = begin + b;
+        if (!whole && to > trusted) {
+            // The piece goes on past the trusted part at least: what of it
+            // lies there decides the line when it is too wide already.
+            if (from >= trusted)
+                return false;
+            const char* known_end = trailing_space(from, trusted);
+            if (pieces_.empty() && wider_than(from, known_end, width)) {
+                const char* cut = split_piece(from, known_end, width);
+                pieces_.push_back(piece{from, cut, cut, measure(from, cut), 0});
+                next = cut;
+                return true;
+            }
+            if (!pieces_.empty() && wider_than(from, known_end, width - used)) {
+                next = from;
+                return true;
+            }
+            return false;
+        }
         const std::int32_t rule = ubrk_getRuleStatus(breaker_.get());
         const bool hard =
-            rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT && to < paragraph_end;
-        const char* content_end = trailing_space(from, to);
-        const double content_width = measure(from, content_end);
+            rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT && to < content_end;
+        const char* piece_end = trailing_space(from, to);
+        const double content_width = measure(from, piece_end);
         // The space after a word is measured on its own: kerning across
         // it is negligible, and the word is not measured twice.
         const double full_width =
-            content_end == to ? content_width : content_width + measure(content_end, to);
+            piece_end == to ? content_width : content_width + measure(piece_end, to);
         if (pieces_.empty() && content_width > width + k_epsilon) {
             // A word wider than the column: as much of it as fits.
-            const char* cut = split_piece(from, content_end, width);
-            if (cut < content_end) {
+            const char* cut = split_piece(from, piece_end, width);
+            if (cut < piece_end) {
                 pieces_.push_back(piece{from, cut, cut, measure(from, cut), 0});
-                return cut;
+                next = cut;
+                return true;
             }
         }
-        if (!pieces_.empty() && used + content_width > width + k_epsilon)
-            return from;
-        pieces_.push_back(piece{from, content_end, to, content_width, full_width});
+        if (!pieces_.empty() && used + content_width > width + k_epsilon) {
+            next = from;
+            return true;
+        }
+        pieces_.push_back(piece{from, piece_end, to, content_width, full_width});
         used += full_width;
         from = to;
-        if (hard)
-            return to;
+        if (hard) {
+            next = to;
+            return true;
+        }
     }
+    if (!whole)
+        return false;
     last_of_paragraph = true;
-    return paragraph_end;
+    next = content_end;
+    return true;
 }
 
 void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
@@ -357,7 +506,11 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
     check_box(b.width, b.height);
     if (!begin || !end || end < begin)
         throw exception_invalid_value(msg_null_pointer());
-    check_utf8(begin, end);
+    // The text is checked as far as the lines look, no further: what a
+    // later box sets is checked by that box.
+    checked_ = begin;
+    newline_ = nullptr;
+    searched_ = begin;
     ParagraphFit fit;
     const double sign = topdown_ ? -1 : 1;
     const char* p = begin;
@@ -367,22 +520,14 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
         if (depth > b.height + k_epsilon)
             break;
         const double baseline = b.top - sign * (ascender_ + fit.lines * line_height_);
-        const char* paragraph_end = p;
-        while (paragraph_end < end && *paragraph_end != '\n')
-            ++paragraph_end;
-        const char* content_end =
-            paragraph_end > p && paragraph_end[-1] == '\r' ? paragraph_end - 1 : paragraph_end;
         bool last = true;
-        const char* next = content_end;
-        if (p < content_end) {
-            next = fill_line(p, content_end, b.width, last);
+        const char* next_paragraph = end;
+        const char* next = fill_line(p, end, b.width, last, next_paragraph);
+        if (!pieces_.empty())
             draw_line(b, baseline, align_ == align_justified && !last);
-        }
         ++fit.lines;
         fit.height = depth;
-        p = next;
-        if (last)
-            p = paragraph_end < end ? paragraph_end + 1 : end;
+        p = last ? next_paragraph : next;
     }
     fit.consumed = static_cast<std::size_t>(p - begin);
     fit.complete = p == end;

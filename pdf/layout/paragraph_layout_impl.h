@@ -69,14 +69,28 @@ private:
     };
 
     ParagraphFit layout(const box& b, const char* begin, const char* end);
-    // Fills one line from begin (inside the paragraph that ends at
-    // paragraph_end) into pieces_; returns where the next line starts and
-    // whether the line ends its paragraph or a hard break.
-    const char* fill_line(const char* begin, const char* paragraph_end, double width,
-                          bool& last_of_paragraph);
+    // Fills one line from begin into pieces_, looking at a bounded window
+    // of [begin, end); returns where the next line starts, and whether the
+    // line ends its paragraph (then next_paragraph is where the next one
+    // starts, past its line feed).
+    const char* fill_line(const char* begin, const char* end, double width,
+                          bool& last_of_paragraph, const char*& next_paragraph);
+    // One try of fill_line on [begin, content_end), whose breaks are known
+    // up to trusted; false when the line reaches past them undecided.
+    bool fill_window(const char* begin, const char* content_end, const char* trusted,
+                     double width, bool& last_of_paragraph, const char*& next);
+    // The first line feed at or after begin and before limit, or null;
+    // every byte is searched once per layout call.
+    const char* paragraph_end(const char* begin, const char* limit);
+    // Checks that the text is UTF-8 up to to, from where the last check
+    // stopped.
+    void validate_to(const char* to);
     // Breaks a piece wider than the column between characters: the longest
     // prefix that fits (one character at least).
     const char* split_piece(const char* begin, const char* end, double width);
+    // Whether [begin, end) is wider than width, measuring no more of it
+    // than twice what the answer needs.
+    bool wider_than(const char* begin, const char* end, double width);
     void draw_line(const box& b, double baseline, bool justify);
     // Shows [begin, end) from x; returns its width when need_width (0
     // otherwise, the last run is not measured).
@@ -111,6 +125,13 @@ private:
     std::vector<piece> pieces_;
     std::vector<run> runs_;      // of the text being shown
     std::vector<run> measured_;  // of the text being measured
+    std::vector<const char*> cuts_;  // of the piece being split
+    // Of the layout call in progress: the text is UTF-8 before checked_,
+    // holds no line feed in [.., searched_) but the one at newline_.
+    const char* checked_ = nullptr;
+    const char* newline_ = nullptr;
+    const char* searched_ = nullptr;
+    std::size_t last_line_bytes_ = 0;
 };
 
 }  // namespace pdf
