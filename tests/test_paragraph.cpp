@@ -207,6 +207,128 @@ TEST(Paragraph, JustifiedPagesKeepTheColumnAndTheText)
     EXPECT_EQ(without_spaces(extracted), without_spaces(set));
 }
 
+// Lines of pdftotext or mutool's text, one per line of the page.
+std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\f'))
+            line.pop_back();
+        if (!line.empty() && line != "\f")
+            out.push_back(line);
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(Paragraph, JustifiedLinesKeepTheirSpacesAndTheirCompounds)
+{
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "Our long-term plan for mid-March is a state-of-the-art and/or well-known "
+                "design, reviewed twice a year by the on-site team. ";
+    text += "\n";
+    const struct {
+        const char* font;
+        // Simple fonts widen their spaces with word spacing, composite
+        // fonts with the text's adjustments.
+        bool word_spacing;
+    } cases[] = {{"standard;name=Helvetica;size=10;enc=utf-8", true},
+                 {"name=DejaVu Sans;size=10;enc=utf-8", false}};
+    for (const auto& c : cases) {
+        const std::string pdf = scratch_path(std::string("compounds-") +
+                                             (c.word_spacing ? "tw" : "tj") + ".pdf");
+        unsigned lines = 0;
+        {
+            kest::document_ptr doc = utf8_document(pdf);
+            kest::IFont* font = doc->font_load(c.font);
+            kest::ParagraphStyle style;
+            style.fonts = &font;
+            style.font_count = 1;
+            style.align = kest::align_justified;
+            auto layout = kest::create_paragraph_layout(*doc, style);
+            doc->page_start(595.3, 841.9);
+            const kest::ParagraphFit fit = layout->draw(doc->page().canvas(), k_left, 800, 170,
+                                                        780, text.data(), text.data() + text.size());
+            EXPECT_TRUE(fit.complete);
+            lines = fit.lines;
+            // Text after the box is not widened.
+            doc->page().canvas().text(k_left, 30, "after the box");
+            doc->page_end();
+            doc->finalize_doc();
+        }
+        ASSERT_EQ(testsupport::qpdf_problems(pdf), "");
+        // One text object per line (and the one after the box).
+        const std::string content = testsupport::qdf_text(pdf);
+        std::size_t objects = 0;
+        for (std::size_t at = content.find("BT"); at != std::string::npos;
+             at = content.find("BT", at + 2))
+            if (at > 0 && (content[at - 1] == ' ' || content[at - 1] == '\n'))
+                ++objects;
+        EXPECT_EQ(objects, lines + 1) << c.font;
+        EXPECT_EQ(content.find(" Tw") != std::string::npos, c.word_spacing) << c.font;
+        EXPECT_NE(content.find("0 Tw"), c.word_spacing ? std::string::npos : 0) << c.font;
+
+        // Every reader gets the compounds as written and the words with
+        // one space between them, line by line.
+        std::string words;  // the source words, one space apart
+        for (char ch : text)
+            if (ch != '\n' && !(ch == ' ' && !words.empty() && words.back() == ' '))
+                words += ch;
+        // poppler joins a line that ends with a hyphen to the next and drops
+        // the hyphen, taking it for a word cut by hyphenation; mutool keeps
+        // the lines as they are.
+        const struct {
+            std::string text;
+            bool keeps_line_end_hyphens;
+        } readers[] = {
+            {testsupport::pdf_text(pdf), false},
+            {testsupport::run("mutool draw -q -F txt -o - " + quote(pdf) + " 2>/dev/null").out,
+             true}};
+        for (const auto& r : readers) {
+            const std::vector<std::string> got = text_lines(r.text);
+            std::string joined;
+            for (const std::string& l : got) {
+                if (l == "after the box" || l.compare(0, 8, "warning:") == 0)
+                    continue;
+                EXPECT_EQ(l.find("- "), std::string::npos) << c.font << ": " << l;
+                EXPECT_EQ(l.find("/ "), std::string::npos) << c.font << ": " << l;
+                EXPECT_EQ(l.find("  "), std::string::npos) << c.font << ": " << l;
+                // A line ending with a hyphen joins the next without a space.
+                joined += joined.empty() || joined.back() == '-' || joined.back() == '/' ? l
+                                                                                        : " " + l;
+            }
+            if (r.keeps_line_end_hyphens) {
+                EXPECT_EQ(joined + " ", words) << c.font;
+            } else {
+                std::string plain = words;
+                plain.erase(std::remove(plain.begin(), plain.end(), '-'), plain.end());
+                joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
+                EXPECT_EQ(without_spaces(joined), without_spaces(plain)) << c.font;
+            }
+        }
+        // The hyphens are as wide as the font makes them: poppler keeps each
+        // compound as one word; justified lines end at the column's edge.
+        const std::vector<line_box> boxes = layout_lines(pdf);
+        int justified = 0;
+        for (std::size_t i = 0; i + 2 < boxes.size(); ++i) {
+            const line_box& l = boxes[i];
+            for (std::size_t w = 0; w + 1 < l.words.size(); ++w)
+                EXPECT_NE(l.words[w].text.back(), '-') << c.font << ": " << l.words[w].text;
+            if (l.words.size() > 1) {
+                EXPECT_NEAR(l.x_max, k_left + 170, 0.5) << c.font << ": " << l.words.back().text;
+                ++justified;
+            }
+        }
+        EXPECT_GT(justified, 20) << c.font;
+    }
+}
+
 TEST(Paragraph, AlignmentsPlaceLinesInTheColumn)
 {
     struct {

@@ -46,6 +46,14 @@ resources::IFontEx& font_of(IFont* handle)
     return adapter->registration().font();
 }
 
+// Whether the font shows text in single-byte codes, where word spacing
+// applies to the space.
+bool is_simple(IFont* handle)
+{
+    auto* adapter = dynamic_cast<IFontAdapter*>(handle);
+    return adapter && !adapter->registration().converter();
+}
+
 // The next code point of valid UTF-8 at p (before end), advancing p.
 std::uint32_t next_code_point(const char*& p, const char* end)
 {
@@ -66,6 +74,16 @@ std::size_t encode(std::uint32_t c, char* bytes)
     std::int32_t n = 0;
     U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(bytes), n, static_cast<UChar32>(c));
     return static_cast<std::size_t>(n);
+}
+
+// East Asian wide and fullwidth characters, between which a justified CJK
+// line takes its extra space.
+bool is_wide(std::uint32_t c)
+{
+    if (c < 0x1100)
+        return false;
+    const int w = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+    return w == U_EA_WIDE || w == U_EA_FULLWIDTH;
 }
 
 bool is_space(std::uint32_t c)
@@ -137,7 +155,7 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
         resources::IFontEx& f = font_of(style.fonts[i]);
         if (!f.is_multi_encoding() && f.encoding_id() != kstd::enc_utf8)
             throw exception_invalid_value(msg_invalid_argument());
-        fonts_.push_back(font_entry{style.fonts[i], &f});
+        fonts_.push_back(font_entry{style.fonts[i], &f, is_simple(style.fonts[i])});
     }
     IFont& first = *fonts_.front().handle;
     size_ = first.size();
@@ -178,7 +196,7 @@ int ParagraphLayoutImpl::find_font(std::uint32_t c)
         IFont* handle = doc_.font_load(font_option_string(file, size_).c_str());
         resources::IFontEx& f = font_of(handle);
         if (f.has_glyphs(bytes, n)) {
-            fonts_.push_back(font_entry{handle, &f});
+            fonts_.push_back(font_entry{handle, &f, is_simple(handle)});
             index = static_cast<int>(fonts_.size() - 1);
             kstd::report_warning(kstd::warn_installed_font, file);
         }
@@ -476,6 +494,33 @@ bool ParagraphLayoutImpl::fill_window(const char* begin, const char* content_end
     return true;
 }
 
+void ParagraphLayoutImpl::find_gaps()
+{
+    // The space that justifies a line goes into its word gaps: after the
+    // spaces that end a piece, and between two wide (CJK) characters. A
+    // break after a hyphen, a dash or a slash is no gap: the word goes on.
+    gaps_.clear();
+    for (std::size_t i = 0; i + 1 < pieces_.size(); ++i) {
+        const piece& a = pieces_[i];
+        const piece& next = pieces_[i + 1];
+        if (a.content_end < a.end) {
+            const bool single = a.end - a.content_end == 1 && *a.content_end == ' ';
+            gaps_.push_back(gap{next.begin, single});
+            continue;
+        }
+        if (a.content_end == a.begin || next.begin == next.content_end)
+            continue;
+        const char* q = a.content_end - 1;
+        while (q > a.begin && (static_cast<unsigned char>(*q) & 0xc0) == 0x80)
+            --q;
+        const std::uint32_t before = next_code_point(q, a.content_end);
+        const char* r = next.begin;
+        const std::uint32_t after = next_code_point(r, next.content_end);
+        if (is_wide(before) && is_wide(after))
+            gaps_.push_back(gap{next.begin, false});
+    }
+}
+
 void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
 {
     if (pieces_.empty() || (!b.canvas && !b.pieces))
@@ -484,21 +529,86 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
     for (std::size_t i = 0; i + 1 < pieces_.size(); ++i)
         natural += pieces_[i].width;
     natural += pieces_.back().content_width;
-    if (justify && pieces_.size() > 1) {
-        const double extra = (b.width - natural) / static_cast<double>(pieces_.size() - 1);
-        double x = b.x;
-        for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            show(b, x, baseline, pieces_[i].begin, pieces_[i].content_end, false);
-            x += pieces_[i].width + extra;
+    const char* line_begin = pieces_.front().begin;
+    const char* line_end = pieces_.back().content_end;
+    // Drawn as one text call per font, the line is kerned across its
+    // pieces too: it is measured as it is drawn.
+    if (b.canvas)
+        natural = measure(line_begin, line_end);
+    double x = b.x;
+    double extra = 0;
+    if (justify)
+        find_gaps();
+    if (justify && !gaps_.empty()) {
+        extra = (b.width - natural) / static_cast<double>(gaps_.size());
+    } else {
+        gaps_.clear();
+        if (align_ == align_right)
+            x += b.width - natural;
+        else if (align_ == align_center)
+            x += (b.width - natural) / 2;
+    }
+    if (!b.canvas) {
+        // The pieces say where each run starts: a justified line is given
+        // as its runs between gaps, each at its place.
+        const char* from = line_begin;
+        for (const gap& g : gaps_) {
+            x += show(b, x, baseline, from, g.at, true) + extra;
+            from = g.at;
         }
+        show(b, x, baseline, from, line_end, false);
         return;
     }
-    double x = b.x;
-    if (align_ == align_right)
-        x += b.width - natural;
-    else if (align_ == align_center)
-        x += (b.width - natural) / 2;
-    show(b, x, baseline, pieces_.front().begin, pieces_.back().content_end, false);
+    // One text object per line, its spaces kept; the gaps widened by word
+    // spacing where every gap is one space in a simple font, by the text's
+    // own adjustments otherwise.
+    runs_of(line_begin, line_end, runs_, false);
+    bool word_spacing = extra != 0;
+    for (const gap& g : gaps_)
+        word_spacing = word_spacing && g.single_space;
+    for (const run& r : runs_)
+        word_spacing = word_spacing && fonts_[static_cast<std::size_t>(r.font)].simple;
+    ICanvas& canvas = *b.canvas;
+    canvas.text_start(x, baseline);
+    const double tw = word_spacing ? extra : 0;
+    if (tw != word_spacing_) {
+        canvas.text_word_spacing(tw);
+        word_spacing_ = tw;
+    }
+    const bool kerning = doc_.fonts().kerning();
+    std::size_t next_gap = 0;
+    for (const run& r : runs_) {
+        const font_entry& f = fonts_[static_cast<std::size_t>(r.font)];
+        canvas.text_font(f.handle);
+        offsets_.clear();
+        positions_.clear();
+        if (!word_spacing && extra != 0) {
+            int position = 0;
+            std::uint32_t previous = 0;
+            for (const char* p = r.begin; p < r.end && next_gap < gaps_.size();) {
+                if (p == gaps_[next_gap].at) {
+                    double value = -extra * 1000 / f.handle->size();
+                    // The canvas's own kerning at this place gives way to
+                    // the offset: it is added back.
+                    const char* q = p;
+                    const std::uint32_t c = next_code_point(q, r.end);
+                    if (kerning && position > 0)
+                        value -= f.font->kerning_chars(previous, c) * 1000 / f.handle->size();
+                    offsets_.push_back(value);
+                    positions_.push_back(position);
+                    ++next_gap;
+                }
+                previous = next_code_point(p, r.end);
+                ++position;
+            }
+        }
+        if (offsets_.empty())
+            canvas.text(r.begin, r.end);
+        else
+            canvas.text(r.begin, r.end, offsets_.data(), static_cast<unsigned>(offsets_.size()),
+                        positions_.data(), static_cast<unsigned>(positions_.size()));
+    }
+    canvas.text_end();
 }
 
 ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const char* end)
@@ -539,7 +649,15 @@ ParagraphFit ParagraphLayoutImpl::draw(ICanvas& canvas, double x, double top, do
 {
     if (!std::isfinite(x) || !std::isfinite(top))
         throw exception_invalid_value(msg_invalid_argument());
-    return layout(box{&canvas, nullptr, begin, x, top, width, height}, begin, end);
+    word_spacing_ = 0;
+    const ParagraphFit fit = layout(box{&canvas, nullptr, begin, x, top, width, height}, begin, end);
+    // Word spacing is part of the text state: text drawn after the box
+    // must not inherit it.
+    if (word_spacing_ != 0) {
+        canvas.text_word_spacing(0);
+        word_spacing_ = 0;
+    }
+    return fit;
 }
 
 ParagraphFit ParagraphLayoutImpl::place(double x, double top, double width, double height,

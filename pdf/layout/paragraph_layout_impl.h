@@ -2,9 +2,8 @@
 // break iterator (UAX #14), filled greedily, measured with the fonts'
 // advances (kerned as the canvas draws them), each character in the first
 // font of the list that has a glyph for it. A line is drawn as one text
-// call per font run; a justified line as one call per run of each piece
-// between break opportunities, the pieces placed so that the last one ends
-// at the right edge.
+// object with one text call per font run; a justified line gets its extra
+// space in its word gaps, as word spacing or as text adjustments.
 #ifndef FOLVANE_PDF_LAYOUT_PARAGRAPH_LAYOUT_IMPL_H
 #define FOLVANE_PDF_LAYOUT_PARAGRAPH_LAYOUT_IMPL_H
 
@@ -43,6 +42,13 @@ private:
     struct font_entry {
         IFont* handle;
         resources::IFontEx* font;
+        bool simple;  // single-byte codes: word spacing applies
+    };
+    // Where a justified line takes extra space: before at, after spaces
+    // (single_space: one U+0020) or between wide characters.
+    struct gap {
+        const char* at;
+        bool single_space;
     };
     // Bytes [begin, end) of the text shown in one font, and their width.
     struct run {
@@ -91,7 +97,11 @@ private:
     // Whether [begin, end) is wider than width, measuring no more of it
     // than twice what the answer needs.
     bool wider_than(const char* begin, const char* end, double width);
+    // Draws (or places) the line in pieces_ at baseline: one text object,
+    // the extra space of a justified line in its gaps.
     void draw_line(const box& b, double baseline, bool justify);
+    // The gaps of the line in pieces_ into gaps_.
+    void find_gaps();
     // Shows [begin, end) from x; returns its width when need_width (0
     // otherwise, the last run is not measured).
     double show(const box& b, double x, double y, const char* begin, const char* end,
@@ -126,6 +136,10 @@ private:
     std::vector<run> runs_;      // of the text being shown
     std::vector<run> measured_;  // of the text being measured
     std::vector<const char*> cuts_;  // of the piece being split
+    std::vector<gap> gaps_;          // of the line being drawn
+    std::vector<double> offsets_;    // text adjustments of a run
+    std::vector<int> positions_;
+    double word_spacing_ = 0;        // Tw set by the draw call in progress
     // Of the layout call in progress: the text is UTF-8 before checked_,
     // holds no line feed in [.., searched_) but the one at newline_.
     const char* checked_ = nullptr;
