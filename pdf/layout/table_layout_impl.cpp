@@ -314,32 +314,40 @@ TableFit TableLayoutImpl::layout(ICanvas* canvas, double x, double top, double w
     // corners.
     canvas->line_cap(2);
     auto y_at = [&](double down) { return top - sign * down; };
-    auto stroke = [&](double w) {
-        canvas->line_width(w);
-        canvas->path_paint("s");
-    };
-    for (std::size_t i = 0; i + 1 < boundaries_.size(); ++i) {
-        const bool below_header = i + 1 == header_end;
-        const double w = below_header && style_.header_rule > 0 ? style_.header_rule
-                                                                 : style_.row_rule;
-        if (w <= 0)
+    // The rules of one width share a path, its width set before it.
+    for (int pass = 0; pass < 2; ++pass) {
+        const double w = pass ? style_.header_rule : style_.row_rule;
+        if (w <= 0 || (pass && header_end == 0))
             continue;
-        canvas->move_to(x, y_at(boundaries_[i]));
-        canvas->line_to(x + width, y_at(boundaries_[i]));
-        stroke(w);
+        bool any = false;
+        for (std::size_t i = 0; i + 1 < boundaries_.size(); ++i) {
+            const bool below_header =
+                i + 1 == header_end && style_.header_rule > 0 && header_end > 0;
+            if (below_header != (pass == 1))
+                continue;
+            if (!any)
+                canvas->line_width(w);
+            any = true;
+            canvas->move_to(x, y_at(boundaries_[i]));
+            canvas->line_to(x + width, y_at(boundaries_[i]));
+        }
+        if (any)
+            canvas->path_paint("s");
     }
     if (style_.column_rule > 0 && columns_.size() > 1) {
+        canvas->line_width(style_.column_rule);
         double left = x;
         for (std::size_t c = 0; c + 1 < columns_.size(); ++c) {
             left += widths_[c];
             canvas->move_to(left, y_at(0));
             canvas->line_to(left, y_at(used));
         }
-        stroke(style_.column_rule);
+        canvas->path_paint("s");
     }
     if (style_.frame > 0) {
+        canvas->line_width(style_.frame);
         canvas->rectangle(x, topdown_ ? top : top - used, width, used);
-        stroke(style_.frame);
+        canvas->path_paint("s");
     }
     return fit;
 }
