@@ -179,10 +179,18 @@ double TableLayoutImpl::lay_out_row(const TableRow& row, bool is_header)
         if (!in || in->begin == in->end)
             continue;
         const TableColumn& col = columns_[c];
+        const double inner = widths_[c] - style_.padding_left - style_.padding_right;
+        out.single = -1;
         if (col.decimal && !is_header) {
             out.height = ascender_[h] - descender_[h];
+        } else if (col.align != align_justified &&
+                   !std::memchr(in->begin, '\n', static_cast<std::size_t>(in->end - in->begin)) &&
+                   (out.single = text_layout(is_header, col.align).width(in->begin, in->end)) <=
+                       inner + k_epsilon) {
+            // Text that fits on one line is shown as one, without breaking.
+            out.height = ascender_[h] - descender_[h];
         } else {
-            const double inner = widths_[c] - style_.padding_left - style_.padding_right;
+            out.single = -1;
             const ParagraphFit fit = text_layout(is_header, col.align)
                                          .place(0, 0, inner, k_unbounded, in->begin, in->end,
                                                 out.pieces);
@@ -227,6 +235,14 @@ void TableLayoutImpl::draw_row(ICanvas& canvas, const TableRow& row, bool is_hea
                 const char* s = separator_of(*in, columns_[c].decimal_separator);
                 const double right = left + widths_[c] - style_.padding_right - fraction_[c];
                 l.line(canvas, right - l.width(in->begin, s), text_top - sign * ascender_[h],
+                       in->begin, in->end);
+            } else if (laid.single >= 0) {
+                const double inner = widths_[c] - style_.padding_left - style_.padding_right;
+                const paragraph_align a = columns_[c].align;
+                const double shift = a == align_right    ? inner - laid.single
+                                     : a == align_center ? (inner - laid.single) / 2
+                                                         : 0;
+                l.line(canvas, left + style_.padding_left + shift, text_top - sign * ascender_[h],
                        in->begin, in->end);
             } else {
                 for (const ParagraphPiece& p : laid.pieces) {

@@ -37,6 +37,8 @@ private:
         std::vector<ParagraphPiece> pieces;
         const char* text = nullptr;
         double height = 0;
+        // The width of text shown on one line without breaking, else -1.
+        double single = -1;
     };
     TableFit layout(ICanvas* canvas, double x, double top, double width, double height,
                     const TableRow* header, unsigned header_count, const TableRow* rows,
