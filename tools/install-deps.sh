@@ -13,6 +13,7 @@ packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
   libfontconfig-dev libssl-dev nettle-dev libdeflate-dev libisal-dev
+  libharfbuzz-dev fonts-noto-core
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
@@ -33,6 +34,8 @@ test_packages=(
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
+  # The shaping tests compare with HarfBuzz's own hb-shape and hb-view.
+  libharfbuzz-bin
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.

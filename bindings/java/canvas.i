@@ -191,6 +191,7 @@ public:
     void text_translate_line(double tx, double ty);
     void scaled_image(kest::IImage* image, double x, double y, double sx, double sy);
     void alpha_is_shape(int flag);
+    void text_direction(const char* direction);
 };
 }  // namespace kest
 

@@ -248,6 +248,16 @@ public:
     // is not a shading pattern's, err_invalid_operation "Invalid
     // operation." inside a path or a text object.
     virtual void shading_apply(int pattern) = 0;
+
+    // The base direction of the text shown after it (UAX #9): "auto" (the
+    // default: from the first strong character of each text, left to
+    // right without one), "ltr" or "rtl". Text is passed in logical order
+    // and shown in visual order, right-to-left runs reversed, in the fonts
+    // that shape (TrueType and OpenType fonts under text.shaping "auto" or
+    // "all"). The setting is the canvas's, not saved with the graphics
+    // state. Throws err_invalid_value "Invalid argument." for another
+    // value or null.
+    virtual void text_direction(const char* direction) = 0;
 };
 
 }  // namespace kest

@@ -223,9 +223,10 @@ public:
         CIDFontDictionary cid(doc, dict);
         cid.output();
         cid_font_ = object_ref(cid.object_number(), cid.generation_number());
-        if (to_unicode_has_entries(used_.codepoints())) {
+        if (to_unicode_has_entries(used_.codepoints()) || !used_.glyph_texts().empty()) {
             std::unique_ptr<ContentStream> stream = doc.create_content_stream();
-            write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints());
+            write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints(),
+                                  &used_.glyph_texts());
             stream->output();
             to_unicode_ = object_ref(stream->object_number(), stream->generation_number());
         }
