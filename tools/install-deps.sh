@@ -13,7 +13,10 @@ packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
   libfontconfig-dev libssl-dev nettle-dev libdeflate-dev libisal-dev
-  libharfbuzz-dev fonts-noto-core
+  # HarfBuzz: shaping and its subsetter (harfbuzz-subset).
+  libharfbuzz-dev
+  # Fonts of the scripts that are shaped (the showcase, the shaping tests).
+  fonts-noto-core
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
@@ -28,6 +31,9 @@ test_packages=(
   fonts-urw-base35 python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
+  # hb-shape and hb-subset, the command-line tools the shaping and font
+  # tests compare with.
+  libharfbuzz-bin
   doxygen junit5
   # The fuzz targets (make fuzz, make fuzz-smoke) build with clang.
   clang libclang-rt-14-dev

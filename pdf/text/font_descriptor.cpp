@@ -7,6 +7,7 @@
 #include "foundation/warnings.h"
 #include "pdf/objects/generic_content_stream.h"
 #include "pdf/text/glyph_space.h"
+#include "resources/subset/cff_subset.h"
 #include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
 
@@ -49,6 +50,14 @@ std::string base_font_name(const char* postscript_name, const char* family_name)
         if (!std::isspace(static_cast<unsigned char>(*p)))
             name += *p;
     return name;
+}
+
+int font_weight(int weight_class)
+{
+    if (weight_class < 1 || weight_class > 1000)
+        return 0;
+    const int rounded = (weight_class + 50) / 100 * 100;
+    return rounded < 100 ? 100 : rounded > 900 ? 900 : rounded;
 }
 
 namespace {
@@ -165,10 +174,18 @@ bool FontDescriptor::on_before_output()
     if (is_subset()) {
         used_.complete();
         try {
-            // Renumbered only when the CIDFont dictionary refers to a map.
-            program = resources::subset_font_program(
-                typeface_, used_, cid_to_gid_map_ ? resources::subset_compact : 0);
-            compact = cid_to_gid_map_ != nullptr;
+            if (cff) {
+                // CIDs are the glyph indices of a name-keyed CFF; a
+                // CID-keyed one keeps its glyphs' CIDs in its charset.
+                program = resources::cff_subset_program(
+                    typeface_, used_.glyphs(),
+                    typeface_.cid_keyed() ? resources::cff_compact : resources::cff_retain_gids);
+            } else {
+                // Renumbered only when the CIDFont dictionary refers to a map.
+                program = resources::subset_font_program(
+                    typeface_, used_, cid_to_gid_map_ ? resources::subset_compact : 0);
+                compact = cid_to_gid_map_ != nullptr;
+            }
         } catch (const kest::exception& e) {
             // A glyph that cannot be read (loca and glyf were checked when
             // the font was loaded, a composite glyph's records were not):
@@ -264,7 +281,10 @@ void FontDescriptor::on_output(ObjFmt& fmt)
     entry("Descent", glyph_space(m.descender, upem));
     entry("AvgWidth", glyph_space(m.avg_width, upem));
     entry("MaxWidth", glyph_space(m.max_width, upem));
-    const double w = typeface_.weight_class() / 65.0;
+    // usWeightClass is 1..1000 in a sound font; other values (0, 45307)
+    // are taken as the regular weight.
+    const int weight = font_weight(typeface_.weight_class());
+    const double w = (weight ? typeface_.weight_class() : 400) / 65.0;
     entry("StemV", static_cast<std::int32_t>(std::trunc(w * w)) + 50);
     if (font_file2_) {
         b.name("FontFile2");
@@ -282,7 +302,8 @@ void FontDescriptor::on_output(ObjFmt& fmt)
     if (doc().pdf_version() >= 5) {
         b.name("FontFamily");
         b.text_string(typeface_.family_name());
-        entry("FontWeight", typeface_.weight_class());
+        if (weight)
+            entry("FontWeight", weight);
         const int width = typeface_.width_class();
         if (width >= 1 && width <= 9) {
             b.name("FontStretch");

@@ -28,6 +28,10 @@ std::string subset_tag(const resources::typeface_fingerprint& face,
 // family name without white space.
 std::string base_font_name(const char* postscript_name, const char* family_name);
 
+// The /FontWeight of an OS/2 usWeightClass: rounded to the nearest of
+// 100, 200, ... 900; 0 (no /FontWeight) for a value outside 1..1000.
+int font_weight(int weight_class);
+
 class FontDescriptor : public IndirectObjectImpl {
 public:
     // One descriptor serves the simple or the composite font dictionaries of

@@ -6,6 +6,7 @@
 #include "pdf/text/enc_diff_dict.h"
 #include "pdf/text/font_descriptor.h"
 #include "resources/fonts/type_man.h"
+#include "resources/subset/cff_subset.h"
 #include "resources/subset/subset_font_program.h"
 
 #include <boost/shared_ptr.hpp>
@@ -90,10 +91,18 @@ FontRegistration& FontRegistry::register_font(resources::IFontEx& font)
                 encoding = composite ? k_encoding_identity : k_encoding_winansi;
                 break;
             }
-            default:
+            default: {
+                // A CFF table the subsetter refuses (cut, damaged) would be
+                // embedded as a program readers cannot load: refused now.
+                const resources::typeface_fingerprint& fp = face.fingerprint();
+                if (subsettable_.find(fp) == subsettable_.end()) {
+                    resources::check_cff_input(face);
+                    subsettable_[fp] = true;
+                }
                 composite = true;
                 encoding = k_encoding_identity;
                 break;
+            }
         }
         if (composite && doc_.pdf_version() < 3)
             throw exception_invalid_operation(msg_composite_fonts_version());

@@ -145,6 +145,14 @@ public:
 
     virtual const typeface_fingerprint& fingerprint() const = 0;
 
+    // The whole font data, as read when the face was loaded (the file of a
+    // collection, all of it), and its size; null for standard faces. Valid
+    // as long as the typeface.
+    virtual const unsigned char* font_data(std::size_t* size) const = 0;
+    // Whether the CFF outlines are CID-keyed (their charset maps glyphs to
+    // CIDs); false for TrueType and standard faces.
+    virtual bool cid_keyed() const = 0;
+
     virtual ~ITypeface() = default;
 };
 

@@ -65,6 +65,8 @@ public:
     long face_index() const override { return record_->face_index(); }
     int glyph_count() const override { return static_cast<int>(face_->num_glyphs); }
     const typeface_fingerprint& fingerprint() const override { return fingerprint_; }
+    const unsigned char* font_data(std::size_t* size) const override;
+    bool cid_keyed() const override { return cid_keyed_; }
 
     // The OS/2 fsType embedding bits.
     unsigned fs_type() const { return fs_type_; }
@@ -91,6 +93,7 @@ private:
     int type_ = -1;
     bool can_embed_ = false;
     bool can_subset_ = false;
+    bool cid_keyed_ = false;
     unsigned fs_type_ = 0;
     TypefaceMetrics metrics_{};
     panose_block panose_{};
