@@ -40,8 +40,6 @@ test_packages=(
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
-  # The shaping tests compare with HarfBuzz's own hb-shape and hb-view.
-  libharfbuzz-bin
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.
