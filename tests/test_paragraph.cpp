@@ -20,6 +20,9 @@
 #include <regex>
 #include <set>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using testsupport::failure;
 using testsupport::quote;
 using testsupport::read_file;
@@ -204,6 +207,128 @@ TEST(Paragraph, JustifiedPagesKeepTheColumnAndTheText)
     EXPECT_EQ(without_spaces(extracted), without_spaces(set));
 }
 
+// Lines of pdftotext or mutool's text, one per line of the page.
+std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\f'))
+            line.pop_back();
+        if (!line.empty() && line != "\f")
+            out.push_back(line);
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(Paragraph, JustifiedLinesKeepTheirSpacesAndTheirCompounds)
+{
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "Our long-term plan for mid-March is a state-of-the-art and/or well-known "
+                "design, reviewed twice a year by the on-site team. ";
+    text += "\n";
+    const struct {
+        const char* font;
+        // Simple fonts widen their spaces with word spacing, composite
+        // fonts with the text's adjustments.
+        bool word_spacing;
+    } cases[] = {{"standard;name=Helvetica;size=10;enc=utf-8", true},
+                 {"name=DejaVu Sans;size=10;enc=utf-8", false}};
+    for (const auto& c : cases) {
+        const std::string pdf = scratch_path(std::string("compounds-") +
+                                             (c.word_spacing ? "tw" : "tj") + ".pdf");
+        unsigned lines = 0;
+        {
+            kest::document_ptr doc = utf8_document(pdf);
+            kest::IFont* font = doc->font_load(c.font);
+            kest::ParagraphStyle style;
+            style.fonts = &font;
+            style.font_count = 1;
+            style.align = kest::align_justified;
+            auto layout = kest::create_paragraph_layout(*doc, style);
+            doc->page_start(595.3, 841.9);
+            const kest::ParagraphFit fit = layout->draw(doc->page().canvas(), k_left, 800, 170,
+                                                        780, text.data(), text.data() + text.size());
+            EXPECT_TRUE(fit.complete);
+            lines = fit.lines;
+            // Text after the box is not widened.
+            doc->page().canvas().text(k_left, 30, "after the box");
+            doc->page_end();
+            doc->finalize_doc();
+        }
+        ASSERT_EQ(testsupport::qpdf_problems(pdf), "");
+        // One text object per line (and the one after the box).
+        const std::string content = testsupport::qdf_text(pdf);
+        std::size_t objects = 0;
+        for (std::size_t at = content.find("BT"); at != std::string::npos;
+             at = content.find("BT", at + 2))
+            if (at > 0 && (content[at - 1] == ' ' || content[at - 1] == '\n'))
+                ++objects;
+        EXPECT_EQ(objects, lines + 1) << c.font;
+        EXPECT_EQ(content.find(" Tw") != std::string::npos, c.word_spacing) << c.font;
+        EXPECT_NE(content.find("0 Tw"), c.word_spacing ? std::string::npos : 0) << c.font;
+
+        // Every reader gets the compounds as written and the words with
+        // one space between them, line by line.
+        std::string words;  // the source words, one space apart
+        for (char ch : text)
+            if (ch != '\n' && !(ch == ' ' && !words.empty() && words.back() == ' '))
+                words += ch;
+        // poppler joins a line that ends with a hyphen to the next and drops
+        // the hyphen, taking it for a word cut by hyphenation; mutool keeps
+        // the lines as they are.
+        const struct {
+            std::string text;
+            bool keeps_line_end_hyphens;
+        } readers[] = {
+            {testsupport::pdf_text(pdf), false},
+            {testsupport::run("mutool draw -q -F txt -o - " + quote(pdf) + " 2>/dev/null").out,
+             true}};
+        for (const auto& r : readers) {
+            const std::vector<std::string> got = text_lines(r.text);
+            std::string joined;
+            for (const std::string& l : got) {
+                if (l == "after the box" || l.compare(0, 8, "warning:") == 0)
+                    continue;
+                EXPECT_EQ(l.find("- "), std::string::npos) << c.font << ": " << l;
+                EXPECT_EQ(l.find("/ "), std::string::npos) << c.font << ": " << l;
+                EXPECT_EQ(l.find("  "), std::string::npos) << c.font << ": " << l;
+                // A line ending with a hyphen joins the next without a space.
+                joined += joined.empty() || joined.back() == '-' || joined.back() == '/' ? l
+                                                                                        : " " + l;
+            }
+            if (r.keeps_line_end_hyphens) {
+                EXPECT_EQ(joined + " ", words) << c.font;
+            } else {
+                std::string plain = words;
+                plain.erase(std::remove(plain.begin(), plain.end(), '-'), plain.end());
+                joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
+                EXPECT_EQ(without_spaces(joined), without_spaces(plain)) << c.font;
+            }
+        }
+        // The hyphens are as wide as the font makes them: poppler keeps each
+        // compound as one word; justified lines end at the column's edge.
+        const std::vector<line_box> boxes = layout_lines(pdf);
+        int justified = 0;
+        for (std::size_t i = 0; i + 2 < boxes.size(); ++i) {
+            const line_box& l = boxes[i];
+            for (std::size_t w = 0; w + 1 < l.words.size(); ++w)
+                EXPECT_NE(l.words[w].text.back(), '-') << c.font << ": " << l.words[w].text;
+            if (l.words.size() > 1) {
+                EXPECT_NEAR(l.x_max, k_left + 170, 0.5) << c.font << ": " << l.words.back().text;
+                ++justified;
+            }
+        }
+        EXPECT_GT(justified, 20) << c.font;
+    }
+}
+
 TEST(Paragraph, AlignmentsPlaceLinesInTheColumn)
 {
     struct {
@@ -304,6 +429,127 @@ TEST(Paragraph, LinesBreakWhereUnicodeAllows)
         at = k;
     }
     EXPECT_EQ(at, text.size());
+}
+
+// Text whose bytes past the first accessible ones cannot be read: a box
+// that looked at what follows the lines it sets (to check the encoding,
+// to find the paragraph's end, to find the end of a word) would fault.
+class guarded_text {
+public:
+    guarded_text(const std::string& readable, std::size_t unreadable)
+        : size_(round_up(readable.size()) + round_up(unreadable))
+    {
+        void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::runtime_error("mmap");
+        base_ = static_cast<char*>(p);
+        // The readable bytes end exactly where the unreadable ones begin.
+        begin_ = base_ + round_up(readable.size()) - readable.size();
+        std::memcpy(begin_, readable.data(), readable.size());
+        std::memset(base_ + round_up(readable.size()), 'x', round_up(unreadable));
+        mprotect(base_ + round_up(readable.size()), round_up(unreadable), PROT_NONE);
+    }
+    ~guarded_text() { munmap(base_, size_); }
+    const char* begin() const { return begin_; }
+    const char* end() const { return base_ + size_; }
+
+private:
+    static std::size_t round_up(std::size_t n)
+    {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return (n + page - 1) / page * page;
+    }
+    std::size_t size_;
+    char* base_;
+    char* begin_;
+};
+
+TEST(Paragraph, ABoxLooksAtWhatItSetsNotAtWhatFollows)
+{
+    std::string words, cjk;
+    while (words.size() < 256 * 1024)
+        words += "Lorem ipsum dolor sit amet, state-of-the-art consectetur adipiscing. ";
+    while (cjk.size() < 256 * 1024)
+        cjk += "中文和日文的文字之间没有空格，每两个汉字之间都可以换行。";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one paragraph of words", words},
+        {"one word", std::string(256 * 1024, 'w')},
+        {"characters without spaces", cjk},
+        {"paragraphs", testsupport::read_file(std::string(FOLVANE_SOURCE_DIR) +
+                                              "/examples/paragraphs.txt") +
+                           words},
+    };
+    kest::document_ptr doc = utf8_document(scratch_path("guarded.pdf"));
+    kest::IFont* fonts[] = {doc->font_load("name=DejaVu Sans;size=10;enc=utf-8"),
+                            doc->font_load("file=/usr/share/fonts/truetype/droid/"
+                                           "DroidSansFallbackFull.ttf;size=10;enc=utf-8")};
+    kest::ParagraphStyle style;
+    style.fonts = fonts;
+    style.font_count = 2;
+    style.line_height = 12;
+    style.align = kest::align_justified;
+    style.find_installed_fonts = false;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    doc->page_start(595.3, 841.9);
+    for (const auto& c : cases) {
+        // Followed by 16 MB the layout must not touch.
+        const guarded_text text(c.text, 16 << 20);
+        std::size_t at = 0;
+        for (int box = 0; box < 5; ++box) {
+            const kest::ParagraphFit fit = layout->draw(doc->page().canvas(), 50, 800, 400, 700,
+                                                        text.begin() + at, text.end());
+            EXPECT_EQ(fit.lines, 58u) << c.name;
+            EXPECT_FALSE(fit.complete) << c.name;
+            at += fit.consumed;
+        }
+        EXPECT_GT(at, 0u) << c.name;
+        EXPECT_LT(at, c.text.size() / 4) << c.name;
+    }
+    doc->page_end();
+    doc->finalize_doc();
+}
+
+// Lines of a paragraph much longer than the part of it a line is looked
+// for in break where the whole paragraph allows, and take all of it.
+TEST(Paragraph, LongParagraphsBreakAsTheWholeTextAllows)
+{
+    std::string text = example_text();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    text = text + text + text + text;  // 15 KB in one paragraph
+    kest::document_ptr doc = utf8_document(scratch_path("long-paragraph.pdf"));
+    kest::IFont* fonts[] = {doc->font_load("name=DejaVu Sans;size=10;enc=utf-8"),
+                            doc->font_load("file=/usr/share/fonts/truetype/droid/"
+                                           "DroidSansFallbackFull.ttf;size=10;enc=utf-8")};
+    kest::ParagraphStyle style;
+    style.fonts = fonts;
+    style.font_count = 2;
+    style.find_installed_fonts = false;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    const std::set<std::size_t> allowed = break_opportunities(text);
+    for (double width : {150.0, 400.0, 5000.0}) {
+        std::vector<kest::ParagraphPiece> pieces;
+        const kest::ParagraphFit fit =
+            layout->place(0, 100000, width, 100000, text.data(), text.data() + text.size(), pieces);
+        EXPECT_TRUE(fit.complete) << width;
+        ASSERT_FALSE(pieces.empty());
+        std::size_t line_start = 0, lines = 1;
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            if (pieces[i].y == pieces[i - 1].y)
+                continue;
+            ++lines;
+            const std::size_t previous = line_start;
+            line_start = pieces[i].begin;
+            // Or inside a word wider than the column, which takes the
+            // whole line before.
+            EXPECT_TRUE(allowed.count(line_start) || *allowed.upper_bound(previous) > line_start)
+                << width << ": " << text.substr(line_start, 20);
+        }
+        EXPECT_EQ(lines, fit.lines) << width;
+        EXPECT_EQ(pieces.back().end, text.size() - (text.back() == ' ' ? 1 : 0)) << width;
+    }
 }
 
 struct CollectingSink : kest::kstd::IMessageSink {

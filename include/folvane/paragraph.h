@@ -24,7 +24,13 @@ enum paragraph_align {
     align_right = 1,
     align_center = 2,
     // Every line but a paragraph's last ends exactly at the right edge; the
-    // last line of a paragraph is set left.
+    // last line of a paragraph is set left. The extra space goes into the
+    // gaps between words (after spaces, and between CJK characters), never
+    // after a hyphen, a dash or a slash inside a word; a line with no gap
+    // is set left. The line is one text object that keeps its spaces,
+    // widened by word spacing (Tw) in single-byte fonts and by the text's
+    // adjustments (TJ) in composite fonts, so that readers extract it with
+    // its spaces.
     align_justified = 3,
 };
 
@@ -57,8 +63,10 @@ struct ParagraphFit {
     bool complete = false;
 };
 
-// One call of the canvas that a layout makes: bytes [begin, end) of the
-// text shown in font with the baseline starting at (x, y).
+// A piece of text that a layout places: bytes [begin, end) of the text
+// shown in font with the baseline starting at (x, y). A line is given as
+// one piece per font run and, in a justified line, per run between gaps,
+// each at its place (draw shows the line as one text object instead).
 struct ParagraphPiece {
     // The font of the document the bytes are shown in.
     IFont* font;
@@ -80,19 +88,23 @@ public:
     // top-down document), and draws the lines that fit on canvas. Line
     // feeds end paragraphs ("\r\n" counts as one); a word longer than the
     // column is broken between characters. Lines that do not fit are left
-    // for the next box: nothing is drawn below it. Leaves the canvas's font
-    // as the last one used; the canvas must be outside a text object.
-    // Throws err_invalid_value "Invalid argument." for a width or height
-    // that is not positive and finite, err_invalid_input "ICU failed with
-    // code %1%: %2%." for text that is not UTF-8, and what the canvas and
-    // the document throw.
+    // for the next box: nothing is drawn below it. Word spacing set for a
+    // justified line is back at 0 when the call returns. A box costs what it
+    // sets: it reads the text it lays out and a bounded look-ahead, never
+    // all that follows. Leaves the canvas's font as the last one used; the
+    // canvas must be outside a text object. Throws err_invalid_value
+    // "Invalid argument." for a width or height that is not positive and
+    // finite, err_invalid_input "ICU failed with code %1%: %2%." for text
+    // that is not UTF-8 where the box reads it (bytes beyond are checked by
+    // the box that reaches them), and what the canvas and the document
+    // throw.
     virtual ParagraphFit draw(ICanvas& canvas, double x, double top, double width, double height,
                               const char* begin, const char* end) = 0;
     // The same layout without drawing.
     virtual ParagraphFit fit(double width, double height, const char* begin, const char* end) = 0;
-    // The same layout, giving the text calls that draw would make instead
-    // of making them: pieces is cleared, then filled in drawing order, with
-    // offsets from begin.
+    // The same layout, giving the pieces of text that draw would show and
+    // where, instead of drawing: pieces is cleared, then filled in drawing
+    // order, with offsets from begin.
     virtual ParagraphFit place(double x, double top, double width, double height, const char* begin,
                                const char* end, std::vector<ParagraphPiece>& pieces) = 0;
     // One line at baseline (x, y), in the same fonts (no breaking, line

@@ -75,6 +75,7 @@ public:
     // Text (canvas_text.h).
     void text_font(IFont* font) override;
     void text_character_spacing(double spacing) override;
+    void text_word_spacing(double spacing) override;
     void text_horizontal_scaling(double scaling) override;
     void text_rise(double rise) override;
     void text_direction(const char* direction) override;
