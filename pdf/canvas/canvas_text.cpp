@@ -729,15 +729,24 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
         throw exception_internal_error(msg_internal_error());
     kstd::Converter* conv = fonts.text_encoding().empty() ? r.converter() : fonts.text_converter();
     s.codepoints.clear();
+    // The characters or'ed together: when that stays below U+0590, where
+    // the scripts that are shaped begin, "auto" looks no further.
+    std::uint32_t high = 0;
     if (conv) {
         conv->reset();
-        for (const char* p = begin; p < end;)
-            s.codepoints.push_back(static_cast<std::uint32_t>(conv->next_codepoint(p, end)));
+        for (const char* p = begin; p < end;) {
+            const std::uint32_t c = static_cast<std::uint32_t>(conv->next_codepoint(p, end));
+            high |= c;
+            s.codepoints.push_back(c);
+        }
     } else {
         for (const char* p = begin; p < end; ++p)
             s.codepoints.push_back(static_cast<unsigned char>(*p));
     }
-    if (r.font().shapes(s.codepoints.data(), s.codepoints.size())) {
+    const resources::shaping_mode mode = r.font().shaping();
+    if (mode == resources::shaping_all ||
+        (mode == resources::shaping_auto && high >= 0x0590 &&
+         resources::needs_shaping(s.codepoints.data(), s.codepoints.size()))) {
         show_shaped(canvas, doc, fonts, r, to_select, offsets, at);
         return;
     }
