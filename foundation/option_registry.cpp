@@ -49,6 +49,8 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
+    // Flag: the 14 standard fonts are embedded, as their URW equivalents.
+    {"fonts.embed_standard", "0"},
     // Text shaping through HarfBuzz for TrueType and OpenType fonts:
     // "auto" (the scripts that need it), "all" or "off".
     {"text.shaping", "auto"},

@@ -2,6 +2,7 @@
 // (cut, emptied, overwritten by another font, renamed over, flipped in
 // place) leaves the document as it was loaded; damaged OpenType-CFF data
 // and unusual OS/2 weights are handled at the call that can see them.
+#include "foundation/messages.h"
 #include "resources/subset/true_type_reader.h"
 #include "support/test_support.h"
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -215,4 +218,102 @@ TEST(FontWeights, WrittenRoundedToTheHundredsOrLeftOut)
         EXPECT_EQ(fonts.status, 0);
         EXPECT_EQ(fonts.out.find("rror"), std::string::npos) << fonts.out;
     }
+}
+
+namespace {
+
+// What qpdf, poppler, mupdf and Ghostscript say about a file; empty when
+// they all accept it.
+std::string reader_problems(const std::string& pdf)
+{
+    std::string problems = testsupport::qpdf_problems(pdf);
+    const std::string q = testsupport::quote(pdf);
+    const struct {
+        const char* name;
+        std::string command;
+    } readers[] = {
+        {"pdftotext", "pdftotext " + q + " /dev/null 2>&1"},
+        {"pdftoppm", "pdftoppm -r 20 " + q + " > /dev/null 2>&1 || echo failed"},
+        {"mutool", "mutool draw -q -o /dev/null " + q + " 2>&1 | grep -v 'ICC support'"},
+        {"gs", "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=nullpage " + q + " 2>&1"},
+    };
+    for (const auto& r : readers) {
+        const testsupport::run_result out = testsupport::run(r.command);
+        if (!out.out.empty())
+            problems += std::string(r.name) + ": " + out.out;
+    }
+    return problems;
+}
+
+}  // namespace
+
+TEST(OpenTypeCffData, DamagedCopiesFailAtLoadOrEmbedAFontEveryReaderTakes)
+{
+    const std::string font = testsupport::read_file(k_nimbus_sans);
+    const std::size_t r = table_record(font, "CFF ");
+    ASSERT_NE(r, 0u);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(font.data());
+    const std::uint32_t cff = resources::truetype::get_u32(p + r + 8);
+    const std::uint32_t cff_length = resources::truetype::get_u32(p + r + 12);
+    struct damage_case {
+        std::string what;
+        std::function<void(std::string&)> damage;
+    };
+    std::vector<damage_case> cases = {
+        {"header size past the table", [&](std::string& f) { f[cff + 2] = '\xff'; }},
+        {"offset size 0", [&](std::string& f) { f[cff + 3] = 0; }},
+        {"offset size 5", [&](std::string& f) { f[cff + 3] = 5; }},
+        {"name index count huge", [&](std::string& f) { f[cff + 4] = '\x7f'; }},
+        {"table past the file", [&](std::string& f) { put_u32(f, r + 12, 0x7fffffff); }},
+        {"table offset past the file", [&](std::string& f) { put_u32(f, r + 8, 0x7ffffff0); }},
+        {"table length 0", [&](std::string& f) { put_u32(f, r + 12, 0); }},
+        {"cut in the table", [&](std::string& f) { f.resize(cff + cff_length / 2); }},
+        {"cut after the table", [&](std::string& f) { f.resize(cff + cff_length + 100); }},
+    };
+    // Bytes overwritten at places spread over the table (a fixed sequence:
+    // the same faults every run).
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 24; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t at = cff + (seed >> 8) % cff_length;
+        const char value = static_cast<char>(seed >> 3);
+        cases.push_back({"byte " + std::to_string(at - cff) + " of the table",
+                         [at, value](std::string& f) { f[at] = value; }});
+    }
+    int written = 0, refused = 0;
+    for (const damage_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = font;
+        c.damage(damaged);
+        const std::string path = scratch_path("damaged.otf");
+        testsupport::write_file(path, damaged);
+        const std::string pdf = scratch_path("damaged-otf.pdf");
+        profile_ptr profile = reproducible_profile();
+        document_ptr doc = create_file(pdf.c_str(), profile.get());
+        doc->page_start(300, 100);
+        ICanvas& canvas = doc->page().canvas();
+        const char* stage = "font_load";
+        std::unique_ptr<kest::exception> failure;
+        try {
+            IFont* f = doc->font_load(("file=" + path + ";size=14").c_str());
+            stage = "text";
+            canvas.text_font(f);
+            canvas.text(10, 50, "Hello, World \xc3\xa9");
+            stage = "finalize_doc";
+            doc->page_end();
+            doc->finalize_doc();
+        } catch (const kest::exception& e) {
+            failure.reset(e.clone());
+        }
+        if (failure) {
+            ++refused;
+            EXPECT_NE(kest::find_message(static_cast<std::uint32_t>(failure->msg_id())), nullptr);
+            EXPECT_STREQ(stage, "font_load") << kest::describe_exception(*failure);
+            continue;
+        }
+        ++written;
+        EXPECT_EQ(reader_problems(pdf), "");
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(written, 0);
 }

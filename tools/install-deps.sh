@@ -18,6 +18,8 @@ packages=(
   # Fonts of the scripts that are shaped (the showcase, the shaping tests).
   fonts-noto-core
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
+  # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
+  fonts-urw-base35
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
@@ -28,7 +30,9 @@ packages=(
 test_packages=(
   libgtest-dev
   qpdf poppler-utils mupdf-tools
-  fonts-urw-base35 python3-fonttools icu-devtools
+  # The CFF tests: a CID-keyed CFF collection.
+  fonts-noto-cjk
+  python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
   # hb-shape and hb-subset, the command-line tools the shaping and font

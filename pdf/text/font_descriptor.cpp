@@ -7,6 +7,7 @@
 #include "foundation/warnings.h"
 #include "pdf/objects/generic_content_stream.h"
 #include "pdf/text/glyph_space.h"
+#include "resources/fonts/typeface_impl.h"
 #include "resources/subset/cff_subset.h"
 #include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
@@ -152,7 +153,7 @@ bool FontDescriptor::is_subset()
 bool FontDescriptor::subset_wanted()
 {
     return option_on(doc(), "fonts.subset") && is_embedded() && typeface_.can_subset() &&
-           composite_;
+           (composite_ || simple_cff_);
 }
 
 IIndirectObject* FontDescriptor::cid_to_gid_map()
@@ -174,7 +175,10 @@ bool FontDescriptor::on_before_output()
     if (is_subset()) {
         used_.complete();
         try {
-            if (cff) {
+            if (simple_cff_) {
+                program = resources::cff_subset_program(typeface_, used_.glyphs(),
+                                                        resources::cff_compact);
+            } else if (cff) {
                 // CIDs are the glyph indices of a name-keyed CFF; a
                 // CID-keyed one keeps its glyphs' CIDs in its charset.
                 program = resources::cff_subset_program(
@@ -201,11 +205,12 @@ bool FontDescriptor::on_before_output()
         program = cff ? typeface_.font_program(0, resources::font_program_cff_table)
                       : resources::whole_font_program(typeface_);
     std::uint32_t length = 0;
-    GenericContentStream stream(doc(), [cff, &length](ObjFmt& fmt) {
+    const bool simple = simple_cff_;
+    GenericContentStream stream(doc(), [cff, simple, &length](ObjFmt& fmt) {
         ObjFmtBasic& b = fmt.basic();
         if (cff) {
             b.name("Subtype");
-            b.name("CIDFontType0C");
+            b.name(simple ? "Type1C" : "CIDFontType0C");
         } else {
             b.name("Length1");
             b.space();
@@ -252,7 +257,9 @@ void FontDescriptor::on_output(ObjFmt& fmt)
         kstd::report_warning(kstd::warn_forced_embedding, typeface_.full_name());
     const resources::TypefaceMetrics& m = typeface_.metrics();
     const std::int32_t upem = m.units_per_em;
-    const std::int32_t flags = descriptor_flags(typeface_);
+    std::int32_t flags = descriptor_flags(typeface_);
+    if (simple_cff_)
+        flags = (flags & ~(k_symbolic | k_nonsymbolic)) | (symbolic_ ? k_symbolic : k_nonsymbolic);
     ObjFmtBasic& b = fmt.basic();
     // "/Key value" for the integer entries.
     auto entry = [&b](const char* key, std::int32_t value) {
@@ -294,6 +301,22 @@ void FontDescriptor::on_output(ObjFmt& fmt)
         b.name("FontFile3");
         b.space();
         fmt.reference(*font_file3_);
+        // A simple font's subset lists its glyphs by name (PDF Reference,
+        // Table 5.19; ISO 19005-1 requires it of Type 1 subsets).
+        const auto* face = dynamic_cast<const resources::TypefaceImpl*>(&typeface_);
+        if (simple_cff_ && is_subset() && face && FT_HAS_GLYPH_NAMES(face->face())) {
+            std::string names;
+            char buffer[128];
+            for (std::uint16_t g : used_.glyphs()) {
+                if (g == 0 || FT_Get_Glyph_Name(face->face(), g, buffer, sizeof buffer) != 0 ||
+                    !*buffer)
+                    continue;
+                names += '/';
+                names += buffer;
+            }
+            b.name("CharSet");
+            b.text_string(names.c_str());
+        }
     }
     if (m.x_height != 0)
         entry("XHeight", glyph_space(m.x_height, upem));
