@@ -23,6 +23,9 @@ packages=(
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
+  # Hyphenation in the paragraph layout: libhyphen and the dictionaries of
+  # the languages the examples and tests hyphenate.
+  libhyphen-dev hyphen-en-us hyphen-de hyphen-fr hyphen-pl hyphen-ru
 )
 
 # The tests: GoogleTest, the readers that check the output, the font tools

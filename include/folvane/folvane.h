@@ -10,6 +10,7 @@
 #include <folvane/exception.h>
 #include <folvane/font.h>
 #include <folvane/image.h>
+#include <folvane/image_box.h>
 #include <folvane/outline.h>
 #include <folvane/paragraph.h>
 #include <folvane/profile.h>

@@ -67,6 +67,26 @@ struct ParagraphStyle {
     // for an installed font that has one (reported by warning 10240); with
     // false the first font shows it as its missing glyph.
     bool find_installed_fonts = true;
+    // Extra space above every paragraph of a box but its first.
+    double paragraph_spacing = 0;
+    // How much further right than the others a paragraph's first line
+    // starts (not the first line of a box that goes on with the paragraph
+    // the previous call stopped in).
+    double first_line_indent = 0;
+    // Room between the edges of the box and its text.
+    double padding_top = 0;
+    double padding_right = 0;
+    double padding_bottom = 0;
+    double padding_left = 0;
+    // A language tag ("en-US", "de", "fr", "pl", "ru", ...) switches on
+    // hyphenation: a word that does not fit at the end of a line is broken
+    // where that language's hyphenation dictionary (libhyphen, the
+    // hyphen-* packages) allows, with a hyphen drawn. Null or empty: no
+    // hyphenation. Soft hyphens (U+00AD) in the text are break
+    // opportunities either way: hidden inside a line, drawn as a hyphen
+    // at its end (as the soft hyphen itself, so that readers that know it
+    // extract the word unbroken).
+    const char* hyphenation_language = nullptr;
     paragraph_direction direction = paragraph_auto;
 };
 
@@ -92,9 +112,12 @@ struct ParagraphPiece {
     // The start of the baseline.
     double x;
     double y;
-    // The bytes shown, as offsets from the start of the text laid out.
+    // The bytes shown, as offsets from the start of the text laid out
+    // (soft hyphens among them are not shown).
     std::size_t begin;
     std::size_t end;
+    // The line ends here with a hyphen (U+00AD), shown after the bytes.
+    bool hyphen = false;
 };
 
 // Sets text in boxes, in the fonts and style it was made with (see
@@ -113,7 +136,8 @@ public:
     // all that follows. Leaves the canvas's font as the last one used; the
     // canvas must be outside a text object. Throws err_invalid_value
     // "Invalid argument." for a width or height that is not positive and
-    // finite, err_invalid_input "ICU failed with code %1%: %2%." for text
+    // finite or a width that leaves no room inside the padding and the
+    // first-line indent, err_invalid_input "ICU failed with code %1%: %2%." for text
     // that is not UTF-8 where the box reads it (bytes beyond are checked by
     // the box that reaches them), and what the canvas and the document
     // throw.
@@ -141,7 +165,10 @@ public:
 // Owned by the caller. Throws err_invalid_value "Null pointer." when the
 // font list is empty or holds null, "Invalid argument." for a font of
 // another document, one not loaded with enc=utf-8, or a negative line
-// height, and err_invalid_operation "Invalid operation." when the
+// height or a negative or not finite spacing, indent or padding,
+// "No hyphenation dictionary for language '%1%' in /usr/share/hyphen:
+// install the package %2%." when hyphenation_language has none, and
+// err_invalid_operation "Invalid operation." when the
 // document's text.encoding is neither empty nor UTF-8.
 FOLVANE_API std::unique_ptr<IParagraphLayout> create_paragraph_layout(IDocument& doc,
                                                                       const ParagraphStyle& style);

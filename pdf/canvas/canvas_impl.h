@@ -30,6 +30,9 @@ public:
     explicit CanvasImpl(IDocServices& doc);
     ~CanvasImpl() override;
 
+    // The document the canvas draws for.
+    IDocServices& doc_services() { return doc_; }
+
     void state_save() override;
     void state_restore() override;
     void transform(double a, double b, double c, double d, double e, double f) override;

@@ -37,6 +37,8 @@ const double k_epsilon = 1e-6;
 // run of Thai, a few words).
 const std::size_t k_window = 512;
 const std::size_t k_margin = 192;
+const std::uint32_t k_soft_hyphen = 0xad;
+const char k_soft_hyphen_utf8[] = "\xc2\xad";
 // Fonts beyond this many are never chosen (the choice cache holds a byte).
 const std::size_t k_max_fonts = 120;
 
@@ -171,6 +173,12 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
       bmp_choice_(0x10000, 0),
       align_(style.align),
       direction_(style.direction),
+      paragraph_spacing_(style.paragraph_spacing),
+      first_line_indent_(style.first_line_indent),
+      padding_top_(style.padding_top),
+      padding_right_(style.padding_right),
+      padding_bottom_(style.padding_bottom),
+      padding_left_(style.padding_left),
       find_installed_(style.find_installed_fonts),
       topdown_(doc.topdown())
 {
@@ -180,6 +188,10 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
         style.align > align_end || style.direction < paragraph_auto ||
         style.direction > paragraph_rtl)
         throw exception_invalid_value(msg_invalid_argument());
+    for (double v : {style.paragraph_spacing, style.first_line_indent, style.padding_top,
+                     style.padding_right, style.padding_bottom, style.padding_left})
+        if (!std::isfinite(v) || v < 0)
+            throw exception_invalid_value(msg_invalid_argument());
     const std::string& encoding = doc.fonts().canonical_text_encoding();
     if (!encoding.empty() && strcasecmp(encoding.c_str(), "UTF-8") != 0)
         throw exception_invalid_operation(msg_invalid_operation());
@@ -197,6 +209,8 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
     ascender_ = first.ascender();
     descender_ = first.descender();
     line_height_ = style.line_height > 0 ? style.line_height : first.height();
+    if (style.hyphenation_language && *style.hyphenation_language)
+        hyphenator_.reset(new Hyphenator(style.hyphenation_language));
 
     UErrorCode status = U_ZERO_ERROR;
     breaker_.reset(ubrk_open(UBRK_LINE, "", nullptr, 0, &status));
@@ -310,11 +324,16 @@ void ParagraphLayoutImpl::runs_of(const char* begin, const char* end, std::vecto
                                   bool all_widths)
 {
     out.clear();
+    bool cut = false;  // after a soft hyphen, which is not shown
     for (const char* p = begin; p < end;) {
         const char* start = p;
         const std::uint32_t c = static_cast<unsigned char>(*p) < 0x80
                                     ? static_cast<unsigned char>(*p++)
                                     : next_code_point(p, end);
+        if (c == k_soft_hyphen) {
+            cut = true;
+            continue;
+        }
         int f;
         // White space and marks stay in the font of what they follow, when
         // it has them, so that a line does not switch fonts at every space.
@@ -327,10 +346,11 @@ void ParagraphLayoutImpl::runs_of(const char* begin, const char* end, std::vecto
         } else {
             f = font_for(c, p, end);
         }
-        if (!out.empty() && out.back().font == f)
+        if (!out.empty() && out.back().font == f && !cut)
             out.back().end = p;
         else
             out.push_back(run{start, p, f, 0});
+        cut = false;
     }
     // Drawing needs the widths of the runs before the last one only.
     const std::size_t measured = all_widths || out.empty() ? out.size() : out.size() - 1;
@@ -595,14 +615,8 @@ bool ParagraphLayoutImpl::fill_window(const char* begin, const char* content_end
             if (from >= trusted)
                 return false;
             const char* known_end = trailing_space(from, trusted);
-            if (pieces_.empty() && wider_than(from, known_end, width)) {
-                const char* cut = split_piece(from, known_end, width);
-                pieces_.push_back(piece{from, cut, cut, measure(from, cut), 0});
-                next = cut;
-                return true;
-            }
-            if (!pieces_.empty() && wider_than(from, known_end, width - used)) {
-                next = from;
+            if (wider_than(from, known_end, width - used)) {
+                next = end_line(from, known_end, nullptr, width, used);
                 return true;
             }
             return false;
@@ -612,24 +626,17 @@ bool ParagraphLayoutImpl::fill_window(const char* begin, const char* content_end
             rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT && to < content_end;
         const char* piece_end = trailing_space(from, to);
         const double content_width = measure(from, piece_end);
+        if (used + content_width > width + k_epsilon) {
+            next = end_line(from, piece_end, to, width, used);
+            return true;
+        }
         // The space after a word is measured on its own: kerning across
         // it is negligible, and the word is not measured twice.
         const double full_width =
             piece_end == to ? content_width : content_width + measure(piece_end, to);
-        if (pieces_.empty() && content_width > width + k_epsilon) {
-            // A word wider than the column: as much of it as fits.
-            const char* cut = split_piece(from, piece_end, width);
-            if (cut < piece_end) {
-                pieces_.push_back(piece{from, cut, cut, measure(from, cut), 0});
-                next = cut;
-                return true;
-            }
-        }
-        if (!pieces_.empty() && used + content_width > width + k_epsilon) {
-            next = from;
-            return true;
-        }
-        pieces_.push_back(piece{from, piece_end, to, content_width, full_width});
+        const bool soft = piece_end - from >= 2 &&
+                          std::memcmp(piece_end - 2, k_soft_hyphen_utf8, 2) == 0;
+        pieces_.push_back(piece{from, piece_end, to, content_width, full_width, soft});
         used += full_width;
         from = to;
         if (hard) {
@@ -642,6 +649,95 @@ bool ParagraphLayoutImpl::fill_window(const char* begin, const char* content_end
     last_of_paragraph = true;
     next = content_end;
     return true;
+}
+
+const char* ParagraphLayoutImpl::end_line(const char* from, const char* word_end,
+                                          const char* piece_to, double width, double used)
+{
+    // The word breaks where its language allows, as far in as the line
+    // holds it with its hyphen.
+    if (hyphenator_) {
+        double w = 0;
+        if (const char* cut = hyphenate(from, word_end, width - used, w)) {
+            pieces_.push_back(piece{from, cut, cut, w, w, true});
+            return cut;
+        }
+    }
+    // A line that ends at a soft hyphen must hold the hyphen too.
+    while (pieces_.size() > 1 && pieces_.back().hyphen) {
+        const piece& last = pieces_.back();
+        const double with_hyphen =
+            used - last.width + last.content_width + hyphen_width(last.begin, last.content_end);
+        if (with_hyphen <= width + k_epsilon)
+            break;
+        used -= last.width;
+        pieces_.pop_back();
+    }
+    if (!pieces_.empty())
+        return pieces_.back().end;
+    // A word wider than the column: as much of it as fits.
+    const char* cut = split_piece(from, word_end, width);
+    if (cut == word_end && piece_to) {
+        const double w = measure(from, word_end);
+        pieces_.push_back(piece{from, word_end, piece_to, w, w, false});
+        return piece_to;
+    }
+    pieces_.push_back(piece{from, cut, cut, measure(from, cut), 0, false});
+    return cut;
+}
+
+int ParagraphLayoutImpl::hyphen_font(const char* begin, const char* end)
+{
+    // The font of the last character shown before the hyphen, when it has
+    // one; else the first font of the list that has.
+    runs_of(begin, end, measured_, false);
+    if (!measured_.empty()) {
+        const int f = measured_.back().font;
+        if (fonts_[static_cast<std::size_t>(f)].font->has_glyphs(k_soft_hyphen_utf8, 2))
+            return f;
+    }
+    return font_for(k_soft_hyphen, nullptr, nullptr);
+}
+
+double ParagraphLayoutImpl::hyphen_width(const char* begin, const char* end)
+{
+    return fonts_[static_cast<std::size_t>(hyphen_font(begin, end))].font->advance(
+        k_soft_hyphen_utf8, 2);
+}
+
+const char* ParagraphLayoutImpl::hyphenate(const char* from, const char* word_end, double room,
+                                           double& width)
+{
+    // The letters of the word, without the punctuation around it; a word
+    // with other characters inside is not hyphenated.
+    letters_.clear();
+    starts_.clear();
+    for (const char* p = from; p < word_end;) {
+        starts_.push_back(p);
+        letters_.push_back(next_code_point(p, word_end));
+    }
+    starts_.push_back(word_end);
+    std::size_t a = 0, z = letters_.size();
+    while (a < z && !u_isalpha(static_cast<UChar32>(letters_[a])))
+        ++a;
+    while (z > a && !u_isalpha(static_cast<UChar32>(letters_[z - 1])))
+        --z;
+    for (std::size_t k = a; k < z; ++k)
+        if (!u_isalpha(static_cast<UChar32>(letters_[k])) &&
+            !(U_GET_GC_MASK(letters_[k]) & U_GC_M_MASK))
+            return nullptr;
+    if (z - a < 4)
+        return nullptr;
+    hyphenator_->points(letters_.data() + a, z - a, points_);
+    for (auto k = points_.rbegin(); k != points_.rend(); ++k) {
+        const char* cut = starts_[a + *k];
+        const double w = measure(from, cut) + hyphen_width(from, cut);
+        if (w <= room + k_epsilon) {
+            width = w;
+            return cut;
+        }
+    }
+    return nullptr;
 }
 
 void ParagraphLayoutImpl::find_gaps()
@@ -671,7 +767,8 @@ void ParagraphLayoutImpl::find_gaps()
     }
 }
 
-void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
+void ParagraphLayoutImpl::draw_line(const box& b, double left, double width, double baseline,
+                                    bool justify)
 {
     if (pieces_.empty() || (!b.canvas && !b.pieces))
         return;
@@ -685,13 +782,23 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
     // pieces too: it is measured as it is drawn.
     if (b.canvas)
         natural = measure(line_begin, line_end);
-    double x = b.x;
+    const bool hyphen = pieces_.back().hyphen;
+    int hyphen_in = 0;
+    if (hyphen) {
+        hyphen_in = hyphen_font(line_begin, line_end);
+        natural += fonts_[static_cast<std::size_t>(hyphen_in)].font->advance(k_soft_hyphen_utf8, 2);
+    }
+    double x = left;
     double extra = 0;
     if (justify)
         find_gaps();
     const bool visual = rtl_ || has_rtl_text(line_begin, line_end);
+    double hyphen_advance = 0;
+    if (hyphen)
+        hyphen_advance =
+            fonts_[static_cast<std::size_t>(hyphen_in)].font->advance(k_soft_hyphen_utf8, 2);
     if (visual && !b.canvas)
-        natural = measure(line_begin, line_end);
+        natural = measure(line_begin, line_end) + hyphen_advance;
     // Start and end are left and right, or the other way round.
     paragraph_align align = align_;
     if (align == align_start || (align == align_justified && !(justify && !gaps_.empty())))
@@ -699,16 +806,25 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
     else if (align == align_end)
         align = rtl_ ? align_left : align_right;
     if (justify && !gaps_.empty()) {
-        extra = (b.width - natural) / static_cast<double>(gaps_.size());
+        extra = (width - natural) / static_cast<double>(gaps_.size());
     } else {
         gaps_.clear();
         if (align == align_right)
-            x += b.width - natural;
+            x += width - natural;
         else if (align == align_center)
-            x += (b.width - natural) / 2;
+            x += (width - natural) / 2;
     }
     if (visual) {
-        show_visual(b, x, baseline, line_begin, line_end, rtl_, extra);
+        // A hyphen ends the line where its text ends: at the right of a
+        // left-to-right paragraph, at the left of a right-to-left one.
+        const double w = show_visual(b, rtl_ ? x + hyphen_advance : x, baseline, line_begin,
+                                     line_end, rtl_, extra);
+        if (hyphen && b.canvas) {
+            b.canvas->text_font(fonts_[static_cast<std::size_t>(hyphen_in)].handle);
+            b.canvas->text(rtl_ ? x : x + w, baseline, k_soft_hyphen_utf8, k_soft_hyphen_utf8 + 2);
+        }
+        if (hyphen && b.pieces && !b.pieces->empty())
+            b.pieces->back().hyphen = true;
         return;
     }
     if (!b.canvas) {
@@ -720,6 +836,8 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
             from = g.at;
         }
         show(b, x, baseline, from, line_end, false);
+        if (hyphen && !b.pieces->empty())
+            b.pieces->back().hyphen = true;
         return;
     }
     // One text object per line, its spaces kept; the gaps widened by word
@@ -771,6 +889,14 @@ void ParagraphLayoutImpl::draw_line(const box& b, double baseline, bool justify)
             canvas.text(r.begin, r.end, offsets_.data(), static_cast<unsigned>(offsets_.size()),
                         positions_.data(), static_cast<unsigned>(positions_.size()));
     }
+    if (hyphen) {
+        // The soft hyphen itself, so that readers that know it take the
+        // word as unbroken.
+        const font_entry& f = fonts_[static_cast<std::size_t>(hyphen_in)];
+        if (runs_.empty() || runs_.back().font != hyphen_in)
+            canvas.text_font(f.handle);
+        canvas.text(k_soft_hyphen_utf8, k_soft_hyphen_utf8 + 2);
+    }
     canvas.text_end();
 }
 
@@ -779,6 +905,9 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
     check_box(b.width, b.height);
     if (!begin || !end || end < begin)
         throw exception_invalid_value(msg_null_pointer());
+    const double inner_width = b.width - padding_left_ - padding_right_;
+    if (!(inner_width - first_line_indent_ > 0) || !(inner_width > 0))
+        throw exception_invalid_value(msg_invalid_argument());
     // The text is checked as far as the lines look, no further: what a
     // later box sets is checked by that box.
     checked_ = begin;
@@ -786,10 +915,13 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
     searched_ = begin;
     ParagraphFit fit;
     const double sign = topdown_ ? -1 : 1;
+    // A box that starts where the last one stopped inside a paragraph goes
+    // on with that paragraph: no indent.
+    bool first_of_paragraph = begin != resume_at_;
+    double offset = padding_top_;  // from the top of the box to the top of the next line
     const char* p = begin;
-    bool paragraph_start = true;
     while (p < end) {
-        if (paragraph_start) {
+        if (first_of_paragraph) {
             // The paragraph's direction, from where the box takes it up.
             rtl_ = direction_ == paragraph_rtl;
             if (direction_ == paragraph_auto) {
@@ -802,21 +934,27 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
                 rtl_ = first_strong_direction(p, to) == 1;
             }
         }
+        if (fit.lines > 0 && first_of_paragraph)
+            offset += paragraph_spacing_;
         // The line's lowest point, from the top of the box.
-        const double depth = ascender_ + fit.lines * line_height_ - descender_;
-        if (depth > b.height + k_epsilon)
+        const double depth = offset + ascender_ - descender_;
+        if (depth > b.height - padding_bottom_ + k_epsilon)
             break;
-        const double baseline = b.top - sign * (ascender_ + fit.lines * line_height_);
+        const double baseline = b.top - sign * (offset + ascender_);
+        const double indent = first_of_paragraph ? first_line_indent_ : 0;
         bool last = true;
         const char* next_paragraph = end;
-        const char* next = fill_line(p, end, b.width, last, next_paragraph);
+        const char* next = fill_line(p, end, inner_width - indent, last, next_paragraph);
         if (!pieces_.empty())
-            draw_line(b, baseline, align_ == align_justified && !last);
+            draw_line(b, b.x + padding_left_ + indent, inner_width - indent, baseline,
+                      align_ == align_justified && !last);
         ++fit.lines;
-        fit.height = depth;
+        fit.height = depth + padding_bottom_;
+        offset += line_height_;
         p = last ? next_paragraph : next;
-        paragraph_start = last;
+        first_of_paragraph = last;
     }
+    resume_at_ = first_of_paragraph || p == end ? nullptr : p;
     fit.consumed = static_cast<std::size_t>(p - begin);
     fit.complete = p == end;
     return fit;

@@ -8,6 +8,7 @@
 #define FOLVANE_PDF_LAYOUT_PARAGRAPH_LAYOUT_IMPL_H
 
 #include "pdf/layout/bidi_line.h"
+#include "pdf/layout/hyphenator.h"
 
 #include <folvane/paragraph.h>
 
@@ -67,6 +68,9 @@ private:
         const char* end;
         double content_width;
         double width;
+        // A line that ends here shows a hyphen: a soft hyphen ends the
+        // piece, or a hyphenation point.
+        bool hyphen;
     };
     // Where lines go: drawn on a canvas, given as pieces, or only fitted.
     struct box {
@@ -90,6 +94,18 @@ private:
     // The first line feed at or after begin and before limit, or null;
     // every byte is searched once per layout call.
     const char* paragraph_end(const char* begin, const char* limit);
+    // Ends the line in pieces_ (used wide) before the piece at from, whose
+    // content ends at word_end and which ends at piece_to (null: not known
+    // yet) and does not fit: hyphenated, or before it, or split when it is
+    // the first; returns where the next line starts.
+    const char* end_line(const char* from, const char* word_end, const char* piece_to,
+                         double width, double used);
+    // The longest prefix of the word at from that ends at a hyphenation
+    // point and fits room with its hyphen (its width in width), or null.
+    const char* hyphenate(const char* from, const char* word_end, double room, double& width);
+    // The font that shows the hyphen after [begin, end), and its width.
+    int hyphen_font(const char* begin, const char* end);
+    double hyphen_width(const char* begin, const char* end);
     // Checks that the text is UTF-8 up to to, from where the last check
     // stopped.
     void validate_to(const char* to);
@@ -101,7 +117,7 @@ private:
     bool wider_than(const char* begin, const char* end, double width);
     // Draws (or places) the line in pieces_ at baseline: one text object,
     // the extra space of a justified line in its gaps.
-    void draw_line(const box& b, double baseline, bool justify);
+    void draw_line(const box& b, double left, double width, double baseline, bool justify);
     // The gaps of the line in pieces_ into gaps_.
     void find_gaps();
     // Shows [begin, end) from x; returns its width when need_width (0
@@ -149,6 +165,11 @@ private:
     BidiLine bidi_;
     std::vector<BidiRun> bidi_runs_;
     std::vector<run> visual_;  // the pieces of a line in visual order
+    double paragraph_spacing_;
+    double first_line_indent_;
+    double padding_top_, padding_right_, padding_bottom_, padding_left_;
+    // Where the last layout call stopped inside a paragraph, else null.
+    const char* resume_at_ = nullptr;
     bool find_installed_;
     bool topdown_;
     struct breaker_deleter {
@@ -160,6 +181,10 @@ private:
     std::vector<run> measured_;  // of the text being measured
     std::vector<const char*> cuts_;  // of the piece being split
     std::vector<gap> gaps_;          // of the line being drawn
+    std::unique_ptr<Hyphenator> hyphenator_;  // null: no hyphenation
+    std::vector<std::uint32_t> letters_;      // of the word being hyphenated
+    std::vector<const char*> starts_;
+    std::vector<std::size_t> points_;
     std::vector<double> offsets_;    // text adjustments of a run
     std::vector<int> positions_;
     double word_spacing_ = 0;        // Tw set by the draw call in progress
