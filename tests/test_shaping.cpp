@@ -423,6 +423,45 @@ TEST(Shaping, AutoKeepsTheBytesOfUnshapedScripts)
     EXPECT_EQ(4u, glyphs_in_content(unshaped).size());
 }
 
+// The caller's offsets in shaped text go before the leftmost glyph of the
+// character at their position, on top of HarfBuzz's positions.
+TEST(Shaping, CallerOffsetsMoveTheGlyphsOfTheirCharacter)
+{
+    const std::string font = k_fonts + "noto/NotoSans-Regular.ttf";
+    const std::string text = "office hall";
+    const std::vector<placed> expected = hb_shape(font, text);
+    struct offset_case {
+        int position;            // a character
+        std::size_t first_moved;  // the first glyph (from the left) it moves
+    } cases[] = {
+        {4, 2},  // "c", after the ligature of "ffi"
+        {2, 1},  // inside "ffi": before the ligature
+        {11, expected.size()},  // the end: nothing after it
+    };
+    int n = 0;
+    for (const offset_case& c : cases) {
+        SCOPED_TRACE(c.position);
+        profile_ptr profile = create_profile();
+        profile->set("doc.compressed", "0");
+        profile->set("fonts.subset", "0");
+        profile->set("text.encoding", "utf-8");
+        profile->set("text.shaping", "all");
+        const std::string path = scratch_path("offsets" + std::to_string(n++) + ".pdf");
+        document_ptr doc = create_file(path.c_str(), profile.get());
+        doc->page_start(400, 100);
+        doc->page().canvas().text_font(doc->font_load(("file=" + font + ";size=20").c_str()));
+        const double value = -500;
+        doc->page().canvas().text(20, 50, text.c_str(), &value, 1, &c.position, 1);
+        doc->page_end();
+        doc->finalize_doc();
+        const std::vector<placed> drawn = glyphs_in_content(path);
+        ASSERT_EQ(expected.size(), drawn.size());
+        EXPECT_EQ(expected[1].gid, drawn[1].gid);  // the ligature
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_NEAR(expected[i].x + (i >= c.first_moved ? 500 : 0), drawn[i].x, 0.01) << i;
+    }
+}
+
 TEST(Shaping, TheFontsOptionOverridesTheDocuments)
 {
     profile_ptr profile = create_profile();

@@ -159,6 +159,11 @@ public:
     // err_invalid_value "Invalid argument." when the counts differ or the
     // positions decrease or pass the text's length, err_invalid_input "ICU
     // failed with code %1%: %2%." when the text cannot be converted.
+    // Text that a TrueType or OpenType font shapes (text.shaping) is shown
+    // as HarfBuzz shapes it, in visual order (see text_direction); an
+    // offset then goes before the leftmost glyph of the character at its
+    // position, added to the shaping's own adjustments. err_operation_failed
+    // "HarfBuzz could not shape the text." when HarfBuzz runs out of memory.
     virtual void text(const char* text) = 0;
     virtual void text(const char* begin, const char* end) = 0;
     virtual void text(const char* text, const double* offsets, unsigned offset_count,

@@ -400,12 +400,19 @@ void show_shaped(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, Fo
     if (!s.caller.empty()) {
         s.adjustments.clear();
         for (const auto& c : s.caller) {
+            // The cluster that holds the character at the position (the
+            // end: after the last glyph), and its leftmost glyph.
             std::size_t at_glyph = g.size();
-            for (std::size_t i = 0; i < g.size(); ++i)
-                if (g[i].cluster >= c.first) {
-                    at_glyph = i;
-                    break;
-                }
+            if (c.first < n && !s.clusters.empty()) {
+                auto it = std::upper_bound(s.clusters.begin(), s.clusters.end(),
+                                           static_cast<std::uint32_t>(c.first));
+                const std::uint32_t cluster = it == s.clusters.begin() ? *it : *(it - 1);
+                for (std::size_t i = 0; i < g.size(); ++i)
+                    if (g[i].cluster == cluster) {
+                        at_glyph = i;
+                        break;
+                    }
+            }
             s.adjustments.emplace_back(at_glyph, c.second);
         }
         std::stable_sort(s.adjustments.begin(), s.adjustments.end(),
