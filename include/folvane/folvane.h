@@ -16,6 +16,7 @@
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
+#include <folvane/table.h>
 #include <folvane/version.h>
 #include <folvane/warning_handler.h>
 
