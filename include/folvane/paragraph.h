@@ -61,6 +61,7 @@ struct ParagraphStyle {
     unsigned font_count = 0;
     // Baseline to baseline; 0 takes the first font's height.
     double line_height = 0;
+    // How each line sits between the box's left and right edges;
     // align_start sets a left-to-right paragraph as align_left did.
     paragraph_align align = align_start;
     // When no font of the list has a glyph for a character, ask fontconfig
