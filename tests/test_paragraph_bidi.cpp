@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include <folvane/folvane.h>
+#include <folvane/table.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +220,57 @@ TEST(ParagraphBidi, AFallbackFontShowsAWholeRunOfItsScript)
     EXPECT_NE(arabic, f.fonts[0]);
     EXPECT_NE(devanagari, f.fonts[0]);
     EXPECT_NE(arabic, devanagari);
+}
+
+// A table's cells are paragraphs: align_start sets Arabic cells at their
+// right edge and Latin ones at their left, each shaped and in visual order.
+TEST(ParagraphBidi, TableCellsStartWhereTheirTextStarts)
+{
+    fixture f = open("rtl-table", {k_noto_sans, k_noto_arabic});
+    kest::TableColumn column;
+    column.kind = kest::column_fixed;
+    column.width = 300;
+    column.align = kest::align_start;
+    kest::TableStyle style;
+    style.columns = &column;
+    style.column_count = 1;
+    style.text = style_of(f, kest::align_start);
+    const std::string arabic = "الفاتورة الشهرية";
+    const std::string latin = "Monthly invoice";
+    kest::TableCell cells[2];
+    cells[0].begin = arabic.data();
+    cells[0].end = arabic.data() + arabic.size();
+    cells[1].begin = latin.data();
+    cells[1].end = latin.data() + latin.size();
+    kest::TableRow rows[2];
+    rows[0].cells = &cells[0];
+    rows[0].cell_count = 1;
+    rows[1].cells = &cells[1];
+    rows[1].cell_count = 1;
+    auto table = kest::create_table_layout(*f.doc, style);
+    f.doc->page_start(595.3, 841.9);
+    table->draw(f.doc->page().canvas(), 100, 700, 300, 600, nullptr, 0, rows, 2);
+    f.doc->page_end();
+    f.doc->finalize_doc();
+    // Word boxes from pdftotext -bbox: the cell's text runs from 104 to 396.
+    const std::string boxes =
+        testsupport::run("pdftotext -bbox " + testsupport::quote(scratch_path("rtl-table.pdf")) +
+                         " -")
+            .out;
+    auto word_box = [&](const std::string& word, double& x_min, double& x_max) {
+        const std::size_t at = boxes.find(">" + word + "</word>");
+        ASSERT_NE(std::string::npos, at) << word << "\n" << boxes;
+        const std::size_t tag = boxes.rfind("<word", at);
+        const std::string t = boxes.substr(tag, at - tag);
+        x_min = std::stod(t.substr(t.find("xMin=\"") + 6));
+        x_max = std::stod(t.substr(t.find("xMax=\"") + 6));
+    };
+    double a0, a1, l0, l1;
+    // (pdftotext -bbox gives a right-to-left word's letters as drawn.)
+    word_box("ةروتافلا", a0, a1);
+    word_box("Monthly", l0, l1);
+    EXPECT_NEAR(396, a1, 1.0);  // the first Arabic word at the cell's right
+    EXPECT_NEAR(104, l0, 1.0);  // the Latin text at its left
 }
 
 TEST(ParagraphBidi, BadStylesAreRefused)
