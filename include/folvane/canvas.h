@@ -146,6 +146,8 @@ public:
     virtual void text_font(IFont* font) = 0;
     // Text state (PDF "Tc", "Tz", "Ts"), written at once: extra space after
     // each character, horizontal scaling in per cent, rise of the baseline.
+    // Shaped text whose marks HarfBuzz sets higher or lower raises them
+    // with the rise itself and leaves it at 0.
     virtual void text_character_spacing(double spacing) = 0;
     // Text state (PDF "Tw"), written at once: extra space after each space
     // character shown in a simple font (the single byte 32; composite fonts
