@@ -212,6 +212,15 @@ void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
                 s.kerning.emplace_back(i, factor * k);
         }
     }
+    // A CID-keyed CFF font shows its glyphs by CID.
+    const resources::ITypeface& face = r.dictionary()->typeface();
+    if (face.cids_differ()) {
+        std::vector<std::uint16_t> cids(glyphs, glyphs + n);
+        for (std::uint16_t& g : cids)
+            g = face.glyph_cid(g);
+        show(canvas.formatter(), cids.data(), n, adjustments(s, caller), write_glyphs{});
+        return;
+    }
     show(canvas.formatter(), glyphs, n, adjustments(s, caller), write_glyphs{});
 }
 
@@ -437,6 +446,10 @@ void show_shaped(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, Fo
         s.kerning.swap(s.adjustments);
     }
 
+    // A CID-keyed CFF font shows its glyphs by CID.
+    if (face.cids_differ())
+        for (std::uint16_t& c : s.glyphs)
+            c = face.glyph_cid(c);
     if (to_select)
         select_font(canvas, *to_select);
     canvas.resources().add_font(dict.id(), dict);

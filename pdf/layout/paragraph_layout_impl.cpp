@@ -5,6 +5,7 @@
 #include "foundation/messages.h"
 #include "foundation/warnings.h"
 #include "pdf/canvas/canvas_impl.h"
+#include "pdf/document/page_canvas.h"
 #include "pdf/canvas/document_fonts.h"
 #include "pdf/document/doc_writer_impl.h"
 #include "pdf/text/font_adapter.h"
@@ -420,10 +421,17 @@ double ParagraphLayoutImpl::show_visual(const box& b, double x, double y, const 
         for (std::size_t i = first; i < visual_.size(); ++i)
             visual_[i].width = br.rtl ? -1 : 1;
     }
+    // The caller's base direction comes back after the line.
+    ICanvas* canvas = b.canvas;
     int saved_direction = 0;
-    CanvasImpl* canvas = b.canvas ? dynamic_cast<CanvasImpl*>(b.canvas) : nullptr;
-    if (canvas)
-        saved_direction = canvas->text_direction_value();
+    if (canvas) {
+        CanvasImpl* impl = dynamic_cast<CanvasImpl*>(canvas);
+        if (!impl)
+            if (PageCanvas* page = dynamic_cast<PageCanvas*>(canvas))
+                impl = &page->target();
+        if (impl)
+            saved_direction = impl->text_direction_value();
+    }
     const char* const directions[] = {"auto", "ltr", "rtl"};
     double w = 0;
     for (run& r : visual_) {
