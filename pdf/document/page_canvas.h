@@ -74,6 +74,8 @@ public:
     void pattern(const char* selector, int pattern, double c1, double c2, double c3) override { target().pattern(selector, pattern, c1, c2, c3); }
     void pattern(const char* selector, int pattern, double c1, double c2, double c3, double c4) override { target().pattern(selector, pattern, c1, c2, c3, c4); }
     void shading_apply(int pattern) override { target().shading_apply(pattern); }
+    void text_word_spacing(double spacing) override { target().text_word_spacing(spacing); }
+    void text_direction(const char* direction) override { target().text_direction(direction); }
     void image(IImage* image, double x, double y) override { target().image(image, x, y); }
     void scaled_image(IImage* image, double x, double y, double sx, double sy) override { target().scaled_image(image, x, y, sx, sy); }
     void text_font(IFont* font) override { target().text_font(font); }
