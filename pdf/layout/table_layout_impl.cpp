@@ -183,11 +183,14 @@ double TableLayoutImpl::lay_out_row(const TableRow& row, bool is_header)
         out.single = -1;
         if (col.decimal && !is_header) {
             out.height = ascender_[h] - descender_[h];
-        } else if (col.align != align_justified &&
+        } else if (col.align != align_justified && col.align != align_start &&
+                   col.align != align_end &&
                    !std::memchr(in->begin, '\n', static_cast<std::size_t>(in->end - in->begin)) &&
                    (out.single = text_layout(is_header, col.align).width(in->begin, in->end)) <=
                        inner + k_epsilon) {
-            // Text that fits on one line is shown as one, without breaking.
+            // Text that fits on one line is shown as one, without breaking
+            // (not where its side depends on its direction: the paragraph
+            // layout resolves that).
             out.height = ascender_[h] - descender_[h];
         } else {
             out.single = -1;

@@ -61,7 +61,7 @@ for line in "outline 0 Vector art #page=" "outline 1 The standard fonts #page=" 
             "https://de.wikipedia.org/wiki/Stra%C3%9Fe external"; do
   grep -qF "$line" <<< "$nav" || { echo "missing navigation: $line"; exit 1; }
 done
-[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 8 ] || { echo "contents links: $nav"; exit 1; }
+[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 9 ] || { echo "contents links: $nav"; exit 1; }
 
 # The showcase attaches the report's figures.
 grep -q "report.csv" <<< "$(pdfdetach -list "$work/showcase.pdf")" \
