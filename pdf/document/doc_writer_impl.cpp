@@ -155,7 +155,13 @@ void DocWriterImpl::page_end()
         raise_output_failure();
         throw;
     }
-    catalog_->add_page(std::move(current_page_));
+    // The page is written now; what fails on the way loses it.
+    try {
+        catalog_->add_page(std::move(current_page_));
+    } catch (...) {
+        raise_output_failure();
+        throw;
+    }
 }
 
 void DocWriterImpl::raise_output_failure()
@@ -330,14 +336,14 @@ int DocWriterImpl::page_number() const
 
 object_ref DocWriterImpl::page_ref(std::size_t index)
 {
-    return catalog_->page(index).ref();
+    return catalog_->page_ref(index);
 }
 
 double DocWriterImpl::page_height(std::size_t index)
 {
     if (index == catalog_->page_count() && current_page_)
         return current_page_->height();
-    return catalog_->page(index).height();
+    return catalog_->page_height(index);
 }
 
 void DocWriterImpl::object_start(IIndirectObject& obj)

@@ -18,6 +18,9 @@ public:
     virtual void write_entries(ObjFmt& fmt) = 0;
     // What writing would fail for, writing nothing.
     virtual void check() const {}
+    // The index of the page the link goes to, -1 for none: a link to a
+    // page not made yet waits with its page until finalize.
+    virtual int target_page() const { return -1; }
     virtual ~IAnnotationType() = default;
 };
 
@@ -28,6 +31,7 @@ public:
                    std::unique_ptr<IAnnotationType> type);
 
     void check() const { type_->check(); }
+    int target_page() const { return type_->target_page(); }
 
     // A link of the open page, its rectangle x, y, width, height in the
     // page's coordinates (from the top-left corner in a top-down

@@ -1,5 +1,7 @@
 #include "pdf/objects/indirect_object.h"
 
+#include "foundation/messages.h"
+
 namespace kest {
 namespace pdf {
 
@@ -19,6 +21,13 @@ int IndirectObjectImpl::object_number()
     if (number_ == -1)
         number_ = doc_.next_object_number();
     return number_;
+}
+
+void IndirectObjectImpl::assign_number(int number)
+{
+    if (number_ != -1 || number <= 0)
+        throw exception_internal_error();
+    number_ = number;
 }
 
 }  // namespace pdf
