@@ -33,6 +33,8 @@ test_packages=(
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
+  # PDFBox reads the files with object streams as a fifth reader.
+  libpdfbox2-java
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.

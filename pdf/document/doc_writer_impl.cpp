@@ -97,6 +97,15 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         fmt_->basic().set_encryptor(encryption_.get());
     }
 
+    // doc.object_streams: from PDF 1.5 on, whatever the strict mode: a
+    // reader of an older version finds no object in such a file.
+    if (profile.get_int("doc.object_streams") != 0) {
+        version_check(5, "object streams");
+        packer_.reset(new ObjectStreamWriter(
+            *this, xref_, security_ ? &security_->encrypt_dictionary() : nullptr));
+        fmt_->set_packer(packer_.get());
+    }
+
     char header[32];
     int n = std::snprintf(header, sizeof header, "%%PDF-1.%u\n%%%s\n",
                           static_cast<unsigned>(version_), k_binary_marker);
@@ -395,10 +404,16 @@ try {
             security_->encrypt_dictionary().output();
         fonts_->output_fonts();
         info_.write_info(context_->config());
-        xref_.write(fmt_->basic());
-        info_.write_trailer(*fmt_, xref_, *catalog_,
-                            security_ ? &security_->encrypt_dictionary() : nullptr,
-                            [this] { return file_identifier(); });
+        IIndirectObject* encrypt = security_ ? &security_->encrypt_dictionary() : nullptr;
+        if (packer_) {
+            packer_->flush();
+            info_.write_xref_stream(*fmt_, xref_, *catalog_, encrypt,
+                                    [this] { return file_identifier(); }, compressed_);
+        } else {
+            xref_.write(fmt_->basic());
+            info_.write_trailer(*fmt_, xref_, *catalog_, encrypt,
+                                [this] { return file_identifier(); });
+        }
     }
     if (stage_)
         stage_->close();

@@ -13,6 +13,7 @@
 #include "pdf/objects/doc_services.h"
 #include "pdf/objects/encryption_stream.h"
 #include "pdf/objects/obj_fmt.h"
+#include "pdf/objects/object_stream_writer.h"
 #include "pdf/objects/resource_ctx.h"
 #include "pdf/objects/standard_security_handler.h"
 #include "pdf/objects/xref_table.h"
@@ -143,6 +144,8 @@ private:
     // the object writer passes strings and stream data through.
     std::unique_ptr<StandardSecurityHandler> security_;
     std::unique_ptr<EncryptionStream> encryption_;
+    // doc.object_streams: packs the objects that are not streams.
+    std::unique_ptr<ObjectStreamWriter> packer_;
     bool finalized_ = false;
 };
 

@@ -11,9 +11,14 @@ void IndirectObjectImpl::output()
         return;
     ObjFmt& fmt = doc_.obj_fmt();
     std::uint32_t offset = fmt.begin_object(*this);
-    on_output(fmt);
-    fmt.end_object(*this);
-    doc_.xref_set(object_number(), generation_number(), offset);
+    try {
+        on_output(fmt);
+    } catch (...) {
+        fmt.abandon_object();
+        throw;
+    }
+    if (fmt.end_object(*this))
+        doc_.xref_set(object_number(), generation_number(), offset);
 }
 
 int IndirectObjectImpl::object_number()

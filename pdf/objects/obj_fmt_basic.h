@@ -245,6 +245,20 @@ public:
     IStringEncryptor* encryptor() const { return encryptor_; }
 
     kstd::ISeqStreamOutput& base_output() { return *base_; }
+    // Sends the tokens to out until restore_output: the body of an object
+    // that goes into an object stream.
+    void redirect_output(kstd::ISeqStreamOutput& out)
+    {
+        saved_base_ = base_;
+        saved_direct_ = direct_;
+        base_ = &out;
+        direct_ = nullptr;
+    }
+    void restore_output()
+    {
+        base_ = saved_base_;
+        direct_ = saved_direct_;
+    }
     std::uint32_t tell() const { return base_->tell(); }
 
     void array_start() { put('['); }
@@ -340,6 +354,8 @@ private:
 
     kstd::ISeqStreamOutput* base_;
     ChunkStage* direct_ = nullptr;  // base_ itself, when it is a head stage
+    kstd::ISeqStreamOutput* saved_base_ = nullptr;
+    ChunkStage* saved_direct_ = nullptr;
     kstd::UnicodeConverterStream* text_converter_ = nullptr;
     IStringEncryptor* encryptor_ = nullptr;
     ContentState content_state_ = page_level;

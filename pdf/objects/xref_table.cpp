@@ -163,5 +163,40 @@ void XRefTable::write(ObjFmtBasic& out)
         out.raw(block, used);
 }
 
+void XRefTable::write_rows(kstd::ISeqStreamOutput& out) const
+{
+    const std::size_t k_row = 8;
+    std::uint8_t above[k_row] = {};
+    std::uint8_t block[k_row * 512];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+        const entry e = at(i);
+        std::uint8_t row[k_row];
+        row[0] = 2;  // PNG filter Up
+        row[1] = e.type == 'n' ? 1 : e.type == 'c' ? 2 : 0;
+        row[2] = static_cast<std::uint8_t>(e.offset >> 24);
+        row[3] = static_cast<std::uint8_t>(e.offset >> 16);
+        row[4] = static_cast<std::uint8_t>(e.offset >> 8);
+        row[5] = static_cast<std::uint8_t>(e.offset);
+        const std::uint32_t g = e.type == 'f' ? (i == 0 ? 65535u : 0u)
+                                              : static_cast<std::uint32_t>(e.generation);
+        row[6] = static_cast<std::uint8_t>(g >> 8);
+        row[7] = static_cast<std::uint8_t>(g);
+        std::uint8_t* p = block + used;
+        p[0] = 2;
+        for (std::size_t k = 1; k < k_row; ++k) {
+            p[k] = static_cast<std::uint8_t>(row[k] - above[k]);
+            above[k] = row[k];
+        }
+        used += k_row;
+        if (used == sizeof block) {
+            out.write(block, static_cast<std::uint32_t>(used));
+            used = 0;
+        }
+    }
+    if (used)
+        out.write(block, static_cast<std::uint32_t>(used));
+}
+
 }  // namespace pdf
 }  // namespace kest

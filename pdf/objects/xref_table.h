@@ -38,6 +38,10 @@ public:
     // and one 20-byte line per entry.
     void write(ObjFmtBasic& out);
     std::uint32_t startxref() const { return startxref_; }
+    // The entries as the rows of a cross-reference stream of widths
+    // [1 4 2], each behind the byte 2 of the PNG Up predictor and as
+    // differences from the row above.
+    void write_rows(kstd::ISeqStreamOutput& out) const;
     // The offset of a cross-reference stream, written by the caller.
     void set_startxref(std::uint32_t offset) { startxref_ = offset; }
 
