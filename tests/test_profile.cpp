@@ -99,8 +99,8 @@ TEST(Profile, DefaultsFollowTheRegistry)
 {
     profile_ptr p = create_profile();
     // The 35 options of the format and the additions after them.
-    ASSERT_EQ(37u, kstd::option_registry_size);
-    EXPECT_EQ(nullptr, kstd::option_registry[37].key);
+    ASSERT_EQ(38u, kstd::option_registry_size);
+    EXPECT_EQ(nullptr, kstd::option_registry[38].key);
     for (std::size_t i = 0; i < kstd::option_registry_size; ++i)
         EXPECT_STREQ(kstd::option_registry[i].default_value,
                      internal(*p).get(kstd::option_registry[i].key));

@@ -71,6 +71,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     static_file_id_ = profile.get_int("doc.static_file_id") != 0;
     topdown_ = profile.get_int("doc.topdown") != 0;
     compressed_ = profile.get_int("doc.compressed") != 0;
+    decimals_ = profile.get_int("doc.decimals");
+    if (decimals_ < 1 || decimals_ > 5)
+        throw exception_invalid_value(msg_option_out_of_range("doc.decimals"));
     deflate_pool_ = std::make_shared<kstd::DeflatePool>(
         kstd::compression_mode_of(profile.get("doc.compression")));
     if (compressed_)

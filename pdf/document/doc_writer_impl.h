@@ -90,6 +90,7 @@ public:
     int color_space_components(int handle) override;
     DocumentFonts& fonts() override { return *fonts_; }
     std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
+    int decimals() const override { return decimals_; }
 
     bool compressed() const { return compressed_; }
     const XRefTable& xref() const { return xref_; }
@@ -124,6 +125,7 @@ private:
     std::unique_ptr<ExecContextImpl> context_;
     bool static_file_id_ = false;
     bool compressed_ = true;
+    int decimals_ = 5;
     bool topdown_ = false;
     filter_list default_filters_;
     std::unique_ptr<PDFCatalog> catalog_;

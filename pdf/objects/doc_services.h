@@ -82,6 +82,8 @@ public:
     {
         return std::shared_ptr<kstd::DeflatePool>();
     }
+    // doc.decimals: the decimals of coordinates in content streams.
+    virtual int decimals() const { return 5; }
 
 protected:
     ~IDocServices() = default;

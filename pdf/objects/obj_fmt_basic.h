@@ -335,6 +335,12 @@ public:
     // one piece when the string is short; checked as write_operator.
     void write_string_operation(ContentOp op, const void* data, std::size_t n,
                                 std::uint8_t* marks);
+    // doc.decimals: the operands of content operations that are
+    // coordinates and lengths are rounded to that many decimals (1 to 5);
+    // the scale and shear of cm and Tm, Tz and color components keep five,
+    // which is within 1/20 of a device pixel at 2400 dpi.
+    void set_decimals(int decimals);
+    int decimals() const { return decimals_; }
     ContentState content_state() const { return content_state_; }
     void set_content_state(ContentState s) { content_state_ = s; }
     // The union of the categories of the operators written so far.
@@ -360,6 +366,8 @@ private:
     IStringEncryptor* encryptor_ = nullptr;
     ContentState content_state_ = page_level;
     std::uint32_t used_categories_ = 0;
+    int decimals_ = 5;
+    double decimal_scale_ = 100000.0;
 };
 
 // The data of one stream written piece by piece as it is produced, for
