@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
-  libfontconfig-dev libssl-dev nettle-dev libdeflate-dev libisal-dev
+  libfontconfig-dev nettle-dev libdeflate-dev libisal-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
