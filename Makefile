@@ -30,6 +30,8 @@ demo: build
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
 	$(BUILD)/showcase --encrypt $(BUILD)/showcase-encrypted.pdf
 	@echo "Encrypted copy (user password folvane) written to $(abspath $(BUILD)/showcase-encrypted.pdf)"
+	$(BUILD)/showcase --small $(BUILD)/showcase-small.pdf
+	@echo "Small copy (object streams, two decimals) written to $(abspath $(BUILD)/showcase-small.pdf)"
 	java -cp $(BUILD)/folvane-1.4.jar:$(BUILD)/examples/java Showcase $(BUILD)/showcase-java.pdf
 
 # The API reference, into $(BUILD)/docs/html (Doxygen is a test dependency).

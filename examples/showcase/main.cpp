@@ -1,6 +1,9 @@
 // The showcase: one document that shows what the library can do.
 //
-//   showcase [--encrypt] [output.pdf]
+//   showcase [--encrypt | --small] [output.pdf]
+//
+// --small writes the same document in the profile for small files: its
+// objects packed into object streams, coordinates with two decimals.
 #include "showcase.h"
 
 #include <cstdio>
@@ -9,7 +12,8 @@
 int main(int argc, char** argv)
 {
     const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
-    if (encrypt) {
+    const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    if (encrypt || small) {
         --argc;
         ++argv;
     }
@@ -27,6 +31,10 @@ int main(int argc, char** argv)
             "doc.page_mode = UseOutlines\n");
         if (encrypt)
             showcase::encrypted_copy_settings(*profile);
+        if (small) {
+            profile->set("doc.object_streams", "1");
+            profile->set("doc.decimals", "2");
+        }
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
         // A document a user would make, then a chapter per capability.
