@@ -49,7 +49,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
     kstd::apply_creation_trace_settings(profile);
 
-    text_converter_.reset(new kstd::UnicodeConverterStream("UTF-8", "UTF-16BE", nullptr, true));
+    text_converter_.reset(new kstd::LazyUnicodeConverterStream("UTF-8", "UTF-16BE"));
     if (stage_tokens) {
         stage_.reset(new ChunkStage);
         stage_->set_target(output_.get());

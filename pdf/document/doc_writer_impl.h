@@ -24,7 +24,7 @@
 
 namespace kest {
 namespace kstd {
-class UnicodeConverterStream;
+class LazyUnicodeConverterStream;
 }
 namespace pdf {
 
@@ -116,7 +116,7 @@ private:
     std::unique_ptr<ChunkStage> stage_;
     // Shared with every compressor, so that it outlives them all.
     std::shared_ptr<kstd::DeflatePool> deflate_pool_;
-    std::unique_ptr<kstd::UnicodeConverterStream> text_converter_;
+    std::unique_ptr<kstd::LazyUnicodeConverterStream> text_converter_;
     int object_counter_ = 0;
     std::unique_ptr<ObjFmt> fmt_;
     int version_ = 5;

@@ -536,8 +536,9 @@ void ObjFmtBasic::text_string(const char* text, std::size_t n, bool convert)
     // then escaped.
     auto write_text = [&](kstd::ISeqStreamOutput& sink) {
         if (needs_conversion) {
-            text_converter_->retarget(&sink, true);
-            text_converter_->write(text, static_cast<std::uint32_t>(n));
+            kstd::UnicodeConverterStream& conv = text_converter_->get();
+            conv.retarget(&sink, true);
+            conv.write(text, static_cast<std::uint32_t>(n));
         } else if (n) {
             sink.write(text, static_cast<std::uint32_t>(n));
         }

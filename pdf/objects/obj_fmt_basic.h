@@ -19,6 +19,7 @@
 namespace kest {
 namespace kstd {
 class UnicodeConverterStream;
+class LazyUnicodeConverterStream;
 }
 namespace pdf {
 
@@ -239,8 +240,8 @@ public:
 
     // The UTF-8 to UTF-16BE converter used for text strings; owned by the
     // document. Without one, text strings are written unconverted.
-    void set_text_converter(kstd::UnicodeConverterStream* conv) { text_converter_ = conv; }
-    kstd::UnicodeConverterStream* text_converter() const { return text_converter_; }
+    void set_text_converter(kstd::LazyUnicodeConverterStream* conv) { text_converter_ = conv; }
+    kstd::LazyUnicodeConverterStream* text_converter() const { return text_converter_; }
     void set_encryptor(IStringEncryptor* enc) { encryptor_ = enc; }
     IStringEncryptor* encryptor() const { return encryptor_; }
 
@@ -362,7 +363,7 @@ private:
     ChunkStage* direct_ = nullptr;  // base_ itself, when it is a head stage
     kstd::ISeqStreamOutput* saved_base_ = nullptr;
     ChunkStage* saved_direct_ = nullptr;
-    kstd::UnicodeConverterStream* text_converter_ = nullptr;
+    kstd::LazyUnicodeConverterStream* text_converter_ = nullptr;
     IStringEncryptor* encryptor_ = nullptr;
     ContentState content_state_ = page_level;
     std::uint32_t used_categories_ = 0;
