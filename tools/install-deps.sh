@@ -37,8 +37,9 @@ test_packages=(
   libpdfbox2-java
 )
 
-# The Java benchmark compares with PDFBox 2 and iText 2, used only there.
-bench_packages=(libpdfbox2-java libitext-java)
+# The Java benchmark compares with PDFBox 2 and iText 2, used only there;
+# bench_jpeg_process with cairo, and makes its input with cjpeg.
+bench_packages=(libpdfbox2-java libitext-java libcairo2-dev libjpeg-turbo-progs)
 
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;
