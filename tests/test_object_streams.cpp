@@ -232,3 +232,45 @@ TEST(ObjectStreams, RefusedBelowPdf15)
     p->set("doc.strict_mode", "0");
     EXPECT_NE("", testsupport::failure([&] { kest::create_stream(out.get(), p.get()); }));
 }
+
+// Uncompressed (the cross-reference stream without its predictor) and top
+// down, with links to pages ahead and pages of three heights: qpdf accepts
+// it and the readers find every page, link and outline entry.
+TEST(ObjectStreams, UncompressedTopDownWithLinksAhead)
+{
+    kest::profile_ptr p = testsupport::reproducible_profile();
+    p->set("doc.object_streams", "1");
+    p->set("doc.compressed", "0");
+    p->set("doc.topdown", "1");
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    {
+        kest::document_ptr doc = kest::create_stream(out.get(), p.get());
+        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10");
+        for (int i = 0; i < 250; ++i) {
+            doc->page_start(300, 400 + (i % 3));
+            kest::ICanvas& c = doc->page().canvas();
+            c.text_font(font);
+            c.text(20, 20, ("Page " + std::to_string(i + 1)).c_str());
+            const std::string to = "mode=XYZ;top=5;page=" + std::to_string((i + 7) % 250);
+            doc->page().annotation_goto(10, 10, 50, 20, to.c_str());
+            doc->outline().item(("Entry " + std::to_string(i + 1)).c_str(), "mode=Fit");
+            doc->page_end();
+        }
+        doc->finalize_doc();
+    }
+    const std::string pdf = save("os-uncompressed.pdf", out->bytes);
+    EXPECT_EQ("", testsupport::qpdf_problems(pdf));
+    const std::string info = tool("pdfinfo " + quote(pdf));
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+250\n"))) << info;
+    const std::string outline = tool("mutool show " + quote(pdf) + " outline");
+    EXPECT_NE(std::string::npos, outline.find("\"Entry 250\"\t#page=250"));
+    // The link of page 250 goes to page 7, written before page 7 was.
+    const std::string links = tool("mutool run " +
+                                   quote(std::string(FOLVANE_SOURCE_DIR) + "/tests/tools/mutool_links.js") +
+                                   " " + quote(pdf) + " 2>&1");
+    const std::size_t last = links.find("link 249 [");
+    ASSERT_NE(std::string::npos, last) << links.substr(0, 300);
+    const std::string line = links.substr(last, links.find('\n', last) - last);
+    EXPECT_NE(std::string::npos, line.find(" #page=7&")) << line;
+    EXPECT_EQ("Page 250", testsupport::pdf_text(pdf, 250).substr(0, 8));
+}

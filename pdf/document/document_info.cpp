@@ -162,10 +162,10 @@ void DocumentInfo::write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObje
     kstd::MemoryStreamOutput data;
     if (compressed) {
         kstd::ZLibStreamOutput z(data, -1, doc_.deflate_pool());
-        xref.write_rows(z);
+        xref.write_rows(z, true);
         z.close();
     } else {
-        xref.write_rows(data);
+        xref.write_rows(data, false);
     }
     b.integer(number);
     b.raw(" 0 obj", 6);

@@ -163,9 +163,10 @@ void XRefTable::write(ObjFmtBasic& out)
         out.raw(block, used);
 }
 
-void XRefTable::write_rows(kstd::ISeqStreamOutput& out) const
+void XRefTable::write_rows(kstd::ISeqStreamOutput& out, bool predictor) const
 {
     const std::size_t k_row = 8;
+    const std::size_t width = predictor ? k_row : k_row - 1;
     std::uint8_t above[k_row] = {};
     std::uint8_t block[k_row * 512];
     std::size_t used = 0;
@@ -183,13 +184,17 @@ void XRefTable::write_rows(kstd::ISeqStreamOutput& out) const
         row[6] = static_cast<std::uint8_t>(g >> 8);
         row[7] = static_cast<std::uint8_t>(g);
         std::uint8_t* p = block + used;
-        p[0] = 2;
-        for (std::size_t k = 1; k < k_row; ++k) {
-            p[k] = static_cast<std::uint8_t>(row[k] - above[k]);
-            above[k] = row[k];
+        if (predictor) {
+            p[0] = 2;
+            for (std::size_t k = 1; k < k_row; ++k) {
+                p[k] = static_cast<std::uint8_t>(row[k] - above[k]);
+                above[k] = row[k];
+            }
+        } else {
+            std::memcpy(p, row + 1, k_row - 1);
         }
-        used += k_row;
-        if (used == sizeof block) {
+        used += width;
+        if (used + k_row > sizeof block) {
             out.write(block, static_cast<std::uint32_t>(used));
             used = 0;
         }

@@ -39,9 +39,9 @@ public:
     void write(ObjFmtBasic& out);
     std::uint32_t startxref() const { return startxref_; }
     // The entries as the rows of a cross-reference stream of widths
-    // [1 4 2], each behind the byte 2 of the PNG Up predictor and as
-    // differences from the row above.
-    void write_rows(kstd::ISeqStreamOutput& out) const;
+    // [1 4 2]; with predictor, each behind the byte 2 of the PNG Up
+    // predictor and as differences from the row above (for compression).
+    void write_rows(kstd::ISeqStreamOutput& out, bool predictor) const;
     // The offset of a cross-reference stream, written by the caller.
     void set_startxref(std::uint32_t offset) { startxref_ = offset; }
 
