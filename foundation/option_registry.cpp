@@ -49,6 +49,9 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
+    // The most memory, in MiB, an interlaced PNG may take when it is
+    // decoded (whole, in memory); 0: up to the 4 GiB of a stream.
+    {"images.max_interlaced_mb", "256"},
     // Flag: objects that are not streams go into compressed object streams
     // and the file ends with a cross-reference stream (PDF 1.5 on).
     {"doc.object_streams", "0"},

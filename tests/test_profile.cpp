@@ -99,8 +99,8 @@ TEST(Profile, DefaultsFollowTheRegistry)
 {
     profile_ptr p = create_profile();
     // The 35 options of the format and the additions after them.
-    ASSERT_EQ(38u, kstd::option_registry_size);
-    EXPECT_EQ(nullptr, kstd::option_registry[38].key);
+    ASSERT_EQ(39u, kstd::option_registry_size);
+    EXPECT_EQ(nullptr, kstd::option_registry[39].key);
     for (std::size_t i = 0; i < kstd::option_registry_size; ++i)
         EXPECT_STREQ(kstd::option_registry[i].default_value,
                      internal(*p).get(kstd::option_registry[i].key));
@@ -301,6 +301,21 @@ TEST(ProfileFile, LoadingFailures)
 
     testsupport::write_file(bad, "# nothing but\n\n# comments\n");
     EXPECT_EQ("5", get(create_profile_from_file(bad.c_str()), "doc.version"));
+
+    // A device, a pipe (which would wait for a writer) and a directory are
+    // no profile files, nor is a file past 16 MiB: an io error, not a read
+    // without end or std::bad_alloc.
+    const std::string fifo = testsupport::scratch_path("profile.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string big = testsupport::scratch_path("big.profile");
+    testsupport::write_file(big, std::string((16 << 20) + 1, '#'));
+    for (const std::string& path : {std::string("/dev/zero"), fifo, testsupport::scratch_dir(), big}) {
+        const std::string e = failure([&] { create_profile_from_file(path.c_str()); });
+        EXPECT_EQ(0u, e.find("02-")) << path << ": " << e;
+    }
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
 }
 
 TEST(ProfileFile, SavingToAnImpossiblePathFails)

@@ -68,6 +68,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     version_ = profile.get_int("doc.version");
     if (version_ < 2 || version_ > 6)
         throw exception_invalid_value(msg_option_out_of_range("doc.version"));
+    // Without a version of the caller's, a feature of a later one raises it
+    // (see version_check); a version the caller set is a limit.
+    version_chosen_ = profile.is_set("doc.version");
     static_file_id_ = profile.get_int("doc.static_file_id") != 0;
     topdown_ = profile.get_int("doc.topdown") != 0;
     compressed_ = profile.get_int("doc.compressed") != 0;
@@ -110,6 +113,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     }
 
     char header[32];
+    header_version_ = version_;
     int n = std::snprintf(header, sizeof header, "%%PDF-1.%u\n%%%s\n",
                           static_cast<unsigned>(version_), k_binary_marker);
     fmt_->basic().raw(header, static_cast<std::size_t>(n));
@@ -117,7 +121,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
 DocWriterImpl::~DocWriterImpl()
 {
-    if (!finalized_)
+    if (!finalized_ && std::uncaught_exceptions() <= uncaught_at_creation_ &&
+        !kstd::release_after_failure())
         kstd::report_warning(kstd::warn_not_finalized);
     // A document given up before finalize leaves in its file what it wrote.
     if (stage_) {
@@ -142,6 +147,13 @@ void DocWriterImpl::version_check(int minimum, const char* feature, bool mandato
 {
     if (version_ >= minimum)
         return;
+    // Raised before the header is written, the header says the new
+    // version; after it, the catalog's /Version does (PDF 1.4 and later
+    // headers, which the default is).
+    if (!version_chosen_ && (header_version_ == 0 || header_version_ >= 4)) {
+        version_ = minimum;
+        return;
+    }
     if (!mandatory && context_->config().get_int("doc.strict_mode") == 0)
         return;
     throw exception_invalid_operation(msg_feature_not_supported(feature, version_, minimum));
@@ -153,7 +165,13 @@ void DocWriterImpl::page_start(double width, double height)
         throw exception_invalid_operation();
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
-    current_page_.reset(new PageObject(*this, width, height));
+    page_canvases_.emplace_back();
+    try {
+        current_page_.reset(new PageObject(*this, width, height, page_canvases_.back()));
+    } catch (...) {
+        page_canvases_.pop_back();
+        throw;
+    }
 }
 
 void DocWriterImpl::page_end()
@@ -396,10 +414,16 @@ try {
         catalog_->check();
     }
     finalized_ = true;
+    // A page left open is not part of the document: its canvas refuses
+    // calls from now on.
+    if (current_page_)
+        page_canvases_.back().detach();
     if (catalog_->page_count() == 0) {
         kstd::report_warning(kstd::warn_no_pages);
     } else {
         destinations_->write_all();
+        if (version_ > header_version_)
+            catalog_->set_version(version_);
         catalog_->output();
         // Then the encryption dictionary and the fonts: the resource
         // dictionaries written with the pages have named every font used.

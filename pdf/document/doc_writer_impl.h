@@ -5,10 +5,13 @@
 
 #include <folvane/document.h>
 
+#include <exception>
+
 #include "foundation/exec_context.h"
 #include "foundation/guarded_stream_output.h"
 #include "foundation/stream_interfaces.h"
 #include "pdf/document/document_info.h"
+#include "pdf/document/page_canvas.h"
 #include "pdf/document/pdf_catalog.h"
 #include "pdf/objects/doc_services.h"
 #include "pdf/objects/encryption_stream.h"
@@ -20,6 +23,7 @@
 
 #include <boost/optional.hpp>
 #include <boost/shared_ptr.hpp>
+#include <deque>
 #include <memory>
 
 namespace kest {
@@ -120,6 +124,10 @@ private:
     int object_counter_ = 0;
     std::unique_ptr<ObjFmt> fmt_;
     int version_ = 5;
+    // The version in the header (0 until it is written), and whether the
+    // caller set doc.version.
+    int header_version_ = 0;
+    bool version_chosen_ = true;
     boost::optional<file_id> file_id_;
     std::uint32_t file_id_offset_ = 0;
     std::unique_ptr<ExecContextImpl> context_;
@@ -128,6 +136,10 @@ private:
     int decimals_ = 5;
     bool topdown_ = false;
     filter_list default_filters_;
+    // The canvas of every page made, kept so that one used after its page
+    // ended raises an error (16 bytes a page). The pages detach theirs when
+    // destroyed, so it outlives them.
+    std::deque<PageCanvas> page_canvases_;
     std::unique_ptr<PDFCatalog> catalog_;
     DocumentInfo info_;
     XRefTable xref_;
@@ -149,6 +161,10 @@ private:
     // doc.object_streams: packs the objects that are not streams.
     std::unique_ptr<ObjectStreamWriter> packer_;
     bool finalized_ = false;
+    // Exceptions in flight when the document was made: one released while
+    // more unwind goes with a failure the caller is about to see, and is
+    // not reported as released without finalize.
+    int uncaught_at_creation_ = std::uncaught_exceptions();
 };
 
 }  // namespace pdf

@@ -27,10 +27,12 @@ struct SharedResources {
     double flip_height = 0;
     object_ref ref{-1, 0};
 };
+class PageCanvas;
 
 class PageObject : public TreeNodeImpl, public IPage {
 public:
-    PageObject(IDocServices& doc, double width, double height);
+    // handle is the canvas this page hands out; it outlives the page.
+    PageObject(IDocServices& doc, double width, double height, PageCanvas& handle);
     ~PageObject() override;
 
     bool accept(IVisitor& v) override { return v.visit_page(*this); }
@@ -73,6 +75,7 @@ private:
     PageTreeBuilder* tree_ = nullptr;
     SharedResources* shared_ = nullptr;
     std::unique_ptr<CanvasImpl> canvas_;
+    PageCanvas& handle_;
     object_ref contents_{-1, 0};
     PackedResourceList content_resources_;
     object_ref resources_{-1, 0};

@@ -30,6 +30,9 @@ public:
     std::size_t page_count() const { return count_ + (writing_ ? 1 : 0); }
     object_ref page_ref(std::size_t i) const;
     double page_height(std::size_t i) const;
+    // Writes /Version 1.minor: the document's version when a feature raised
+    // it above the header's.
+    void set_version(int minor) { version_ = minor; }
     // What the catalog refers to besides the pages; both owned by the
     // document, outline may be null.
     void set_navigation(DocOutlineImpl* outline, CatalogOptions* options)
@@ -68,6 +71,7 @@ private:
     object_ref pages_root_{-1, 0};
     DocOutlineImpl* outline_ = nullptr;
     CatalogOptions* options_ = nullptr;
+    int version_ = 0;  // 0: the header's
     object_ref outline_ref_{-1, 0};
 };
 
