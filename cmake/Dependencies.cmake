@@ -12,6 +12,12 @@ pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2 fontconfig)
 
+# HarfBuzz: its subsetter cuts font programs down to the glyphs a document
+# shows (and shapes text).
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
+list(APPEND FOLVANE_DEPS PkgConfig::HARFBUZZ)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE harfbuzz harfbuzz-subset)
+
 # Nettle: MD5 (file identifier, security handler, typeface fingerprints),
 # RC4 and AES-128 (the standard security handler). The secure random bytes
 # come from the kernel (getrandom): nothing loads or starts a crypto

@@ -52,6 +52,8 @@ const option_entry option_registry[] = {
     // The most memory, in MiB, an interlaced PNG may take when it is
     // decoded (whole, in memory); 0: up to the 4 GiB of a stream.
     {"images.max_interlaced_mb", "256"},
+    // Flag: the 14 standard fonts are embedded, as their URW equivalents.
+    {"fonts.embed_standard", "0"},
     // Flag: objects that are not streams go into compressed object streams
     // and the file ends with a cross-reference stream (PDF 1.5 on).
     {"doc.object_streams", "0"},

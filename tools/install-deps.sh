@@ -13,7 +13,13 @@ packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
   libfontconfig-dev nettle-dev libdeflate-dev libisal-dev
+  # HarfBuzz: shaping and its subsetter (harfbuzz-subset).
+  libharfbuzz-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
+  # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
+  fonts-urw-base35
+  # Noto Sans CJK: a CID-keyed CFF collection, in the showcase and the tests.
+  fonts-noto-cjk
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
@@ -24,9 +30,12 @@ packages=(
 test_packages=(
   libgtest-dev
   qpdf poppler-utils mupdf-tools
-  fonts-urw-base35 python3-fonttools icu-devtools
+  python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
+  # hb-shape and hb-subset, the command-line tools the shaping and font
+  # tests compare with.
+  libharfbuzz-bin
   doxygen junit5
   # The fuzz targets (make fuzz, make fuzz-smoke) build with clang.
   clang libclang-rt-14-dev

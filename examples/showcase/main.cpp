@@ -28,6 +28,8 @@ int main(int argc, char** argv)
             "info.keywords = PDF, C++, Java\n"
             "info.creator = examples/showcase\n"
             "text.kerning = 1\n"
+            // Every standard font is embedded, as its URW equivalent.
+            "fonts.embed_standard = 1\n"
             "doc.page_mode = UseOutlines\n");
         if (encrypt)
             showcase::encrypted_copy_settings(*profile);
@@ -53,8 +55,10 @@ int main(int argc, char** argv)
         contents.section("The standard fonts", 0);
         contents.section("Text in any script", 1);
         contents.section("A font collection, kerning in a code page", 2);
+        contents.section("OpenType-CFF fonts, embedded standard fonts", 3);
         showcase::text_pages(*doc);
         showcase::font_collection_page(*doc);
+        showcase::opentype_page(*doc);
         contents.end_chapter();
         contents.chapter("Paragraphs");
         showcase::paragraphs_page(*doc);

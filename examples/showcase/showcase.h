@@ -92,6 +92,9 @@ void encrypted_copy_settings(kest::IProfile& profile);
 void images_page(kest::IDocument& doc);
 
 // A face of a TrueType collection, kerning in a code page, a Lab color.
+// OpenType-CFF fonts subset by HarfBuzz, and the standard fonts embedded
+// as their URW equivalents (fonts.embed_standard).
+void opentype_page(kest::IDocument& doc);
 void font_collection_page(kest::IDocument& doc);
 
 }  // namespace showcase

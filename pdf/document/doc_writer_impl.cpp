@@ -165,13 +165,11 @@ void DocWriterImpl::page_start(double width, double height)
         throw exception_invalid_operation();
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
-    page_canvases_.emplace_back();
-    try {
-        current_page_.reset(new PageObject(*this, width, height, page_canvases_.back()));
-    } catch (...) {
-        page_canvases_.pop_back();
-        throw;
-    }
+    std::unique_ptr<PageCanvas>& handle = page_canvases_[pages_started_ % k_canvas_ring];
+    if (!handle)
+        handle.reset(new PageCanvas);
+    current_page_.reset(new PageObject(*this, width, height, *handle));
+    ++pages_started_;
 }
 
 void DocWriterImpl::page_end()
@@ -417,7 +415,7 @@ try {
     // A page left open is not part of the document: its canvas refuses
     // calls from now on.
     if (current_page_)
-        page_canvases_.back().detach();
+        page_canvases_[(pages_started_ - 1) % k_canvas_ring]->detach();
     if (catalog_->page_count() == 0) {
         kstd::report_warning(kstd::warn_no_pages);
     } else {

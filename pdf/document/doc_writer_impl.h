@@ -136,10 +136,15 @@ private:
     int decimals_ = 5;
     bool topdown_ = false;
     filter_list default_filters_;
-    // The canvas of every page made, kept so that one used after its page
-    // ended raises an error (16 bytes a page). The pages detach theirs when
-    // destroyed, so it outlives them.
-    std::deque<PageCanvas> page_canvases_;
+    // The canvases the pages hand out, used in turn: one kept after its
+    // page ended refuses calls (instead of reaching the freed canvas) until
+    // its turn comes again, k_canvas_ring pages later, and is never freed
+    // before the document. A handle each page would cost 16 bytes a page
+    // for the life of the document. The pages detach theirs when their
+    // canvas goes.
+    enum { k_canvas_ring = 64 };
+    std::unique_ptr<PageCanvas> page_canvases_[k_canvas_ring];
+    std::size_t pages_started_ = 0;
     std::unique_ptr<PDFCatalog> catalog_;
     DocumentInfo info_;
     XRefTable xref_;
