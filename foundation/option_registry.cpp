@@ -54,6 +54,13 @@ const option_entry option_registry[] = {
     {"images.max_interlaced_mb", "256"},
     // Flag: the 14 standard fonts are embedded, as their URW equivalents.
     {"fonts.embed_standard", "0"},
+    // PDF/A: "", "1b", "2b", "2u", "3b" or "3u"; any other value fails
+    // document creation.
+    {"doc.pdfa", ""},
+    // Flag: the XMP metadata packet outside PDF/A too.
+    {"doc.xmp_metadata", "0"},
+    // The ICC profile file of the PDF/A output intent; empty: built-in sRGB.
+    {"doc.output_intent", ""},
     // Flag: objects that are not streams go into compressed object streams
     // and the file ends with a cross-reference stream (PDF 1.5 on).
     {"doc.object_streams", "0"},

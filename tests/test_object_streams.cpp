@@ -4,6 +4,7 @@
 // reader: qpdf, poppler, mupdf, Ghostscript and PDFBox.
 #include "support/sample_document.h"
 #include "support/test_support.h"
+#include "support/validators.h"
 
 #include <folvane/folvane.h>
 
@@ -273,4 +274,29 @@ TEST(ObjectStreams, UncompressedTopDownWithLinksAhead)
     const std::string line = links.substr(last, links.find('\n', last) - last);
     EXPECT_NE(std::string::npos, line.find(" #page=7&")) << line;
     EXPECT_EQ("Page 250", testsupport::pdf_text(pdf, 250).substr(0, 8));
+}
+
+// PDF/A-2 allows object streams: the book with them passes veraPDF, its
+// xref stream with an end-of-line after "obj" like every object. PDF/A-1
+// (PDF 1.4) refuses them at creation.
+TEST(ObjectStreams, PdfA2PassesVeraPdfAndPdfA1Refuses)
+{
+    kest::profile_ptr p = testsupport::reproducible_profile();
+    p->set("doc.object_streams", "1");
+    p->set("doc.pdfa", "2b");
+    p->set("info.title", "Object streams in PDF/A-2b");
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    {
+        kest::document_ptr doc = kest::create_stream(out.get(), p.get());
+        book(*doc);
+    }
+    const std::string pdf = save("os-pdfa2b.pdf", out->bytes);
+    EXPECT_GE(compressed_entries(pdf, ""), 5);
+    EXPECT_EQ("", testsupport::verapdf("2b", {pdf})[pdf]);
+
+    p->set("doc.pdfa", "1b");
+    boost::intrusive_ptr<MemoryStreamOut> refused(new MemoryStreamOut);
+    EXPECT_NE(std::string::npos,
+              testsupport::failure([&] { kest::create_stream(refused.get(), p.get()); })
+                  .find("PDF/A-1 forbids object streams (doc.object_streams)."));
 }

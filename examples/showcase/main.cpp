@@ -1,6 +1,6 @@
 // The showcase: one document that shows what the library can do.
 //
-//   showcase [--encrypt | --small] [output.pdf]
+//   showcase [--encrypt | --pdfa | --small] [output.pdf]
 //
 // --small writes the same document in the profile for small files: its
 // objects packed into object streams, coordinates with two decimals.
@@ -12,8 +12,9 @@
 int main(int argc, char** argv)
 {
     const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
+    const bool pdfa = argc > 1 && std::strcmp(argv[1], "--pdfa") == 0;
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
-    if (encrypt || small) {
+    if (encrypt || pdfa || small) {
         --argc;
         ++argv;
     }
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
             "doc.page_mode = UseOutlines\n");
         if (encrypt)
             showcase::encrypted_copy_settings(*profile);
+        if (pdfa)
+            showcase::pdfa_copy_settings(*profile);
         if (small) {
             profile->set("doc.object_streams", "1");
             profile->set("doc.decimals", "2");
@@ -42,7 +45,7 @@ int main(int argc, char** argv)
         // A document a user would make, then a chapter per capability.
         showcase::cover_page(*doc);
         showcase::Contents contents(*doc, {"A report", "Vector art", "Color", "Images",
-                                           "Text", "Paragraphs", "Encryption"});
+                                           "Text", "Paragraphs", "Encryption", "Archives"});
         contents.chapter("A report");
         showcase::report_pages(*doc);
         contents.chapter("Vector art");
@@ -65,6 +68,9 @@ int main(int argc, char** argv)
         contents.end_chapter();
         contents.chapter("Encryption");
         showcase::encryption_page(*doc);
+        contents.end_chapter();
+        contents.chapter("Archives");
+        showcase::archive_page(*doc, pdfa);
         contents.end_chapter();
         doc->finalize_doc();
     } catch (const kest::exception& e) {

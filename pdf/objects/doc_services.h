@@ -23,6 +23,7 @@ class ContentStream;
 class DocumentFonts;
 class IResourceCtx;
 class ObjFmt;
+class PdfaConformance;
 class ResourceManagement;
 
 // Stream filters, by the id written into a stream's filter list.
@@ -84,6 +85,10 @@ public:
     }
     // doc.decimals: the decimals of coordinates in content streams.
     virtual int decimals() const { return 5; }
+
+    // The PDF/A level of the document (doc.pdfa) and its checks; none by
+    // default.
+    virtual const PdfaConformance& pdfa() const;
 
 protected:
     ~IDocServices() = default;

@@ -56,6 +56,10 @@ public:
     }
 
     ObjFmtBasic& basic() { return basic_; }
+    // On, "obj" is followed by an end-of-line (ISO 19005-1, 6.1.8): PDF/A
+    // files. Off (the default) the object's first token follows at once.
+    void set_eol_after_obj(bool on) { eol_after_obj_ = on; }
+    bool eol_after_obj() const { return eol_after_obj_; }
     kstd::ISeqStreamOutput& output() { return out_; }
 
     // From now on objects the packer takes go into its object streams.
@@ -84,6 +88,7 @@ private:
     IObjFmtReport* listener_;
     IObjectPacker* packer_ = nullptr;
     bool packing_ = false;
+    bool eol_after_obj_ = false;
 };
 
 }  // namespace pdf
