@@ -591,15 +591,23 @@ const char* ParagraphLayoutImpl::hyphenate(const char* from, const char* word_en
     if (z - a < 4)
         return nullptr;
     hyphenator_->points(letters_.data() + a, z - a, points_);
-    for (auto k = points_.rbegin(); k != points_.rend(); ++k) {
-        const char* cut = starts_[a + *k];
+    // The last point whose prefix fits, by halving: the prefixes' widths
+    // grow with the points.
+    std::size_t low = 0, high = points_.size();  // points_[low, high) not yet ruled out
+    const char* best = nullptr;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const char* cut = starts_[a + points_[middle]];
         const double w = measure(from, cut) + hyphen_width(from, cut);
         if (w <= room + k_epsilon) {
+            best = cut;
             width = w;
-            return cut;
+            low = middle + 1;
+        } else {
+            high = middle;
         }
     }
-    return nullptr;
+    return best;
 }
 
 const char* ParagraphLayoutImpl::planned_line(const char* begin, const char* end, double width,
