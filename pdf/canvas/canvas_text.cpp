@@ -209,13 +209,24 @@ void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
                 s.kerning.emplace_back(i, factor * k);
         }
     }
+    // A CID-keyed CFF font shows its glyphs by CID.
+    const resources::ITypeface& face = r.dictionary()->typeface();
+    if (face.cids_differ()) {
+        std::vector<std::uint16_t> cids(glyphs, glyphs + n);
+        for (std::uint16_t& g : cids)
+            g = face.glyph_cid(g);
+        show(canvas.formatter(), cids.data(), n, adjustments(s, caller), write_glyphs{});
+        return;
+    }
     show(canvas.formatter(), glyphs, n, adjustments(s, caller), write_glyphs{});
 }
 
 void begin_text(CanvasImpl& canvas, IDocServices& doc, const double* at)
 {
-    if (at)
+    if (at) {
+        canvas.content_start(content_text);
         canvas_text_start(canvas, doc, at[0], at[1]);
+    }
 }
 
 void end_text(CanvasImpl& canvas, const double* at)
@@ -409,6 +420,8 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     // recorded (Tj and TJ are allowed where each other is).
     ObjFmtBasic& fmt = canvas.formatter();
     fmt.check_operator(at ? op_BT : op_Tj);
+    if (at)
+        canvas.content_check(content_text);
     IFontAdapter* to_select;
     FontRegistration& r = current_font(canvas, fonts, to_select);
     if (r.font().is_multi_encoding()) {
@@ -501,6 +514,7 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
     if (!glyphs)
         throw exception_invalid_value(msg_null_pointer());
     canvas.formatter().check_operator(op_BT);
+    canvas.content_check(content_text);
     IFontAdapter* to_select;
     FontRegistration& r = current_font(canvas, fonts, to_select);
     FontDictionary* dict = r.dictionary();

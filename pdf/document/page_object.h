@@ -17,10 +17,12 @@ namespace pdf {
 
 class AnnotationImpl;
 class CanvasImpl;
+class PageCanvas;
 
 class PageObject : public TreeNodeImpl, public IPage {
 public:
-    PageObject(IDocServices& doc, double width, double height);
+    // handle is the canvas this page hands out; it outlives the page.
+    PageObject(IDocServices& doc, double width, double height, PageCanvas& handle);
     ~PageObject() override;
 
     bool accept(IVisitor& v) override { return v.visit_page(*this); }
@@ -34,6 +36,7 @@ public:
     ICanvas& canvas() override;
     // What writing the links would fail for, writing nothing.
     void check_annotations() const;
+    void add_annotation(std::unique_ptr<AnnotationImpl> annotation);
 
     double width() const { return width_; }
     double height() const { return height_; }
@@ -41,6 +44,8 @@ public:
     // Writes the canvas's content stream when something was drawn, keeps
     // its resource list packed, and destroys the canvas.
     void end_page();
+    // What end_page would fail for, writing nothing.
+    void check_end() const;
     bool has_contents() const { return contents_.first != -1; }
 
 protected:
@@ -52,12 +57,15 @@ private:
     double width_;
     double height_;
     std::unique_ptr<CanvasImpl> canvas_;
+    PageCanvas& handle_;
     object_ref contents_{-1, 0};
     PackedResourceList content_resources_;
     object_ref resources_{-1, 0};
     // Written just before the page, last created first.
     std::vector<std::unique_ptr<AnnotationImpl>> annotations_;
     std::vector<object_ref> annotation_refs_;
+    // Its key in the ParentTree of a tagged document, -1 without one.
+    int struct_parents_ = -1;
 };
 
 }  // namespace pdf

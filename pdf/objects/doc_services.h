@@ -21,8 +21,10 @@ namespace pdf {
 class CanvasImpl;
 class ContentStream;
 class DocumentFonts;
+class StructTree;
 class IResourceCtx;
 class ObjFmt;
+class PdfaConformance;
 class ResourceManagement;
 
 // Stream filters, by the id written into a stream's filter list.
@@ -82,6 +84,13 @@ public:
     {
         return std::shared_ptr<kstd::DeflatePool>();
     }
+
+    // The PDF/A level of the document (doc.pdfa) and its checks; none by
+    // default.
+    virtual const PdfaConformance& pdfa() const;
+    // The structure tree of a tagged document (doc.tagged, doc.pdfua); null
+    // when the document is not tagged.
+    virtual StructTree* struct_tree() { return nullptr; }
 
 protected:
     ~IDocServices() = default;
