@@ -249,6 +249,7 @@ Document create_stream_py(nb::handle target, nb::handle profile)
     boost::intrusive_ptr<PyStreamOut> out(new PyStreamOut(target));
     profile_ptr p = profile_of(profile);
     Document d = make_document(create_stream(out.get(), p.get()));
+    d.st->stream = out.get();
     raise_pending_warning();
     return d;
 }
@@ -838,6 +839,33 @@ void bind_layout(nb::module_& m)
           "doc"_a, "style"_a, "A paragraph layout for text in style's fonts on pages of doc.");
 }
 
+// A document over a file object can be part of a reference cycle (the
+// object's methods lead back to the document): the collector sees the
+// file object through the document and breaks such a cycle by releasing
+// the document.
+int document_traverse(PyObject* self, visitproc visit, void* arg)
+{
+    Py_VISIT(Py_TYPE(self));
+    if (!nb::inst_ready(self))
+        return 0;
+    Document* d = nb::inst_ptr<Document>(self);
+    if (d->st && d->st->stream)
+        return d->st->stream->traverse(visit, arg);
+    return 0;
+}
+
+int document_clear(PyObject* self)
+{
+    Document* d = nb::inst_ptr<Document>(self);
+    if (d->st && !d->st->busy.load())
+        d->st->close(false);
+    return 0;
+}
+
+PyType_Slot document_slots[] = {{Py_tp_traverse, reinterpret_cast<void*>(document_traverse)},
+                                {Py_tp_clear, reinterpret_cast<void*>(document_clear)},
+                                {0, nullptr}};
+
 void bind_document(nb::module_& m)
 {
     nb::class_<Profile>(m, "Profile",
@@ -875,7 +903,7 @@ void bind_document(nb::module_& m)
           },
           "path"_a, "A profile read from a file of key = value lines.");
 
-    nb::class_<Document>(m, "Document",
+    nb::class_<Document>(m, "Document", nb::type_slots(document_slots),
                          "A PDF document being written (create_file, create_stream). Use it "
                          "in a with block: leaving the block finalizes the document, or, when "
                          "an exception leaves it, releases it unfinished. close() releases it; "

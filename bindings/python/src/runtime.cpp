@@ -134,6 +134,12 @@ void raise_pending_warning()
 DocState::~DocState()
 {
     close(false);
+    // Nothing can raise from here: a warnings-filter error of the release
+    // goes (the one of an explicit close() is raised by that call).
+    if (t_warning_error) {
+        Py_DECREF(t_warning_error);
+        t_warning_error = nullptr;
+    }
 }
 
 void DocState::close(bool unwinding)
@@ -145,7 +151,14 @@ void DocState::close(bool unwinding)
     bool was = t_unwinding;
     t_unwinding = unwinding;
     doc.reset();
+    stream = nullptr;
     t_unwinding = was;
+    // A write that failed while the document was released reaches no
+    // caller; its exception (and the frames it holds) goes with it.
+    if (t_stream_error) {
+        Py_DECREF(t_stream_error);
+        t_stream_error = nullptr;
+    }
 }
 
 IDocument& DocState::live()
@@ -221,6 +234,13 @@ void PyStreamOut::write(const void* data, std::uint32_t n)
         p += taken;
         n -= taken;
     }
+}
+
+int PyStreamOut::traverse(visitproc visit, void* arg)
+{
+    Py_VISIT(write_.ptr());
+    Py_VISIT(flush_.ptr());
+    return 0;
 }
 
 void PyStreamOut::close()

@@ -31,8 +31,11 @@ struct LayoutBox {
 // memory. busy is set while a call runs, so that a second thread (or the
 // file object's write method) calling into the same document meanwhile
 // raises "Invalid operation." rather than racing the first.
+class PyStreamOut;
+
 struct DocState {
     document_ptr doc;
+    PyStreamOut* stream = nullptr;  // the file object's stream, held by doc
     unsigned page_generation = 0;  // counts page_start and page_end
     bool page_open = false;
     bool finalized = false;
@@ -74,6 +77,10 @@ public:
     ~PyStreamOut() override;
     void write(const void* data, std::uint32_t n) override;
     void close() override;
+    // The garbage collector's view: the file object's methods, which may
+    // lead back to the document (an object that writes the document into
+    // itself).
+    int traverse(visitproc visit, void* arg);
 
 private:
     nb::object write_;
