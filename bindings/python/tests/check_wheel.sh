@@ -14,7 +14,7 @@ rm -rf "$work/dist" "$work/venv"
 
 CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} \
   "$venv/bin/python" -m pip wheel --quiet --no-build-isolation --no-deps \
-  -C build-dir="$work/build" -w "$work/dist" "$src"
+  --config-settings=build-dir="$work/build" -w "$work/dist" "$src"
 wheel=$(ls "$work"/dist/folvane-*.whl)
 echo "built $(basename "$wheel")"
 # The library is inside the wheel: the extension and nothing named

@@ -51,4 +51,4 @@ def test_ten_thousand_documents_keep_memory_flat():
         grown = rss() - start
     # A leak of a document, a page or an exception per loop would be
     # megabytes over 9000 documents.
-    assert grown < 4 << 20, grown
+    assert grown < 2 << 20, grown
