@@ -557,7 +557,9 @@ void bind_resources(nb::module_& m)
         .def("advance",
              [](const Font& f, nb::handle text) {
                  Utf8 t = cstr_arg(text);
-                 return f.live().advance(t.data);
+                 double width = f.live().advance(t.data);
+                 raise_pending_warning();
+                 return width;
              },
              "text"_a, "The width of text shown in this font.")
         .def("glyph_width",

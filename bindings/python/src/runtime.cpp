@@ -66,6 +66,12 @@ void translate(const std::exception_ptr& p, void*)
     try {
         std::rethrow_exception(p);
     } catch (const exception& e) {
+        // A warning made an error during the failed call goes: the
+        // library's exception is what the call raises.
+        if (t_warning_error) {
+            Py_DECREF(t_warning_error);
+            t_warning_error = nullptr;
+        }
         PyObject* exc = make_error(e);
         if (!exc)
             return;  // the error of the failed construction stands
