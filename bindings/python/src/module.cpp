@@ -549,46 +549,44 @@ void bind_canvas(nb::module_& m)
 void bind_resources(nb::module_& m)
 {
     nb::class_<Font>(m, "Font", "A font of a document (Document.font_load); valid while it is open.")
-        .def("is_bold", [](const Font& f) { return f.live().is_bold(); })
-        .def("is_italic", [](const Font& f) { return f.live().is_italic(); })
-        .def("size", [](const Font& f) { return f.live().size(); }, "Points.")
-        .def("family_name", [](const Font& f) { return std::string(f.live().family_name()); })
-        .def("style_name", [](const Font& f) { return std::string(f.live().style_name()); })
+        .def("is_bold", [](const Font& f) { return call(*f.st, [&] { return f.live().is_bold(); }); })
+        .def("is_italic", [](const Font& f) { return call(*f.st, [&] { return f.live().is_italic(); }); })
+        .def("size", [](const Font& f) { return call(*f.st, [&] { return f.live().size(); }); }, "Points.")
+        .def("family_name", [](const Font& f) { return call(*f.st, [&] { return std::string(f.live().family_name()); }); })
+        .def("style_name", [](const Font& f) { return call(*f.st, [&] { return std::string(f.live().style_name()); }); })
         .def("advance",
              [](const Font& f, nb::handle text) {
                  Utf8 t = cstr_arg(text);
-                 double width = f.live().advance(t.data);
-                 raise_pending_warning();
-                 return width;
+                 return call(*f.st, [&] { return f.live().advance(t.data); });
              },
              "text"_a, "The width of text shown in this font.")
         .def("glyph_width",
              [](const Font& f, long long gid) {
                  if (gid < 0 || gid > 0xFFFF)
                      invalid_argument();
-                 return f.live().glyph_width(static_cast<std::uint16_t>(gid));
+                 return call(*f.st, [&] { return f.live().glyph_width(static_cast<std::uint16_t>(gid)); });
              },
              "gid"_a, "The advance of a glyph index.")
-        .def("height", [](const Font& f) { return f.live().height(); })
-        .def("ascender", [](const Font& f) { return f.live().ascender(); })
-        .def("descender", [](const Font& f) { return f.live().descender(); })
-        .def("cap_height", [](const Font& f) { return f.live().cap_height(); })
-        .def("x_height", [](const Font& f) { return f.live().x_height(); })
-        .def("bbox_xmin", [](const Font& f) { return f.live().bbox_xmin(); })
-        .def("bbox_ymin", [](const Font& f) { return f.live().bbox_ymin(); })
-        .def("bbox_xmax", [](const Font& f) { return f.live().bbox_xmax(); })
-        .def("bbox_ymax", [](const Font& f) { return f.live().bbox_ymax(); })
+        .def("height", [](const Font& f) { return call(*f.st, [&] { return f.live().height(); }); })
+        .def("ascender", [](const Font& f) { return call(*f.st, [&] { return f.live().ascender(); }); })
+        .def("descender", [](const Font& f) { return call(*f.st, [&] { return f.live().descender(); }); })
+        .def("cap_height", [](const Font& f) { return call(*f.st, [&] { return f.live().cap_height(); }); })
+        .def("x_height", [](const Font& f) { return call(*f.st, [&] { return f.live().x_height(); }); })
+        .def("bbox_xmin", [](const Font& f) { return call(*f.st, [&] { return f.live().bbox_xmin(); }); })
+        .def("bbox_ymin", [](const Font& f) { return call(*f.st, [&] { return f.live().bbox_ymin(); }); })
+        .def("bbox_xmax", [](const Font& f) { return call(*f.st, [&] { return f.live().bbox_xmax(); }); })
+        .def("bbox_ymax", [](const Font& f) { return call(*f.st, [&] { return f.live().bbox_ymax(); }); })
         .def("__eq__", [](const Font& a, nb::handle b) {
             return nb::isinstance<Font>(b) && nb::cast<const Font&>(b).f == a.f;
         })
         .def("__hash__", [](const Font& a) { return std::hash<const void*>()(a.f); });
 
     nb::class_<Image>(m, "Image", "A loaded image; valid while its document is open.")
-        .def("width", [](const Image& i) { return i.live().width(); }, "Pixels.")
-        .def("height", [](const Image& i) { return i.live().height(); }, "Pixels.")
-        .def("bits_per_component", [](const Image& i) { return i.live().bits_per_component(); })
-        .def("dpi_x", [](const Image& i) { return i.live().dpi_x(); })
-        .def("dpi_y", [](const Image& i) { return i.live().dpi_y(); });
+        .def("width", [](const Image& i) { return call(*i.st, [&] { return i.live().width(); }); }, "Pixels.")
+        .def("height", [](const Image& i) { return call(*i.st, [&] { return i.live().height(); }); }, "Pixels.")
+        .def("bits_per_component", [](const Image& i) { return call(*i.st, [&] { return i.live().bits_per_component(); }); })
+        .def("dpi_x", [](const Image& i) { return call(*i.st, [&] { return i.live().dpi_x(); }); })
+        .def("dpi_y", [](const Image& i) { return call(*i.st, [&] { return i.live().dpi_y(); }); });
 
     nb::class_<ImageDef>(m, "ImageDef",
                          "What an image is made of (Document.image_definition), until "
@@ -596,7 +594,7 @@ void bind_resources(nb::module_& m)
         .def("file_name",
              [](ImageDef& d, nb::handle p) {
                  Utf8 n = path_arg(p);
-                 d.live().file_name(n.data);
+                 call(*d.st, [&] { d.live().file_name(n.data); });
              },
              "name"_a, "Reads the image from this file.")
         .def("data",
@@ -604,36 +602,36 @@ void bind_resources(nb::module_& m)
                  ByteView v(b);
                  if (v.size() > 0xFFFFFFFFu)
                      invalid_argument();
-                 d.live().data(v.data(), static_cast<unsigned>(v.size()));
+                 call(*d.st, [&] { d.live().data(v.data(), static_cast<unsigned>(v.size())); });
              },
              "data"_a, "Appends bytes (any bytes-like object) to the image's data.")
         .def("dimensions",
-             [](ImageDef& d, long long w, long long h) { d.live().dimensions(to_unsigned(w), to_unsigned(h)); },
+             [](ImageDef& d, long long w, long long h) { call(*d.st, [&] { d.live().dimensions(to_unsigned(w), to_unsigned(h)); }); },
              "width"_a, "height"_a)
-        .def("color_space", [](ImageDef& d, int h) { d.live().color_space(h); }, "handle"_a)
+        .def("color_space", [](ImageDef& d, int h) { call(*d.st, [&] { d.live().color_space(h); }); }, "handle"_a)
         .def("bits_per_component",
-             [](ImageDef& d, long long b) { d.live().bits_per_component(to_unsigned(b)); }, "bits"_a)
-        .def("format", [](ImageDef& d, int f) { d.live().format(f); }, "format"_a)
-        .def("dpi", [](ImageDef& d, double x, double y) { d.live().dpi(x, y); }, "x"_a, "y"_a)
-        .def("interpolate", [](ImageDef& d, int f) { d.live().interpolate(f); }, "flag"_a)
+             [](ImageDef& d, long long b) { call(*d.st, [&] { d.live().bits_per_component(to_unsigned(b)); }); }, "bits"_a)
+        .def("format", [](ImageDef& d, int f) { call(*d.st, [&] { d.live().format(f); }); }, "format"_a)
+        .def("dpi", [](ImageDef& d, double x, double y) { call(*d.st, [&] { d.live().dpi(x, y); }); }, "x"_a, "y"_a)
+        .def("interpolate", [](ImageDef& d, int f) { call(*d.st, [&] { d.live().interpolate(f); }); }, "flag"_a)
         .def("decode",
              [](ImageDef& d, nb::handle v) {
                  std::vector<double> x = doubles_arg(v);
-                 d.live().decode(x.data(), static_cast<unsigned>(x.size()));
+                 call(*d.st, [&] { d.live().decode(x.data(), static_cast<unsigned>(x.size())); });
              },
              "values"_a)
         .def("color_key_mask",
              [](ImageDef& d, nb::handle v) {
                  std::vector<unsigned> x = unsigned_arg(v);
-                 d.live().color_key_mask(x.data(), static_cast<unsigned>(x.size()));
+                 call(*d.st, [&] { d.live().color_key_mask(x.data(), static_cast<unsigned>(x.size())); });
              },
              "values"_a)
-        .def("gamma", [](ImageDef& d, double g) { d.live().gamma(g); }, "value"_a)
+        .def("gamma", [](ImageDef& d, double g) { call(*d.st, [&] { d.live().gamma(g); }); }, "value"_a)
         .def("alternate_for_printing",
-             [](ImageDef& d, const Image& i) { d.live().alternate_for_printing(image_arg(d.st, i)); },
+             [](ImageDef& d, const Image& i) { call(*d.st, [&] { d.live().alternate_for_printing(image_arg(d.st, i)); }); },
              "image"_a)
-        .def("image_mask", [](ImageDef& d, int id) { d.live().image_mask(id); }, "mask_id"_a)
-        .def("rendering_intent", [](ImageDef& d, int i) { d.live().rendering_intent(i); }, "intent"_a);
+        .def("image_mask", [](ImageDef& d, int id) { call(*d.st, [&] { d.live().image_mask(id); }); }, "mask_id"_a)
+        .def("rendering_intent", [](ImageDef& d, int i) { call(*d.st, [&] { d.live().rendering_intent(i); }); }, "intent"_a);
 
     nb::class_<ImageMask>(m, "ImageMask",
                           "An image mask (Document.define_image_mask), registered with "
