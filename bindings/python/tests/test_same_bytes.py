@@ -71,3 +71,27 @@ def test_output_reads_back(tmp_path, image_path, font_path):
                           text=True).stdout
     assert "Grüße € — naïve café" in text
     assert "Ελληνικά, Кириллица" in text
+
+
+def test_socket_makefile_has_the_bytes_of_cpp(image_path, font_path, expected):
+    import socket
+    import threading
+    left, right = socket.socketpair()
+    received = bytearray()
+
+    def read():
+        while True:
+            block = right.recv(1 << 16)
+            if not block:
+                return
+            received.extend(block)
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    with left.makefile("wb") as out:
+        same_calls.write(out, image_path, font_path)
+    left.shutdown(socket.SHUT_WR)
+    reader.join(30)
+    left.close()
+    right.close()
+    assert bytes(received) == expected[0]
