@@ -129,6 +129,16 @@ unsigned to_unsigned(long long v)
     return static_cast<unsigned>(v);
 }
 
+double number_arg(nb::handle h)
+{
+    if (!PyFloat_Check(h.ptr()) && !PyLong_Check(h.ptr()))
+        throw nb::type_error("expected a number");
+    double v = PyFloat_AsDouble(h.ptr());
+    if (v == -1.0 && PyErr_Occurred())
+        throw nb::python_error();
+    return v;
+}
+
 std::vector<double> doubles_arg(nb::handle h)
 {
     return sequence<double>(h, [](PyObject* o) {

@@ -48,6 +48,8 @@ private:
     Py_buffer view_;
 };
 
+// A float or an int as a double (a TypeError for anything else).
+double number_arg(nb::handle h);
 // Sequences of numbers; None gives an empty vector.
 std::vector<double> doubles_arg(nb::handle h);
 std::vector<int> ints_arg(nb::handle h);

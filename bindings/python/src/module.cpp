@@ -289,23 +289,19 @@ void bind_canvas(nb::module_& m)
         .def("transform",
              [](Canvas& c, double a, double b, double cc, double d, double e, double f) {
                  call(*c.st, [&] { c.live().transform(a, b, cc, d, e, f); });
-             },
-             "a"_a, "b"_a, "c"_a, "d"_a, "e"_a, "f"_a,
-             "Concatenates the matrix [a b c d e f] to the current transformation (PDF cm).")
+             }, "Concatenates the matrix [a b c d e f] to the current transformation (PDF cm).")
         .def("translate",
-             [](Canvas& c, double tx, double ty) { call(*c.st, [&] { c.live().translate(tx, ty); }); },
-             "tx"_a, "ty"_a, "Moves the origin to (tx, ty).")
+             [](Canvas& c, double tx, double ty) { call(*c.st, [&] { c.live().translate(tx, ty); }); }, "Moves the origin to (tx, ty).")
         .def("scale",
-             [](Canvas& c, double sx, double sy) { call(*c.st, [&] { c.live().scale(sx, sy); }); },
-             "sx"_a, "sy"_a, "Scales by sx and sy.")
-        .def("rotate", [](Canvas& c, double a) { call(*c.st, [&] { c.live().rotate(a); }); },
-             "angle"_a, "Rotates counterclockwise by angle (radians).")
+             [](Canvas& c, double sx, double sy) { call(*c.st, [&] { c.live().scale(sx, sy); }); }, "Scales by sx and sy.")
+        .def("rotate", [](Canvas& c, double a) { call(*c.st, [&] { c.live().rotate(a); }); }, "Rotates counterclockwise by angle (radians).")
         .def("skew",
-             [](Canvas& c, double a, double b) { call(*c.st, [&] { c.live().skew(a, b); }); },
-             "alpha"_a, "beta"_a, "Skews the x axis by alpha and the y axis by beta (radians).")
+             [](Canvas& c, double a, double b) { call(*c.st, [&] { c.live().skew(a, b); }); }, "Skews the x axis by alpha and the y axis by beta (radians).")
         .def("line_width",
-             [](Canvas& c, double w) { call(*c.st, [&] { c.live().line_width(w); }); }, "width"_a,
+             [](Canvas& c, double w) { call(*c.st, [&] { c.live().line_width(w); }); },
              "The line width of stroked paths (PDF w).")
+        .def("line_dash", [](Canvas& c) { call(*c.st, [&] { c.live().line_dash(nullptr, 0, 0); }); },
+             "Solid lines from here on.")
         .def("line_dash",
              [](Canvas& c, nb::handle dashes, long long phase) {
                  std::vector<unsigned> v = unsigned_arg(dashes);
@@ -314,55 +310,48 @@ void bind_canvas(nb::module_& m)
                      c.live().line_dash(v.empty() ? nullptr : v.data(), static_cast<unsigned>(v.size()), ph);
                  });
              },
-             "dashes"_a = nb::none(), "phase"_a = 0,
-             "A dash pattern of lengths starting phase units into it; an empty or no "
-             "sequence draws solid lines.")
+             "A dash pattern of lengths starting phase units into it; an empty sequence draws "
+             "solid lines.")
+        .def("line_dash",
+             [](Canvas& c, nb::handle dashes) {
+                 std::vector<unsigned> v = unsigned_arg(dashes);
+                 call(*c.st, [&] {
+                     c.live().line_dash(v.empty() ? nullptr : v.data(), static_cast<unsigned>(v.size()), 0);
+                 });
+             },
+             "A dash pattern of lengths, starting at its beginning.")
         .def("line_miter_limit",
-             [](Canvas& c, double l) { call(*c.st, [&] { c.live().line_miter_limit(l); }); },
-             "limit"_a, "The miter limit of line joins (PDF M).")
-        .def("line_cap", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_cap(s); }); },
-             "style"_a, "0 butt, 1 round, 2 projecting square.")
-        .def("line_join", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_join(s); }); },
-             "style"_a, "0 miter, 1 round, 2 bevel.")
+             [](Canvas& c, double l) { call(*c.st, [&] { c.live().line_miter_limit(l); }); }, "The miter limit of line joins (PDF M).")
+        .def("line_cap", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_cap(s); }); }, "0 butt, 1 round, 2 projecting square.")
+        .def("line_join", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_join(s); }); }, "0 miter, 1 round, 2 bevel.")
         .def("move_to",
-             [](Canvas& c, double x, double y) { call(*c.st, [&] { c.live().move_to(x, y); }); },
-             "x"_a, "y"_a, "Starts a new subpath at (x, y).")
+             [](Canvas& c, double x, double y) { call(*c.st, [&] { c.live().move_to(x, y); }); }, "Starts a new subpath at (x, y).")
         .def("line_to",
-             [](Canvas& c, double x, double y) { call(*c.st, [&] { c.live().line_to(x, y); }); },
-             "x"_a, "y"_a, "A straight line to (x, y); needs an open path.")
+             [](Canvas& c, double x, double y) { call(*c.st, [&] { c.live().line_to(x, y); }); }, "A straight line to (x, y); needs an open path.")
         .def("rectangle",
              [](Canvas& c, double x, double y, double w, double h) {
                  call(*c.st, [&] { c.live().rectangle(x, y, w, h); });
-             },
-             "x"_a, "y"_a, "width"_a, "height"_a, "A closed rectangular subpath.")
+             }, "A closed rectangular subpath.")
         .def("circle",
              [](Canvas& c, double x, double y, double r) {
                  call(*c.st, [&] { c.live().circle(x, y, r); });
-             },
-             "x"_a, "y"_a, "radius"_a, "A full circle as a new subpath.")
+             }, "A full circle as a new subpath.")
         .def("bezier_to",
              [](Canvas& c, double x1, double y1, double x2, double y2, double x3, double y3) {
                  call(*c.st, [&] { c.live().bezier_to(x1, y1, x2, y2, x3, y3); });
-             },
-             "x1"_a, "y1"_a, "x2"_a, "y2"_a, "x3"_a, "y3"_a,
-             "A cubic Bezier curve to (x3, y3) with control points (x1, y1), (x2, y2).")
+             }, "A cubic Bezier curve to (x3, y3) with control points (x1, y1), (x2, y2).")
         .def("bezier_to_2nd_ctrlpt",
              [](Canvas& c, double x2, double y2, double x3, double y3) {
                  call(*c.st, [&] { c.live().bezier_to_2nd_ctrlpt(x2, y2, x3, y3); });
-             },
-             "x2"_a, "y2"_a, "x3"_a, "y3"_a,
-             "A curve whose first control point is the current point.")
+             }, "A curve whose first control point is the current point.")
         .def("bezier_to_1st_ctrlpt",
              [](Canvas& c, double x1, double y1, double x3, double y3) {
                  call(*c.st, [&] { c.live().bezier_to_1st_ctrlpt(x1, y1, x3, y3); });
-             },
-             "x1"_a, "y1"_a, "x3"_a, "y3"_a, "A curve whose second control point is its end point.")
+             }, "A curve whose second control point is its end point.")
         .def("arc",
              [](Canvas& c, double cx, double cy, double rx, double ry, double start, double sweep) {
                  call(*c.st, [&] { c.live().arc(cx, cy, rx, ry, start, sweep); });
-             },
-             "cx"_a, "cy"_a, "rx"_a, "ry"_a, "start_angle"_a, "sweep_angle"_a,
-             "An arc of the ellipse centred at (cx, cy), as a new subpath.")
+             }, "An arc of the ellipse centred at (cx, cy), as a new subpath.")
         .def("arc_to",
              [](Canvas& c, double x, double y, double rx, double ry, double angle, bool large,
                 bool sweep) { call(*c.st, [&] { c.live().arc_to(x, y, rx, ry, angle, large, sweep); }); },
@@ -370,37 +359,33 @@ void bind_canvas(nb::module_& m)
              "An elliptical arc from the current point to (x, y), as SVG's A command.")
         .def("path_close", [](Canvas& c) { call(*c.st, [&] { c.live().path_close(); }); },
              "Closes the current subpath.")
+        .def("path_paint", [](Canvas& c) { call(*c.st, [&] { c.live().path_paint(nullptr); }); },
+             "Ends the path unpainted.")
         .def("path_paint",
              [](Canvas& c, nb::handle command) {
-                 Utf8 cmd = cstr_arg(command, true);
+                 Utf8 cmd = cstr_arg(command);
                  call(*c.st, [&] { c.live().path_paint(cmd.data); });
              },
-             "command"_a = nb::none(),
              "Paints and ends the path: f fill, F even-odd fill, s stroke, c close first, "
-             "w and W clip; None or '' ends it unpainted.")
+             "w and W clip; '' ends it unpainted.")
         .def("alpha",
              [](Canvas& c, nb::handle sel, double v) {
                  Utf8 s = cstr_arg(sel);
                  call(*c.st, [&] { c.live().alpha(s.data, v); });
-             },
-             "selector"_a, "value"_a, "Constant alpha of stroking (s), filling (f) or both (fs).")
+             }, "Constant alpha of stroking (s), filling (f) or both (fs).")
         .def("alpha_is_shape",
              [](Canvas& c, bool f) { call(*c.st, [&] { c.live().alpha_is_shape(f); }); }, "flag"_a,
              "Whether alpha is taken as shape rather than opacity.")
         .def("text_font",
              [](Canvas& c, const Font& f) {
                  call(*c.st, [&] { c.live().text_font(font_arg(c.st, f)); });
-             },
-             "font"_a, "Selects a font of this document for the text that follows.")
+             }, "Selects a font of this document for the text that follows.")
         .def("text_character_spacing",
-             [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_character_spacing(v); }); },
-             "spacing"_a, "Extra space after each character (PDF Tc).")
+             [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_character_spacing(v); }); }, "Extra space after each character (PDF Tc).")
         .def("text_horizontal_scaling",
-             [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_horizontal_scaling(v); }); },
-             "scaling"_a, "Horizontal scaling in per cent (PDF Tz).")
+             [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_horizontal_scaling(v); }); }, "Horizontal scaling in per cent (PDF Tz).")
         .def("text_rise",
-             [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_rise(v); }); }, "rise"_a,
-             "Rise of the baseline (PDF Ts).")
+             [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_rise(v); }); }, "Rise of the baseline (PDF Ts).")
         .def("text_rendering_mode",
              [](Canvas& c, nb::handle mode) {
                  Utf8 s = cstr_arg(mode);
@@ -408,8 +393,7 @@ void bind_canvas(nb::module_& m)
              },
              "mode"_a, "f, s, fs, i, fc, sc, fsc or c (PDF Tr).")
         .def("text_start",
-             [](Canvas& c, double x, double y) { call(*c.st, [&] { c.live().text_start(x, y); }); },
-             "x"_a, "y"_a, "Begins a text object with its first line at (x, y).")
+             [](Canvas& c, double x, double y) { call(*c.st, [&] { c.live().text_start(x, y); }); }, "Begins a text object with its first line at (x, y).")
         .def("text_end", [](Canvas& c) { call(*c.st, [&] { c.live().text_end(); }); },
              "Ends the text object.")
         .def("text",
@@ -417,26 +401,28 @@ void bind_canvas(nb::module_& m)
                  Utf8 t = text_arg(text);
                  call(*c.st, [&] { c.live().text(t.data, t.end()); });
              },
-             "text"_a, "Shows text (str, or UTF-8 bytes) at the current position of a text object.")
+             "Shows text (str, or UTF-8 bytes) at the current position of a text object.")
+        // One overload of three arguments, told apart by the first: text
+        // with offsets, or text at (x, y) (the fast path takes no keywords).
         .def("text",
-             [](Canvas& c, double x, double y, nb::handle text) {
-                 Utf8 t = text_arg(text);
+             [](Canvas& c, nb::handle a, nb::handle b, nb::handle d) {
+                 if (PyUnicode_Check(a.ptr()) || PyBytes_Check(a.ptr())) {
+                     Utf8 t = text_arg(a);
+                     std::vector<double> o = doubles_arg(b);
+                     std::vector<int> p = ints_arg(d);
+                     call(*c.st, [&] {
+                         c.live().text(t.data, t.end(), o.data(), static_cast<unsigned>(o.size()),
+                                       p.data(), static_cast<unsigned>(p.size()));
+                     });
+                     return;
+                 }
+                 double x = number_arg(a), y = number_arg(b);
+                 Utf8 t = text_arg(d);
                  call(*c.st, [&] { c.live().text(x, y, t.data, t.end()); });
              },
-             "x"_a, "y"_a, "text"_a, "Shows text as a text object of its own at (x, y).")
-        .def("text",
-             [](Canvas& c, nb::handle text, nb::handle offsets, nb::handle positions) {
-                 Utf8 t = text_arg(text);
-                 std::vector<double> o = doubles_arg(offsets);
-                 std::vector<int> p = ints_arg(positions);
-                 call(*c.st, [&] {
-                     c.live().text(t.data, t.end(), o.data(), static_cast<unsigned>(o.size()), p.data(),
-                                   static_cast<unsigned>(p.size()));
-                 });
-             },
-             "text"_a, nb::kw_only(), "offsets"_a, "positions"_a,
-             "Shows text with offsets (thousandths of the font size, moved back) before the "
-             "characters at positions.")
+             "text(x, y, text) shows text as a text object of its own at (x, y); "
+             "text(text, offsets, positions) shows text with offsets (thousandths of the font "
+             "size, moved back) before the characters at positions.")
         .def("text",
              [](Canvas& c, double x, double y, nb::handle text, nb::handle offsets,
                 nb::handle positions) {
@@ -448,7 +434,6 @@ void bind_canvas(nb::module_& m)
                                    p.data(), static_cast<unsigned>(p.size()));
                  });
              },
-             "x"_a, "y"_a, "text"_a, nb::kw_only(), "offsets"_a, "positions"_a,
              "As text with offsets, as a text object of its own at (x, y).")
         .def("text_glyphs",
              [](Canvas& c, double x, double y, nb::handle glyphs, nb::handle offsets,
@@ -476,25 +461,20 @@ void bind_canvas(nb::module_& m)
         .def("text_translate_line",
              [](Canvas& c, double tx, double ty) {
                  call(*c.st, [&] { c.live().text_translate_line(tx, ty); });
-             },
-             "tx"_a, "ty"_a, "Moves to the next line, (tx, ty) from the start of the current one.")
+             }, "Moves to the next line, (tx, ty) from the start of the current one.")
         .def("image",
              [](Canvas& c, const Image& i, double x, double y) {
                  call(*c.st, [&] { c.live().image(image_arg(c.st, i), x, y); });
-             },
-             "image"_a, "x"_a, "y"_a, "Draws an image at its resolution's size with its corner at (x, y).")
+             }, "Draws an image at its resolution's size with its corner at (x, y).")
         .def("scaled_image",
              [](Canvas& c, const Image& i, double x, double y, double sx, double sy) {
                  call(*c.st, [&] { c.live().scaled_image(image_arg(c.st, i), x, y, sx, sy); });
-             },
-             "image"_a, "x"_a, "y"_a, "sx"_a, "sy"_a, "Draws an image scaled by sx and sy.")
+             }, "Draws an image scaled by sx and sy.")
         .def("color_space",
              [](Canvas& c, nb::handle sel, int h) {
                  Utf8 s = cstr_arg(sel);
                  call(*c.st, [&] { c.live().color_space(s.data, h); });
-             },
-             "selector"_a, "handle"_a,
-             "Sets the color space (cs_rgb, cs_cmyk, cs_gray or a loaded handle) of the "
+             }, "Sets the color space (cs_rgb, cs_cmyk, cs_gray or a loaded handle) of the "
              "stroking (s), filling (f) or both (fs) sides.")
         .def("color_space_pattern",
              [](Canvas& c, nb::handle sel) {
@@ -509,21 +489,26 @@ void bind_canvas(nb::module_& m)
              },
              "selector"_a, "underlying"_a, "A pattern color space over underlying, for uncolored tiling patterns.")
         .def("color",
-             [](Canvas& c, nb::handle sel, nb::args comps) {
+             [](Canvas& c, nb::handle sel, double c1) {
                  Utf8 s = cstr_arg(sel);
-                 std::vector<double> v = doubles_arg(comps);
-                 call(*c.st, [&] {
-                     ICanvas& cv = c.live();
-                     switch (v.size()) {
-                         case 1: cv.color(s.data, v[0]); break;
-                         case 3: cv.color(s.data, v[0], v[1], v[2]); break;
-                         case 4: cv.color(s.data, v[0], v[1], v[2], v[3]); break;
-                         default: invalid_argument();
-                     }
-                 });
+                 call(*c.st, [&] { c.live().color(s.data, c1); });
              },
-             "selector"_a, "components"_a,
-             "Sets the color of the selected sides: 1, 3 or 4 components.")
+             "Sets the color of the selected sides: one component (gray, an index).")
+        .def("color",
+             [](Canvas&, nb::handle, double, double) { invalid_argument(); },
+             "Two components fit no color space: raises InvalidValueError.")
+        .def("color",
+             [](Canvas& c, nb::handle sel, double c1, double c2, double c3) {
+                 Utf8 s = cstr_arg(sel);
+                 call(*c.st, [&] { c.live().color(s.data, c1, c2, c3); });
+             },
+             "Three components (RGB and the other three-component spaces).")
+        .def("color",
+             [](Canvas& c, nb::handle sel, double c1, double c2, double c3, double c4) {
+                 Utf8 s = cstr_arg(sel);
+                 call(*c.st, [&] { c.live().color(s.data, c1, c2, c3, c4); });
+             },
+             "Four components (CMYK).")
         .def("pattern",
              [](Canvas& c, nb::handle sel, int pattern, nb::args comps) {
                  Utf8 s = cstr_arg(sel);
@@ -542,8 +527,7 @@ void bind_canvas(nb::module_& m)
              "selector"_a, "pattern"_a, "components"_a,
              "Paints the selected sides with a pattern; components only for an uncolored tiling pattern.")
         .def("shading_apply",
-             [](Canvas& c, int p) { call(*c.st, [&] { c.live().shading_apply(p); }); }, "pattern"_a,
-             "Paints a shading pattern's shading over the clipping area (PDF sh).");
+             [](Canvas& c, int p) { call(*c.st, [&] { c.live().shading_apply(p); }); }, "Paints a shading pattern's shading over the clipping area (PDF sh).");
 }
 
 void bind_resources(nb::module_& m)

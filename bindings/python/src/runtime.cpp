@@ -9,6 +9,8 @@
 namespace kest {
 namespace python {
 
+void drop_warning_error();
+
 namespace {
 
 // The Python classes of folvane._errors, kept for the life of the process.
@@ -19,6 +21,9 @@ PyObject* g_warn = nullptr;
 // that caused the warning returns; and the exception a file object's write
 // raised, attached as the cause of the library's "Cannot write to file.".
 thread_local PyObject* t_warning_error = nullptr;
+// How many threads hold such an error: the check after every call reads
+// this first, as thread-local storage in a loaded module costs a call.
+std::atomic<int> g_warning_errors{0};
 thread_local PyObject* t_stream_error = nullptr;
 // Set while a document is released as an exception unwinds.
 thread_local bool t_unwinding = false;
@@ -68,10 +73,7 @@ void translate(const std::exception_ptr& p, void*)
     } catch (const exception& e) {
         // A warning made an error during the failed call goes: the
         // library's exception is what the call raises.
-        if (t_warning_error) {
-            Py_DECREF(t_warning_error);
-            t_warning_error = nullptr;
-        }
+        drop_warning_error();
         PyObject* exc = make_error(e);
         if (!exc)
             return;  // the error of the failed construction stands
@@ -109,6 +111,7 @@ public:
             Py_DECREF(r);
         } else if (!t_warning_error) {
             t_warning_error = fetch_exception();
+            g_warning_errors.fetch_add(1);
         } else {
             PyErr_Clear();
         }
@@ -126,11 +129,24 @@ void remove_handler()
 
 }  // namespace
 
+// Drops this thread's warnings-filter error.
+void drop_warning_error()
+{
+    if (t_warning_error) {
+        Py_DECREF(t_warning_error);
+        t_warning_error = nullptr;
+        g_warning_errors.fetch_sub(1);
+    }
+}
+
 void raise_pending_warning()
 {
+    if (g_warning_errors.load(std::memory_order_relaxed) == 0)
+        return;
     if (t_warning_error) {
         PyObject* e = t_warning_error;
         t_warning_error = nullptr;
+        g_warning_errors.fetch_sub(1);
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(e)), e);
         Py_DECREF(e);
         throw nb::python_error();
@@ -142,10 +158,7 @@ DocState::~DocState()
     close(false);
     // Nothing can raise from here: a warnings-filter error of the release
     // goes (the one of an explicit close() is raised by that call).
-    if (t_warning_error) {
-        Py_DECREF(t_warning_error);
-        t_warning_error = nullptr;
-    }
+    drop_warning_error();
 }
 
 void DocState::close(bool unwinding)

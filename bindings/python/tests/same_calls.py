@@ -38,7 +38,7 @@ def write(target, image, font):
         c.text_start(72, 730)
         c.text("First line")
         c.text_translate_line(0, -16)
-        c.text("Kerned by hand", offsets=[-200, 150], positions=[1, 3])
+        c.text("Kerned by hand", [-200, 150], [1, 3])
         c.text_end()
         c.text_font(dejavu)
         c.text(72, 680, "DejaVu: Ελληνικά, Кириллица, ǅ")
