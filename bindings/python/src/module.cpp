@@ -29,9 +29,37 @@ namespace kest {
 namespace python {
 namespace {
 
+// A profile and the number of documents being created from it at this
+// moment (without the GIL): set() refuses to change it meanwhile.
 struct Profile {
     profile_ptr p;
+    std::shared_ptr<std::atomic<int>> readers = std::make_shared<std::atomic<int>>(0);
 };
+
+// Counts a creation that reads a profile without the GIL.
+class Reading {
+public:
+    explicit Reading(std::shared_ptr<std::atomic<int>> r) : r_(std::move(r))
+    {
+        if (r_)
+            r_->fetch_add(1);
+    }
+    ~Reading()
+    {
+        if (r_)
+            r_->fetch_sub(1);
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+private:
+    std::shared_ptr<std::atomic<int>> r_;
+};
+
+std::shared_ptr<std::atomic<int>> readers_of(nb::handle h)
+{
+    return nb::isinstance<Profile>(h) ? nb::cast<Profile&>(h).readers : nullptr;
+}
 
 // A handle owned by a document: valid while the document is open.
 struct Owned {
@@ -235,6 +263,7 @@ Document create_file_py(nb::handle path, nb::handle profile)
 {
     Utf8 name = path_arg(path);
     profile_ptr p = profile_of(profile);
+    Reading reading(readers_of(profile));
     document_ptr doc;
     {
         nb::gil_scoped_release nogil;
@@ -858,32 +887,37 @@ void bind_document(nb::module_& m)
         .def("__init__",
              [](Profile* self, nb::handle options) {
                  profile_ptr p = options.is_none() ? create_profile() : profile_of(options);
-                 new (self) Profile{p};
+                 new (self) Profile{p, std::make_shared<std::atomic<int>>(0)};
              },
              "options"_a = nb::none())
         .def("set",
              [](Profile& p, nb::handle key, nb::handle value) {
                  Utf8 k = cstr_arg(key), v = cstr_arg(value, true);
+                 if (p.readers->load() != 0)
+                     invalid_operation();  // another thread creates a document from it
                  p.p->set(k.data, v.data);
              },
-             "key"_a, "value"_a, "Sets an option; raises InvalidValueError for an unknown key.")
+             "key"_a, "value"_a,
+             "Sets an option; raises InvalidValueError for an unknown key, "
+             "InvalidOperationError while another thread creates a document from the profile.")
         .def("save_to_file",
              [](Profile& p, nb::handle path) {
                  Utf8 n = path_arg(path);
                  p.p->save_to_file(n.data);
              },
              "path"_a, "Writes every registered option, one key=value line each.");
-    m.def("create_profile", [] { return Profile{create_profile()}; }, "An empty profile.");
+    m.def("create_profile", [] { return Profile{create_profile(), std::make_shared<std::atomic<int>>(0)}; },
+          "An empty profile.");
     m.def("create_profile_from_string",
           [](nb::handle text) {
               Utf8 t = cstr_arg(text, true);
-              return Profile{create_profile_from_string(t.data)};
+              return Profile{create_profile_from_string(t.data), std::make_shared<std::atomic<int>>(0)};
           },
           "text"_a, "A profile of key = value lines.");
     m.def("create_profile_from_file",
           [](nb::handle path) {
               Utf8 n = path_arg(path);
-              return Profile{create_profile_from_file(n.data)};
+              return Profile{create_profile_from_file(n.data), std::make_shared<std::atomic<int>>(0)};
           },
           "path"_a, "A profile read from a file of key = value lines.");
 
@@ -896,6 +930,13 @@ void bind_document(nb::module_& m)
         .def("__exit__",
              [](Document& d, nb::handle type, nb::handle, nb::handle) {
                  DocState& s = *d.st;
+                 if (s.busy.load()) {
+                     // Another thread is inside the document: it goes when
+                     // its last handle does.
+                     if (type.is_none())
+                         invalid_operation();
+                     return false;
+                 }
                  if (!type.is_none()) {
                      s.close(true);
                      return false;
@@ -973,16 +1014,20 @@ void bind_document(nb::module_& m)
              "The open page.")
         .def("page_number",
              [](Document& d) {
-                 if (!d.st->doc)
-                     invalid_operation();
-                 return d.st->doc->page_number();
+                 return call(*d.st, [&] {
+                     if (!d.st->doc)
+                         invalid_operation();
+                     return d.st->doc->page_number();
+                 });
              },
              "The number of ended pages; while a page is open, its 0-based index.")
         .def("version",
              [](Document& d) {
-                 if (!d.st->doc)
-                     invalid_operation();
-                 return d.st->doc->version();
+                 return call(*d.st, [&] {
+                     if (!d.st->doc)
+                         invalid_operation();
+                     return d.st->doc->version();
+                 });
              },
              "The PDF minor version written (2..6).")
         .def("canvas_create",

@@ -4,6 +4,7 @@ library works."""
 import io
 import os
 import threading
+import time
 
 import folvane
 from conftest import FONT, reproducible
@@ -87,3 +88,26 @@ def test_gil_is_released_while_the_library_writes(tmp_path):
     t.join(30)
     assert not t.is_alive() and not errors
     assert len(data) > 1 << 16 and data.rstrip().endswith(b"%%EOF")
+
+
+def test_profile_is_not_changed_while_a_document_reads_it(tmp_path):
+    # The writing thread waits in create_file (a FIFO opens when a reader
+    # comes), the GIL released and the profile in use: set() refuses.
+    fifo = str(tmp_path / "fifo")
+    os.mkfifo(fifo)
+    profile = folvane.Profile({"info.title": "T"})
+    t = threading.Thread(target=lambda: folvane.create_file(fifo, profile).close(), daemon=True)
+    t.start()
+    deadline = time.monotonic() + 10
+    refused = False
+    while time.monotonic() < deadline and not refused:
+        try:
+            profile.set("info.author", "A")
+            time.sleep(0.001)
+        except folvane.InvalidOperationError:
+            refused = True
+    with open(fifo, "rb") as f:
+        f.read()
+    t.join(10)
+    assert refused
+    profile.set("info.author", "A")  # free again
