@@ -3,7 +3,11 @@ binding, into a file and into a file object, against the same pages made
 with ReportLab and fpdf2 and against the same calls from C++
 (bench_same_as_java, run by this program in the same run). Every figure is
 the best of the repetitions after a warm-up; the text is formatted and the
-shapes drawn from the generator before the clock starts.
+shapes drawn from the generator before the clock starts. The binding and
+C++ run in three interleaved rounds (the best counts: on a shared machine
+other work only ever adds time), the text report, some 20 ms a run, four
+times as often as the vector document; the peers, six to seventy times
+slower, run once with two repetitions.
 
     python bench_python.py BENCH_SAME_AS_JAVA [pages=1000] [repetitions=5] [dir=/tmp]
 """
@@ -212,7 +216,7 @@ def best_of(repetitions, path, run):
 
 
 def main():
-    cpp = sys.argv[1]
+    cpp_program = sys.argv[1]
     pages = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     repetitions = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     out = sys.argv[4] if len(sys.argv) > 4 else "/tmp"
@@ -234,21 +238,39 @@ def main():
         writers = [w for w in writers if w[0] != "fpdf2"]
         print("fpdf2 not found: left out")
     rows = {}
-    for name, write_text, write_vector in writers:
-        for doc, write, data in (("text", write_text, text), ("vector", write_vector, v)):
+
+    def keep(key, t, size):
+        if key not in rows or t < rows[key][0]:
+            rows[key] = (t, size)
+
+    def measure(name, write_text, write_vector, reps):
+        for doc, write, data, n in (("text", write_text, text, 4 * reps),
+                                    ("vector", write_vector, v, reps)):
             path = os.path.join(out, "folvane-bench-py-%s-%s.pdf" % (doc, name.split(",")[0]))
-            t = best_of(repetitions, path, lambda: write(path, pages, data))
-            rows[(name, doc)] = (t, os.path.getsize(path))
-    # C++ last, after the Python figures, in the same run.
-    run = subprocess.run([cpp, str(pages), str(repetitions), out], check=True,
-                         capture_output=True, text=True).stdout.split("\n")
-    for line in run:
-        parts = line.split()
-        if len(parts) == 3:
-            name = "C++, stream" if parts[0].endswith("-stream") else "C++, file"
-            rows[(name, parts[0].split("-")[0])] = (float(parts[1]), int(parts[2]))
-    print("%d pages, best of %d, seconds (ratio to C++ through create_file), MB" % (
-        pages, repetitions))
+            t = best_of(n, path, lambda: write(path, pages, data))
+            keep((name, doc), t, os.path.getsize(path))
+
+    def cpp(reps):
+        run = subprocess.run([cpp_program, str(pages), str(reps), out], check=True,
+                             capture_output=True, text=True).stdout.split("\n")
+        for line in run:
+            parts = line.split()
+            if len(parts) == 3:
+                doc = parts[0].split("-")[0]
+                name = "C++, stream" if parts[0].endswith("-stream") else "C++, file"
+                keep((name, doc), float(parts[1]), int(parts[2]))
+
+    for _ in range(3):
+        cpp(4 * repetitions)
+        for name, write_text, write_vector in writers[:2]:
+            measure(name, write_text, write_vector, repetitions)
+    for name, write_text, write_vector in writers[2:]:
+        for doc, write, data in (("text", write_text, text), ("vector", write_vector, v)):
+            path = os.path.join(out, "folvane-bench-py-%s-%s.pdf" % (doc, name))
+            keep((name, doc), best_of(2, path, lambda: write(path, pages, data)), 0)
+            rows[(name, doc)] = (rows[(name, doc)][0], os.path.getsize(path))
+    print("%d pages, seconds (ratio to C++ through create_file), MB; binding and C++: best of "
+          "3 rounds of %d (text %d), peers: best of 2" % (pages, repetitions, 4 * repetitions))
     names = ["C++, file", "C++, stream"] + [w[0] for w in writers]
     for doc in ("text", "vector"):
         base = rows[("C++, file", doc)][0]
