@@ -38,7 +38,9 @@ INVOICE = [("Consulting, January", 12, 95.00), ("Travel, Lyon", 1, 412.60),
 
 def text_page(doc, art, pictures):
     doc.page_start(*A4)
+    doc.outline().style(folvane.outline_bold)
     doc.outline().item("Text in many scripts")
+    doc.outline().style(folvane.outline_plain)
     c = doc.page().canvas()
     c.text_font(doc.font_load("standard;name=Helvetica-Bold;size=22;enc=utf-8"))
     c.text(50, 780, "Folvane from Python")
@@ -108,7 +110,8 @@ def art_page(doc, art):
         c.rectangle(80 + i * 70, 420, 50, v * 35)
         c.path_paint("f")
     c.color("s", 0, 0, 0)
-    c.line_width(1)
+    c.line_width(3)
+    c.line_cap(folvane.line_cap_round)
     c.move_to(70, 420)
     c.line_to(520, 420)
     c.path_paint("s")

@@ -59,6 +59,15 @@ from ._folvane import (
     image_format_jpeg,
     image_format_png,
     image_format_raw,
+    line_cap_butt,
+    line_cap_round,
+    line_cap_square,
+    line_join_bevel,
+    line_join_miter,
+    line_join_round,
+    outline_bold,
+    outline_italic,
+    outline_plain,
     version,
 )
 
@@ -72,5 +81,7 @@ __all__ = [
     "align_justified", "align_left", "align_right", "create_file", "create_paragraph_layout",
     "create_profile", "create_profile_from_file", "create_profile_from_string",
     "create_stream", "cs_cmyk", "cs_gray", "cs_rgb", "image_format_detect",
-    "image_format_jpeg", "image_format_png", "image_format_raw", "version",
+    "image_format_jpeg", "image_format_png", "image_format_raw", "line_cap_butt",
+    "line_cap_round", "line_cap_square", "line_join_bevel", "line_join_miter",
+    "line_join_round", "outline_bold", "outline_italic", "outline_plain", "version",
 ]

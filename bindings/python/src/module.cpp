@@ -351,8 +351,8 @@ void bind_canvas(nb::module_& m)
              "A dash pattern of lengths, starting at its beginning.")
         .def("line_miter_limit",
              [](Canvas& c, double l) { call(*c.st, [&] { c.live().line_miter_limit(l); }); }, "The miter limit of line joins (PDF M).")
-        .def("line_cap", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_cap(s); }); }, "0 butt, 1 round, 2 projecting square.")
-        .def("line_join", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_join(s); }); }, "0 miter, 1 round, 2 bevel.")
+        .def("line_cap", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_cap(s); }); }, "line_cap_butt, line_cap_round or line_cap_square.")
+        .def("line_join", [](Canvas& c, int s) { call(*c.st, [&] { c.live().line_join(s); }); }, "line_join_miter, line_join_round or line_join_bevel.")
         .def("move_to",
              [](Canvas& c, double x, double y) { call(*c.st, [&] { c.live().move_to(x, y); }); }, "Starts a new subpath at (x, y).")
         .def("line_to",
@@ -699,7 +699,7 @@ void bind_resources(nb::module_& m)
              [](Outline& o, double r, double g, double b) { call(*o.st, [&] { o.live().color(r, g, b); }); },
              "red"_a, "green"_a, "blue"_a)
         .def("style", [](Outline& o, int f) { call(*o.st, [&] { o.live().style(f); }); }, "flags"_a,
-             "1 italic, 2 bold, 3 both, 0 plain.")
+             "outline_plain, or outline_italic and outline_bold combined with |.")
         .def("state_save", [](Outline& o) { call(*o.st, [&] { o.live().state_save(); }); })
         .def("state_restore", [](Outline& o) { call(*o.st, [&] { o.live().state_restore(); }); });
 
@@ -1182,6 +1182,15 @@ NB_MODULE(_folvane, m)
     m.attr("cs_rgb") = cs_rgb;
     m.attr("cs_cmyk") = cs_cmyk;
     m.attr("cs_gray") = cs_gray;
+    m.attr("line_cap_butt") = line_cap_butt;
+    m.attr("line_cap_round") = line_cap_round;
+    m.attr("line_cap_square") = line_cap_square;
+    m.attr("line_join_miter") = line_join_miter;
+    m.attr("line_join_round") = line_join_round;
+    m.attr("line_join_bevel") = line_join_bevel;
+    m.attr("outline_plain") = outline_plain;
+    m.attr("outline_italic") = outline_italic;
+    m.attr("outline_bold") = outline_bold;
     m.attr("align_left") = static_cast<int>(align_left);
     m.attr("align_right") = static_cast<int>(align_right);
     m.attr("align_center") = static_cast<int>(align_center);

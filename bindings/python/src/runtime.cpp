@@ -19,7 +19,7 @@ PyObject* g_warn = nullptr;
 
 // A warnings-filter error from the warning handler, raised when the call
 // that caused the warning returns; and the exception a file object's write
-// raised, attached as the cause of the library's "Cannot write to file.".
+// raised, attached as the cause of the library's "Call to StreamOut failed.".
 thread_local PyObject* t_warning_error = nullptr;
 // How many threads hold such an error: the check after every call reads
 // this first, as thread-local storage in a loaded module costs a call.
@@ -233,7 +233,7 @@ void PyStreamOut::write(const void* data, std::uint32_t n)
         if (!r) {
             Py_XDECREF(t_stream_error);
             t_stream_error = fetch_exception();
-            throw exception_io_error(msg_cannot_write_file());
+            throw exception_io_error(msg_stream_out_failed());
         }
         // A raw stream may take fewer bytes than offered; None (a buffered
         // stream's) means all of them.
@@ -243,13 +243,13 @@ void PyStreamOut::write(const void* data, std::uint32_t n)
             if (k < 0 || k > n) {
                 PyErr_Clear();
                 Py_DECREF(r);
-                throw exception_io_error(msg_cannot_write_file());
+                throw exception_io_error(msg_stream_out_failed());
             }
             taken = static_cast<std::uint32_t>(k);
         }
         Py_DECREF(r);
         if (taken == 0)
-            throw exception_io_error(msg_cannot_write_file());
+            throw exception_io_error(msg_stream_out_failed());
         p += taken;
         n -= taken;
     }
@@ -271,7 +271,7 @@ void PyStreamOut::close()
     if (!r) {
         Py_XDECREF(t_stream_error);
         t_stream_error = fetch_exception();
-        throw exception_io_error(msg_cannot_write_file());
+        throw exception_io_error(msg_stream_out_failed());
     }
     Py_DECREF(r);
 }

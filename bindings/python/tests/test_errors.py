@@ -125,7 +125,8 @@ def test_failing_file_object_sticks():
     with pytest.raises(folvane.IoError) as info:
         d.page_end()
         d.finalize_doc()
-    assert str(info.value) == "Cannot write to file."
+    assert str(info.value) == "Call to StreamOut failed."
+    assert info.value.msg_id == 0x10240
     assert isinstance(info.value.__cause__, OSError)
     assert info.value.__cause__.errno == 28
     with pytest.raises(folvane.IoError):
