@@ -52,6 +52,9 @@ packages=(
   # The Python binding: the interpreter's headers and its venv module (the
   # build makes a virtual environment for nanobind and pytest).
   python3-dev python3-venv
+  # Hyphenation in the paragraph layout: libhyphen and the dictionaries of
+  # the languages the examples and tests hyphenate.
+  libhyphen-dev hyphen-en-us hyphen-de hyphen-fr hyphen-pl hyphen-ru
 )
 
 # The tests: GoogleTest, the readers that check the output, the font tools

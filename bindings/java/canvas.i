@@ -173,6 +173,7 @@ public:
     void shading_apply(unsigned shading);
     void text_font(kest::IFont* font);
     void text_character_spacing(double spacing);
+    void text_word_spacing(double spacing);
     void text_horizontal_scaling(double scaling);
     void text_rise(double rise);
     void text_rendering_mode(const char* mode);

@@ -147,6 +147,10 @@ public:
     // Text state (PDF "Tc", "Tz", "Ts"), written at once: extra space after
     // each character, horizontal scaling in per cent, rise of the baseline.
     virtual void text_character_spacing(double spacing) = 0;
+    // Text state (PDF "Tw"), written at once: extra space after each space
+    // character shown in a simple font (the single byte 32; composite fonts
+    // ignore it, as the PDF Reference says).
+    virtual void text_word_spacing(double spacing) = 0;
     virtual void text_horizontal_scaling(double scaling) = 0;
     virtual void text_rise(double rise) = 0;
     // The letters f (fill), s (stroke), c (clip) and i (invisible), any

@@ -409,6 +409,10 @@ void CanvasImpl::text_character_spacing(double spacing)
 {
     canvas_text_character_spacing(*this, spacing);
 }
+void CanvasImpl::text_word_spacing(double spacing)
+{
+    canvas_text_word_spacing(*this, spacing);
+}
 void CanvasImpl::text_horizontal_scaling(double scaling)
 {
     canvas_text_horizontal_scaling(*this, scaling);

@@ -30,6 +30,9 @@ public:
     explicit CanvasImpl(IDocServices& doc);
     ~CanvasImpl() override;
 
+    // The document the canvas draws for.
+    IDocServices& doc_services() { return doc_; }
+
     void state_save() override;
     void state_restore() override;
     void transform(double a, double b, double c, double d, double e, double f) override;
@@ -75,6 +78,7 @@ public:
     // Text (canvas_text.h).
     void text_font(IFont* font) override;
     void text_character_spacing(double spacing) override;
+    void text_word_spacing(double spacing) override;
     void text_horizontal_scaling(double scaling) override;
     void text_rise(double rise) override;
     void text_rendering_mode(const char* mode) override;

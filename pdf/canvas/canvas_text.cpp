@@ -317,6 +317,12 @@ void canvas_text_character_spacing(CanvasImpl& canvas, double spacing)
     canvas.formatter().write_operation(op_Tc, &spacing, 1);
 }
 
+void canvas_text_word_spacing(CanvasImpl& canvas, double spacing)
+{
+    check_finite(spacing);
+    canvas.formatter().write_operation(op_Tw, &spacing, 1);
+}
+
 void canvas_text_horizontal_scaling(CanvasImpl& canvas, double scaling)
 {
     check_finite(scaling);

@@ -41,4 +41,5 @@ check hello 1 "Hello, PDF\. Grüße, Frau Müller!"
 check invoice 1 "Werkstatt Müller & Söhne" "Torque wrench, 40–200 Nm +4 +189\.00 +756\.00" \
   "Total +1,945\.53"
 check chart 1 "Rainfall in 2026, millimetres per month" "94\.2"
-check report 2 "Spring visit: Summary" "Nørre Vorupør" "Page 2"
+check report 30 "January visit: Summary" "Nørre Vorupør" "Page 30" \
+  "Station +Place +Change \\(cm\\) +Crest \\(m\\)" "S300"
