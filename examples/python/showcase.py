@@ -159,6 +159,32 @@ def paragraph_page(doc):
     doc.page_end()
 
 
+def table_page(doc, images):
+    doc.page_start(*A4)
+    doc.outline().item("A table")
+    font = doc.font_load("file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=10;enc=utf-8")
+    bold = doc.font_load("file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf;size=10;enc=utf-8")
+    style = folvane.TableStyle(
+        [folvane.TableColumn(folvane.column_content, 30, folvane.align_right),
+         folvane.TableColumn(folvane.column_relative, 1),
+         folvane.TableColumn(folvane.column_fixed, 90, folvane.align_right, decimal=True)],
+        folvane.ParagraphStyle([font], line_height=13),
+        folvane.ParagraphStyle([bold], line_height=13))
+    style.stripe_fill = 0.94
+    table = folvane.create_table_layout(doc, style)
+    rows = [[str(i + 1), "Statement line %d: %s" % (i + 1, "Überweisung" if i % 2 else "Lastschrift"),
+             "%.2f" % ((i * 37.31) % 900 - 120)] for i in range(25)]
+    rows[3][1] = ("A cell whose text is long enough to be set on two lines of its column", 0.8)
+    c = doc.page().canvas()
+    c.text_font(doc.font_load(DEJAVU))
+    c.text(50, 790, "A table set by the table layout, rows from Python lists:")
+    fit = table.draw(c, 50, 770, 495, 560, [["#", "Description", "Amount €"]], rows)
+    photo = doc.image_load_file(images / "photo.png")
+    folvane.draw_image_in_box(c, photo, 50, 60, 495, 120, folvane.image_box_fill, 0.5, 0.3)
+    doc.page_end()
+    return fit
+
+
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else "showcase-python.pdf"
     images = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else HERE.parent / "showcase" / "images"
@@ -174,6 +200,7 @@ def main():
             art_page(doc, art)
             image_page(doc, pictures, images)
             paragraph_page(doc)
+            table_page(doc, images)
     except folvane.Error as e:
         sys.stderr.write("showcase: %s" % e.description)
         sys.exit(1)

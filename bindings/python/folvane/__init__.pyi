@@ -21,6 +21,11 @@ image_format_detect: int
 image_format_raw: int
 image_format_png: int
 image_format_jpeg: int
+column_fixed: int
+column_relative: int
+column_content: int
+image_box_fit: int
+image_box_fill: int
 line_cap_butt: int
 line_cap_round: int
 line_cap_square: int
@@ -255,8 +260,19 @@ class ParagraphStyle:
     line_height: float
     align: int
     find_installed_fonts: bool
+    paragraph_spacing: float
+    first_line_indent: float
+    padding_top: float
+    padding_right: float
+    padding_bottom: float
+    padding_left: float
+    hyphenation_language: str
     def __init__(self, fonts: Sequence[Font] = ..., line_height: float = 0.0, align: int = 0,
-                 find_installed_fonts: bool = True) -> None: ...
+                 find_installed_fonts: bool = True, paragraph_spacing: float = 0.0,
+                 first_line_indent: float = 0.0, padding_top: float = 0.0,
+                 padding_right: float = 0.0, padding_bottom: float = 0.0,
+                 padding_left: float = 0.0,
+                 hyphenation_language: Optional[Text] = None) -> None: ...
 
 class ParagraphFit:
     """What a box took: consumed counts characters of a str, bytes of bytes."""
@@ -272,6 +288,7 @@ class ParagraphPiece:
     y: float
     begin: int
     end: int
+    hyphen: bool
 
 class ParagraphLayout:
     """Sets text in boxes; valid while its document is open."""
@@ -284,3 +301,54 @@ class ParagraphLayout:
     def width(self, text: Text) -> float: ...
 
 def create_paragraph_layout(doc: Document, style: ParagraphStyle) -> ParagraphLayout: ...
+
+Cell = Union[Text, None, Tuple[Optional[Text], float]]
+Row = Sequence[Cell]
+
+class TableColumn:
+    """A column: kind (column_fixed, column_relative, column_content), width, alignment."""
+    kind: int
+    width: float
+    align: int
+    decimal: bool
+    decimal_separator: str
+    def __init__(self, kind: int = 1, width: float = 1.0, align: int = 0, decimal: bool = False,
+                 decimal_separator: str = ".") -> None: ...
+
+class TableStyle:
+    """Columns, text styles, padding, rules and gray fills of a table layout."""
+    columns: List[TableColumn]
+    text: ParagraphStyle
+    header_text: Optional[ParagraphStyle]
+    padding_top: float
+    padding_right: float
+    padding_bottom: float
+    padding_left: float
+    row_rule: float
+    column_rule: float
+    frame: float
+    header_rule: float
+    header_fill: float
+    stripe_fill: float
+    def __init__(self, columns: Sequence[TableColumn], text: ParagraphStyle,
+                 header_text: Optional[ParagraphStyle] = None) -> None: ...
+
+class TableFit:
+    """What a box took of the rows."""
+    rows: int
+    height: float
+    complete: bool
+
+class TableLayout:
+    """Sets tables in boxes; valid while its document is open."""
+    def draw(self, canvas: Canvas, x: float, top: float, width: float, height: float,
+             header: Optional[Sequence[Row]], rows: Optional[Sequence[Row]]) -> TableFit: ...
+    def fit(self, width: float, height: float, header: Optional[Sequence[Row]],
+            rows: Optional[Sequence[Row]]) -> TableFit: ...
+    def column_widths(self, width: float, header: Optional[Sequence[Row]],
+                      rows: Optional[Sequence[Row]]) -> List[float]: ...
+
+def create_table_layout(doc: Document, style: TableStyle) -> TableLayout: ...
+def draw_image_in_box(canvas: Canvas, image: Image, x: float, y: float, width: float,
+                      height: float, mode: int = 0, align_x: float = 0.5,
+                      align_y: float = 0.5) -> None: ...

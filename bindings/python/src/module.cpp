@@ -15,11 +15,13 @@
 #include <folvane/folvane.h>
 
 #include <nanobind/nanobind.h>
+#include <nanobind/stl/optional.h>
 #include <nanobind/stl/string.h>
 #include <nanobind/stl/tuple.h>
 #include <nanobind/stl/vector.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace nb = nanobind;
@@ -155,6 +157,13 @@ struct Style {
     double line_height = 0;
     int align = align_left;
     bool find_installed_fonts = true;
+    double paragraph_spacing = 0;
+    double first_line_indent = 0;
+    double padding_top = 0;
+    double padding_right = 0;
+    double padding_bottom = 0;
+    double padding_left = 0;
+    std::string hyphenation_language;  // empty: none
 };
 
 struct Fit {
@@ -168,6 +177,7 @@ struct Piece {
     Font font;
     double x, y;
     std::size_t begin, end;
+    bool hyphen;
 };
 
 // A document as Python holds it.
@@ -485,7 +495,7 @@ void bind_canvas(nb::module_& m)
                                               static_cast<unsigned>(p.size()));
                  });
              },
-             "x"_a, "y"_a, "glyphs"_a, "offsets"_a = nb::none(), "positions"_a = nb::none(),
+             "x"_a, "y"_a, "glyphs"_a, "offsets"_a.none() = nb::none(), "positions"_a.none() = nb::none(),
              "Glyph indices of a font from a font file, in a text object of their own at (x, y).")
         .def("text_translate_line",
              [](Canvas& c, double tx, double ty) {
@@ -690,7 +700,7 @@ void bind_resources(nb::module_& m)
                      call(*o.st, [&] { o.live().item(t.data, s.data); });
                  }
              },
-             "title"_a, "destination"_a = nb::none(),
+             "title"_a.none(), "destination"_a.none() = nb::none(),
              "An entry showing the open page's top, a destination option string, or a "
              "destination id.")
         .def("level_down", [](Outline& o) { call(*o.st, [&] { o.live().level_down(); }); })
@@ -717,7 +727,7 @@ void bind_resources(nb::module_& m)
                  Utf8 u = cstr_arg(uri), s = cstr_arg(style, true);
                  call(*p.st, [&] { p.live().annotation_uri(x, y, w, h, u.data, s.data); });
              },
-             "x"_a, "y"_a, "width"_a, "height"_a, "uri"_a, "style"_a = nb::none(),
+             "x"_a, "y"_a, "width"_a, "height"_a, "uri"_a, "style"_a.none() = nb::none(),
              "A link that opens uri.")
         .def("annotation_goto",
              [](Page& p, double x, double y, double w, double h, nb::handle dest, nb::handle style) {
@@ -730,7 +740,7 @@ void bind_resources(nb::module_& m)
                      call(*p.st, [&] { p.live().annotation_goto(x, y, w, h, d.data, s.data); });
                  }
              },
-             "x"_a, "y"_a, "width"_a, "height"_a, "destination"_a, "style"_a = nb::none(),
+             "x"_a, "y"_a, "width"_a, "height"_a, "destination"_a, "style"_a.none() = nb::none(),
              "A link to a destination option string or a destination id.");
 }
 
@@ -746,6 +756,15 @@ ParagraphStyle style_of(const DocRef& st, const Style& s, std::vector<IFont*>& f
         invalid_argument();
     ps.align = static_cast<paragraph_align>(s.align);
     ps.find_installed_fonts = s.find_installed_fonts;
+    ps.paragraph_spacing = s.paragraph_spacing;
+    ps.first_line_indent = s.first_line_indent;
+    ps.padding_top = s.padding_top;
+    ps.padding_right = s.padding_right;
+    ps.padding_bottom = s.padding_bottom;
+    ps.padding_left = s.padding_left;
+    if (s.hyphenation_language.find('\0') != std::string::npos)
+        invalid_argument();
+    ps.hyphenation_language = s.hyphenation_language.empty() ? nullptr : s.hyphenation_language.c_str();
     return ps;
 }
 
@@ -759,15 +778,35 @@ void bind_layout(nb::module_& m)
     nb::class_<Style>(m, "ParagraphStyle", "How a paragraph layout sets text.")
         .def(nb::init<>())
         .def("__init__",
-             [](Style* s, std::vector<Font> fonts, double line_height, int align, bool find) {
-                 new (s) Style{std::move(fonts), line_height, align, find};
+             [](Style* s, std::vector<Font> fonts, double line_height, int align, bool find,
+                double paragraph_spacing, double first_line_indent, double padding_top,
+                double padding_right, double padding_bottom, double padding_left,
+                nb::handle hyphenation_language) {
+                 Utf8 lang = cstr_arg(hyphenation_language, true);
+                 new (s) Style{std::move(fonts),    line_height,       align,
+                               find,                paragraph_spacing, first_line_indent,
+                               padding_top,         padding_right,     padding_bottom,
+                               padding_left,        lang.data ? std::string(lang.data, lang.size) : std::string()};
              },
-             "fonts"_a, "line_height"_a = 0.0, "align"_a = 0, "find_installed_fonts"_a = true)
+             "fonts"_a, "line_height"_a = 0.0, "align"_a = 0, "find_installed_fonts"_a = true,
+             "paragraph_spacing"_a = 0.0, "first_line_indent"_a = 0.0, "padding_top"_a = 0.0,
+             "padding_right"_a = 0.0, "padding_bottom"_a = 0.0, "padding_left"_a = 0.0,
+             "hyphenation_language"_a.none() = nb::none())
         .def_rw("fonts", &Style::fonts, "Fonts loaded with enc=utf-8, in order of preference.")
         .def_rw("line_height", &Style::line_height, "Baseline to baseline; 0 takes the first font's height.")
         .def_rw("align", &Style::align, "align_left, align_right, align_center or align_justified.")
         .def_rw("find_installed_fonts", &Style::find_installed_fonts,
-                "Ask fontconfig for a font when none of the list has a character.");
+                "Ask fontconfig for a font when none of the list has a character.")
+        .def_rw("paragraph_spacing", &Style::paragraph_spacing,
+                "Extra space above every paragraph of a box but its first.")
+        .def_rw("first_line_indent", &Style::first_line_indent,
+                "How much further right a paragraph's first line starts.")
+        .def_rw("padding_top", &Style::padding_top)
+        .def_rw("padding_right", &Style::padding_right)
+        .def_rw("padding_bottom", &Style::padding_bottom)
+        .def_rw("padding_left", &Style::padding_left)
+        .def_rw("hyphenation_language", &Style::hyphenation_language,
+                "A language tag ('en-US', 'de', ...) switches on hyphenation; '' none.");
 
     nb::class_<Fit>(m, "ParagraphFit", "What a box took of the text.")
         .def_ro("consumed", &Fit::consumed,
@@ -786,7 +825,8 @@ void bind_layout(nb::module_& m)
         .def_ro("x", &Piece::x)
         .def_ro("y", &Piece::y)
         .def_ro("begin", &Piece::begin)
-        .def_ro("end", &Piece::end);
+        .def_ro("end", &Piece::end)
+        .def_ro("hyphen", &Piece::hyphen, "The line ends here with a hyphen, shown after the text.");
 
     nb::class_<Layout>(m, "ParagraphLayout",
                        "Sets text in boxes (create_paragraph_layout); valid while its document is open.")
@@ -820,7 +860,7 @@ void bind_layout(nb::module_& m)
                  out.reserve(pieces.size());
                  for (const ParagraphPiece& p : pieces)
                      out.push_back(Piece{font_of(l.st, p.font), p.x, p.y, offset_of(text, t, p.begin),
-                                         offset_of(text, t, p.end)});
+                                         offset_of(text, t, p.end), p.hyphen});
                  return std::make_tuple(fit_of(text, t, f), out);
              },
              "x"_a, "top"_a, "width"_a, "height"_a, "text"_a,
@@ -879,6 +919,238 @@ PyType_Slot document_slots[] = {{Py_tp_traverse, reinterpret_cast<void*>(documen
                                 {Py_tp_clear, reinterpret_cast<void*>(document_clear)},
                                 {0, nullptr}};
 
+struct Column {
+    int kind = column_relative;
+    double width = 1;
+    int align = align_left;
+    bool decimal = false;
+    std::string decimal_separator = ".";
+};
+
+struct TStyle {
+    std::vector<Column> columns;
+    Style text;
+    std::optional<Style> header_text;
+    double padding_top = 2, padding_right = 4, padding_bottom = 3, padding_left = 4;
+    double row_rule = 0.5, column_rule = 0.5, frame = 0.5, header_rule = 1;
+    double header_fill = 0.85, stripe_fill = -1;
+};
+
+struct TLayout {
+    DocRef st;
+    std::shared_ptr<TableBox> box;
+    ITableLayout& live() const
+    {
+        st->live();
+        if (!box->layout)
+            invalid_operation();
+        return *box->layout;
+    }
+};
+
+// Rows from Python: a sequence of rows, each a sequence of cells; a cell is
+// str, bytes, None (empty) or a (text, fill) pair. The texts stay alive in
+// keep while the layout reads them.
+struct Rows {
+    std::vector<TableRow> rows;
+    std::vector<std::vector<TableCell>> cells;
+    std::vector<Utf8> keep;
+
+    explicit Rows(nb::handle h)
+    {
+        if (h.is_none())
+            return;
+        nb::object seq = nb::steal(PySequence_Fast(h.ptr(), "rows must be a sequence of rows"));
+        if (!seq.is_valid())
+            throw nb::python_error();
+        Py_ssize_t n = PySequence_Fast_GET_SIZE(seq.ptr());
+        if (n > 0xFFFFFFF)
+            invalid_argument();
+        cells.resize(static_cast<std::size_t>(n));
+        for (Py_ssize_t r = 0; r < n; ++r) {
+            nb::object row = nb::steal(PySequence_Fast(PySequence_Fast_GET_ITEM(seq.ptr(), r),
+                                                       "a row must be a sequence of cells"));
+            if (!row.is_valid())
+                throw nb::python_error();
+            Py_ssize_t m = PySequence_Fast_GET_SIZE(row.ptr());
+            auto& out = cells[static_cast<std::size_t>(r)];
+            for (Py_ssize_t c = 0; c < m; ++c)
+                out.push_back(cell(PySequence_Fast_GET_ITEM(row.ptr(), c)));
+        }
+        for (auto& row : cells)
+            rows.push_back(TableRow{row.data(), static_cast<unsigned>(row.size())});
+    }
+
+    TableCell cell(PyObject* o)
+    {
+        TableCell c;
+        nb::handle text(o);
+        if (PyTuple_Check(o)) {
+            if (PyTuple_GET_SIZE(o) != 2)
+                throw nb::type_error("a cell with a fill is a (text, fill) pair");
+            text = PyTuple_GET_ITEM(o, 0);
+            c.fill = number_arg(PyTuple_GET_ITEM(o, 1));
+        }
+        if (!text.is_none()) {
+            keep.push_back(text_arg(text));
+            c.begin = keep.back().data;
+            c.end = keep.back().end();
+        }
+        return c;
+    }
+    const TableRow* data() const { return rows.empty() ? nullptr : rows.data(); }
+    unsigned size() const { return static_cast<unsigned>(rows.size()); }
+};
+
+struct TFit {
+    unsigned rows;
+    double height;
+    bool complete;
+};
+
+void bind_table(nb::module_& m)
+{
+    nb::class_<Column>(m, "TableColumn", "A column: how its width is given and how its cells are aligned.")
+        .def("__init__",
+             [](Column* c, int kind, double width, int align, bool decimal, std::string sep) {
+                 new (c) Column{kind, width, align, decimal, std::move(sep)};
+             },
+             "kind"_a = static_cast<int>(column_relative), "width"_a = 1.0, "align"_a = 0,
+             "decimal"_a = false, "decimal_separator"_a = ".")
+        .def_rw("kind", &Column::kind, "column_fixed, column_relative or column_content.")
+        .def_rw("width", &Column::width, "Points (fixed), a share (relative) or the least width (content).")
+        .def_rw("align", &Column::align)
+        .def_rw("decimal", &Column::decimal, "Figures aligned on their decimal separator.")
+        .def_rw("decimal_separator", &Column::decimal_separator);
+
+    nb::class_<TStyle>(m, "TableStyle", "Columns, text styles, padding, rules and fills of a table layout.")
+        .def("__init__",
+             [](TStyle* t, std::vector<Column> columns, const Style& text, std::optional<Style> header_text) {
+                 new (t) TStyle{};
+                 t->columns = std::move(columns);
+                 t->text = text;
+                 t->header_text = std::move(header_text);
+             },
+             "columns"_a, "text"_a, "header_text"_a.none() = nb::none())
+        .def_rw("columns", &TStyle::columns)
+        .def_rw("text", &TStyle::text, "The body cells' text style.")
+        .def_rw("header_text", &TStyle::header_text, "The header rows' text style; None takes text.")
+        .def_rw("padding_top", &TStyle::padding_top)
+        .def_rw("padding_right", &TStyle::padding_right)
+        .def_rw("padding_bottom", &TStyle::padding_bottom)
+        .def_rw("padding_left", &TStyle::padding_left)
+        .def_rw("row_rule", &TStyle::row_rule)
+        .def_rw("column_rule", &TStyle::column_rule)
+        .def_rw("frame", &TStyle::frame)
+        .def_rw("header_rule", &TStyle::header_rule)
+        .def_rw("header_fill", &TStyle::header_fill, "Gray fill of the header rows; negative: none.")
+        .def_rw("stripe_fill", &TStyle::stripe_fill, "Gray fill of every second body row; negative: none.");
+
+    nb::class_<TFit>(m, "TableFit", "What a box took of the rows.")
+        .def_ro("rows", &TFit::rows, "Body rows set; the next box goes on with the row after them.")
+        .def_ro("height", &TFit::height)
+        .def_ro("complete", &TFit::complete)
+        .def("__repr__", [](const TFit& f) {
+            return "TableFit(rows=" + std::to_string(f.rows) + ", height=" + std::to_string(f.height) +
+                   ", complete=" + (f.complete ? "True" : "False") + ")";
+        });
+
+    nb::class_<TLayout>(m, "TableLayout",
+                        "Sets tables in boxes (create_table_layout); valid while its document is open. "
+                        "Rows are sequences of cells: str, bytes, None or (text, gray fill).")
+        .def("draw",
+             [](TLayout& l, Canvas& c, double x, double top, double w, double h, nb::handle header,
+                nb::handle rows) {
+                 Rows hr(header), br(rows);
+                 if (c.st != l.st)
+                     invalid_argument();
+                 TableFit f = call_nogil(*l.st, [&] {
+                     return l.live().draw(c.live(), x, top, w, h, hr.data(), hr.size(), br.data(), br.size());
+                 });
+                 return TFit{f.rows, f.height, f.complete};
+             },
+             "canvas"_a, "x"_a, "top"_a, "width"_a, "height"_a, "header"_a.none(), "rows"_a.none(),
+             "Sets the header rows and as many rows as fit in the box with top left corner (x, top).")
+        .def("fit",
+             [](TLayout& l, double w, double h, nb::handle header, nb::handle rows) {
+                 Rows hr(header), br(rows);
+                 TableFit f = call_nogil(*l.st, [&] {
+                     return l.live().fit(w, h, hr.data(), hr.size(), br.data(), br.size());
+                 });
+                 return TFit{f.rows, f.height, f.complete};
+             },
+             "width"_a, "height"_a, "header"_a.none(), "rows"_a.none(), "The same layout without drawing.")
+        .def("column_widths",
+             [](TLayout& l, double w, nb::handle header, nb::handle rows) {
+                 Rows hr(header), br(rows);
+                 std::vector<double> out;
+                 call_nogil(*l.st, [&] {
+                     out.resize(l.box->columns);
+                     l.live().column_widths(w, hr.data(), hr.size(), br.data(), br.size(), out.data());
+                 });
+                 return out;
+             },
+             "width"_a, "header"_a.none(), "rows"_a.none(), "The columns' widths at this table width.");
+
+    m.def("create_table_layout",
+          [](Document& d, const TStyle& t) {
+              std::vector<TableColumn> cols;
+              for (const Column& c : t.columns) {
+                  TableColumn tc;
+                  if (c.kind < column_fixed || c.kind > column_content || c.align < align_left ||
+                      c.align > align_justified || c.decimal_separator.size() != 1)
+                      invalid_argument();
+                  tc.kind = static_cast<table_column_width>(c.kind);
+                  tc.width = c.width;
+                  tc.align = static_cast<paragraph_align>(c.align);
+                  tc.decimal = c.decimal;
+                  tc.decimal_separator = c.decimal_separator[0];
+                  cols.push_back(tc);
+              }
+              std::vector<IFont*> fonts, header_fonts;
+              TableStyle ts;
+              ts.columns = cols.empty() ? nullptr : cols.data();
+              ts.column_count = static_cast<unsigned>(cols.size());
+              ts.text = style_of(d.st, t.text, fonts);
+              ParagraphStyle header;
+              if (t.header_text) {
+                  header = style_of(d.st, *t.header_text, header_fonts);
+                  ts.header_text = &header;
+              }
+              ts.padding_top = t.padding_top;
+              ts.padding_right = t.padding_right;
+              ts.padding_bottom = t.padding_bottom;
+              ts.padding_left = t.padding_left;
+              ts.row_rule = t.row_rule;
+              ts.column_rule = t.column_rule;
+              ts.frame = t.frame;
+              ts.header_rule = t.header_rule;
+              ts.header_fill = t.header_fill;
+              ts.stripe_fill = t.stripe_fill;
+              auto box = std::make_shared<TableBox>();
+              box->columns = cols.size();
+              call(*d.st, [&] { box->layout = create_table_layout(d.st->live(), ts); });
+              d.st->tables.push_back(box);
+              return TLayout{d.st, box};
+          },
+          "doc"_a, "style"_a, "A table layout for pages of doc.");
+
+    m.def("draw_image_in_box",
+          [](Canvas& c, const Image& i, double x, double y, double w, double h, int mode, double ax,
+             double ay) {
+              if (mode != image_box_fit && mode != image_box_fill)
+                  invalid_argument();
+              call(*c.st, [&] {
+                  draw_image_in_box(c.live(), image_arg(c.st, i), x, y, w, h,
+                                    static_cast<image_box_mode>(mode), ax, ay);
+              });
+          },
+          "canvas"_a, "image"_a, "x"_a, "y"_a, "width"_a, "height"_a, "mode"_a = 0, "align_x"_a = 0.5,
+          "align_y"_a = 0.5,
+          "Draws image into the box at (x, y), width by height: image_box_fit (all of it) or "
+          "image_box_fill (the box covered, the rest clipped), placed by align_x and align_y.");
+}
+
 void bind_document(nb::module_& m)
 {
     nb::class_<Profile>(m, "Profile",
@@ -889,7 +1161,7 @@ void bind_document(nb::module_& m)
                  profile_ptr p = options.is_none() ? create_profile() : profile_of(options);
                  new (self) Profile{p, std::make_shared<std::atomic<int>>(0)};
              },
-             "options"_a = nb::none())
+             "options"_a.none() = nb::none())
         .def("set",
              [](Profile& p, nb::handle key, nb::handle value) {
                  Utf8 k = cstr_arg(key), v = cstr_arg(value, true);
@@ -897,7 +1169,7 @@ void bind_document(nb::module_& m)
                      invalid_operation();  // another thread creates a document from it
                  p.p->set(k.data, v.data);
              },
-             "key"_a, "value"_a,
+             "key"_a, "value"_a.none(),
              "Sets an option; raises InvalidValueError for an unknown key, "
              "InvalidOperationError while another thread creates a document from the profile.")
         .def("save_to_file",
@@ -913,7 +1185,7 @@ void bind_document(nb::module_& m)
               Utf8 t = cstr_arg(text, true);
               return Profile{create_profile_from_string(t.data), std::make_shared<std::atomic<int>>(0)};
           },
-          "text"_a, "A profile of key = value lines.");
+          "text"_a.none(), "A profile of key = value lines.");
     m.def("create_profile_from_file",
           [](nb::handle path) {
               Utf8 n = path_arg(path);
@@ -1156,10 +1428,10 @@ void bind_document(nb::module_& m)
              },
              "mask"_a, "Checks the mask and returns its mask id.");
 
-    m.def("create_file", &create_file_py, "file_name"_a, "profile"_a = nb::none(),
+    m.def("create_file", &create_file_py, "file_name"_a, "profile"_a.none() = nb::none(),
           "A document written to a new file (str, bytes or os.PathLike); profile is a "
           "Profile, a dict of options or None.");
-    m.def("create_stream", &create_stream_py, "stream"_a, "profile"_a = nb::none(),
+    m.def("create_stream", &create_stream_py, "stream"_a, "profile"_a.none() = nb::none(),
           "A document written to a binary file object (anything with write(bytes); flush() "
           "is called at the end, the object is left open).");
     m.def("version", [] { return version(); }, "The library version, (major << 16) | (minor << 8) | patch.");
@@ -1179,6 +1451,7 @@ NB_MODULE(_folvane, m)
     python::bind_canvas(m);
     python::bind_resources(m);
     python::bind_layout(m);
+    python::bind_table(m);
     m.attr("cs_rgb") = cs_rgb;
     m.attr("cs_cmyk") = cs_cmyk;
     m.attr("cs_gray") = cs_gray;
@@ -1199,4 +1472,9 @@ NB_MODULE(_folvane, m)
     m.attr("image_format_raw") = static_cast<int>(image_format_raw);
     m.attr("image_format_png") = static_cast<int>(image_format_png);
     m.attr("image_format_jpeg") = static_cast<int>(image_format_jpeg);
+    m.attr("column_fixed") = static_cast<int>(column_fixed);
+    m.attr("column_relative") = static_cast<int>(column_relative);
+    m.attr("column_content") = static_cast<int>(column_content);
+    m.attr("image_box_fit") = static_cast<int>(image_box_fit);
+    m.attr("image_box_fill") = static_cast<int>(image_box_fill);
 }

@@ -167,6 +167,10 @@ void DocState::close(bool unwinding)
         if (auto box = w.lock())
             box->layout.reset();
     layouts.clear();
+    for (auto& w : tables)
+        if (auto box = w.lock())
+            box->layout.reset();
+    tables.clear();
     bool was = t_unwinding;
     t_unwinding = unwinding;
     doc.reset();

@@ -24,6 +24,12 @@ struct LayoutBox {
     std::unique_ptr<IParagraphLayout> layout;
 };
 
+// A table layout, destroyed before its document.
+struct TableBox {
+    std::unique_ptr<ITableLayout> layout;
+    std::size_t columns = 0;
+};
+
 // One document and what its handles check. Every handle the document gives
 // out (page, canvas, font, image, outline, layout) holds a reference to
 // this state, so that a handle used after the document was closed, or a
@@ -41,6 +47,7 @@ struct DocState {
     bool finalized = false;
     std::atomic<bool> busy{false};
     std::vector<std::weak_ptr<LayoutBox>> layouts;
+    std::vector<std::weak_ptr<TableBox>> tables;
 
     ~DocState();
     // Destroys the layouts, then releases the document; unwinding keeps

@@ -7,6 +7,7 @@
 #include <folvane/folvane.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -97,6 +98,41 @@ int main(int argc, char** argv)
         kest::ParagraphFit fit =
             layout->draw(c2, 72, 760, 300, 200, text.data(), text.data() + text.size());
         std::printf("%zu\n", fit.consumed);
+        // A table: a header, a cell with a fill, an empty cell, decimal figures.
+        kest::TableColumn columns[3];
+        columns[0].kind = kest::column_relative;
+        columns[0].width = 2;
+        columns[1].kind = kest::column_fixed;
+        columns[1].width = 80;
+        columns[1].align = kest::align_right;
+        columns[1].decimal = true;
+        columns[2].kind = kest::column_content;
+        columns[2].width = 30;
+        columns[2].align = kest::align_center;
+        kest::TableStyle table_style;
+        table_style.columns = columns;
+        table_style.column_count = 3;
+        table_style.text = style;
+        table_style.text.align = kest::align_left;
+        table_style.stripe_fill = 0.95;
+        auto table = kest::create_table_layout(*doc, table_style);
+        auto cell = [](const char* t, double fill = -1) {
+            kest::TableCell c;
+            c.begin = t;
+            c.end = t ? t + std::strlen(t) : nullptr;
+            c.fill = fill;
+            return c;
+        };
+        kest::TableCell header_cells[] = {cell("Item"), cell("Amount"), cell("Note")};
+        kest::TableCell row1[] = {cell("Tea, green", 0.9), cell("12.50"), cell(nullptr)};
+        kest::TableCell row2[] = {cell("Coffee beans, roasted, from a long way"), cell("7.5"),
+                                  cell("ok")};
+        kest::TableCell row3[] = {cell("Grüße"), cell("1024.125")};
+        kest::TableRow header_rows[] = {{header_cells, 3}};
+        kest::TableRow body_rows[] = {{row1, 3}, {row2, 3}, {row3, 2}};
+        kest::TableFit table_fit =
+            table->draw(c2, 72, 500, 450, 300, header_rows, 1, body_rows, 3);
+        std::printf("%u\n", table_fit.rows);
         doc->outline().item("Second page", "mode=XYZ; top=700");
         doc->page_end();
         doc->finalize_doc();

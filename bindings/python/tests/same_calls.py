@@ -75,6 +75,19 @@ def write(target, image, font):
         text = ("Paragraphs break where Unicode allows, and a justified line ends at the "
                 "right edge exactly. ") * 12
         fit = layout.draw(c2, 72, 760, 300, 200, text)
+        columns = [
+            folvane.TableColumn(folvane.column_relative, 2),
+            folvane.TableColumn(folvane.column_fixed, 80, folvane.align_right, decimal=True),
+            folvane.TableColumn(folvane.column_content, 30, folvane.align_center),
+        ]
+        table_style = folvane.TableStyle(
+            columns, folvane.ParagraphStyle([dejavu], line_height=15, align=folvane.align_left))
+        table_style.stripe_fill = 0.95
+        table = folvane.create_table_layout(doc, table_style)
+        table.draw(c2, 72, 500, 450, 300, [["Item", "Amount", "Note"]],
+                   [[("Tea, green", 0.9), "12.50", None],
+                    ["Coffee beans, roasted, from a long way", b"7.5", "ok"],
+                    ["Grüße", "1024.125"]])
         doc.outline().item("Second page", "mode=XYZ; top=700")
         doc.page_end()
     return fit.consumed

@@ -170,3 +170,15 @@ def test_hello_reads_back(tmp_path):
     text = subprocess.run(["pdftotext", str(path), "-"], capture_output=True, text=True,
                           check=True).stdout
     assert "Hello, PDF. Grüße €" in text
+
+
+def test_none_where_the_library_takes_null(tmp_path):
+    p = folvane.Profile(None)
+    p.set("info.title", None)  # the empty text
+    with folvane.create_file(tmp_path / "n.pdf", None) as doc:
+        doc.page_start(100, 100)
+        doc.outline().item(None)
+        doc.outline().item("top", None)
+        doc.page().annotation_uri(0, 0, 10, 10, "https://example.com", None)
+        doc.page_end()
+    assert folvane.create_profile_from_string(None) is not None

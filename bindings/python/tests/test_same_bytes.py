@@ -17,7 +17,7 @@ def expected(tmp_path_factory, image_path=None, font_path=None):
     out = tmp_path_factory.mktemp("cpp") / "cpp.pdf"
     run = subprocess.run([os.environ["FOLVANE_SAME_CALLS"], str(out), str(IMAGE), str(FONT)],
                          capture_output=True, text=True, check=True)
-    return out.read_bytes(), int(run.stdout)
+    return out.read_bytes(), int(run.stdout.split()[0])
 
 
 @pytest.mark.parametrize("form", ["str", "bytes", "pathlib"])

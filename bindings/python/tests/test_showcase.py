@@ -18,4 +18,4 @@ def test_showcase_writes_a_readable_file(tmp_path):
     assert "Ελληνικά: Ξεσκεπάζω" in text
     assert "Total 2602.30" in text
     info = subprocess.run(["pdfinfo", str(out)], check=True, capture_output=True, text=True).stdout
-    assert re.search(r"^Pages: +4$", info, re.M), info
+    assert re.search(r"^Pages: +5$", info, re.M), info
