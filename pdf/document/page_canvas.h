@@ -72,6 +72,7 @@ public:
     void scaled_image(IImage* image, double x, double y, double sx, double sy) override { target().scaled_image(image, x, y, sx, sy); }
     void text_font(IFont* font) override { target().text_font(font); }
     void text_character_spacing(double spacing) override { target().text_character_spacing(spacing); }
+    void text_word_spacing(double spacing) override { target().text_word_spacing(spacing); }
     void text_horizontal_scaling(double scaling) override { target().text_horizontal_scaling(scaling); }
     void text_rise(double rise) override { target().text_rise(rise); }
     void text_rendering_mode(const char* mode) override { target().text_rendering_mode(mode); }
