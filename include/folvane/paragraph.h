@@ -70,6 +70,12 @@ struct ParagraphStyle {
     // at its end (as the soft hyphen itself, so that readers that know it
     // extract the word unbroken).
     const char* hyphenation_language = nullptr;
+    // In a tagged document (doc.tagged, doc.pdfua), the structure role of
+    // each paragraph draw sets: "P", "H1" to "H6", or a role the document
+    // maps (ICanvas::tag_open); null or "" tags nothing. A paragraph that a
+    // box leaves unfinished stays open, and the next draw continues it, on
+    // the next page too: it is one element.
+    const char* role = "P";
 };
 
 // What a box took of the text.
@@ -123,6 +129,8 @@ public:
     // that is not UTF-8 where the box reads it (bytes beyond are checked by
     // the box that reaches them), and what the canvas and the document
     // throw.
+    // In a tagged document each paragraph is an element of the style's
+    // role (see ParagraphStyle::role); line() tags nothing.
     virtual ParagraphFit draw(ICanvas& canvas, double x, double top, double width, double height,
                               const char* begin, const char* end) = 0;
     // The same layout without drawing.

@@ -34,7 +34,7 @@ void draw_image_in_box(ICanvas& canvas, IImage* image, double x, double y, doubl
     const double left = x + (width - drawn_w) * align_x;
     // How far the image's top lies below the box's top.
     const double down = (height - drawn_h) * align_y;
-    // A page's canvas is a guard around the canvas that writes.
+    // A page's canvas or a free one of this library; another is refused.
     pdf::CanvasImpl* impl = nullptr;
     if (auto* page = dynamic_cast<pdf::PageCanvas*>(&canvas))
         impl = &page->target();

@@ -147,7 +147,8 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
       padding_bottom_(style.padding_bottom),
       padding_left_(style.padding_left),
       find_installed_(style.find_installed_fonts),
-      topdown_(doc.topdown())
+      topdown_(doc.topdown()),
+      tag_(doc, style.role)
 {
     if (!style.fonts || style.font_count == 0)
         throw exception_invalid_value(msg_null_pointer());
@@ -713,6 +714,11 @@ void ParagraphLayoutImpl::draw_line(const box& b, double left, double width, dou
             canvas.text(r.begin, r.end, offsets_.data(), static_cast<unsigned>(offsets_.size()),
                         positions_.data(), static_cast<unsigned>(positions_.size()));
     }
+    // In a tagged document the white space after the line's last word is
+    // shown too (blank, past the line's end), so that the text of the
+    // structure keeps the space between the lines' words.
+    if (tag_.enabled() && !hyphen && pieces_.back().end > line_end)
+        canvas.text(line_end, pieces_.back().end);
     if (hyphen) {
         // The soft hyphen itself, so that readers that know it take the
         // word as unbroken.
@@ -756,9 +762,14 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
         bool last = true;
         const char* next_paragraph = end;
         const char* next = fill_line(p, end, inner_width - indent, last, next_paragraph);
-        if (!pieces_.empty())
+        if (!pieces_.empty()) {
+            if (b.canvas)
+                tag_.begin(*b.canvas);
             draw_line(b, b.x + padding_left_ + indent, inner_width - indent, baseline,
                       align_ == align_justified && !last);
+        }
+        if (b.canvas && last)
+            tag_.end(*b.canvas);
         ++fit.lines;
         fit.height = depth + padding_bottom_;
         offset += line_height_;

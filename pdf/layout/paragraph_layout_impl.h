@@ -11,6 +11,8 @@
 
 #include <folvane/paragraph.h>
 
+#include "pdf/layout/layout_tagging.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -157,6 +159,7 @@ private:
     std::vector<piece> pieces_;
     std::vector<run> runs_;      // of the text being shown
     std::vector<run> measured_;  // of the text being measured
+    BlockTag tag_;               // of the paragraph being drawn
     std::vector<const char*> cuts_;  // of the piece being split
     std::vector<gap> gaps_;          // of the line being drawn
     std::unique_ptr<Hyphenator> hyphenator_;  // null: no hyphenation
