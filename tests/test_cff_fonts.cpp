@@ -326,23 +326,30 @@ TEST(EmbeddedStandardFonts, LineMatchesTheUrwFontLoadedByFile)
     // Widths from the embedded program: the same line in the URW font by
     // file (a composite font) lands on the same pixels, and measures the
     // same.
-    const char* line = "Typesetting: AVATAR, Wolf & \xe2\x82\xac 1234.50 \xc3\xa9t\xc3\xa9";
+    const char* latin = "Typesetting: AVATAR, Wolf & \xe2\x82\xac 1234.50 \xc3\xa9t\xc3\xa9";
+    // The symbolic fonts show their own codes, which the URW fonts' cmaps
+    // map as they are.
+    const char* codes = "abgdp qrs 3456 HIJ";
     const struct {
         const char* standard;
         const char* file;
+        const char* line;
     } pairs[] = {
-        {"Helvetica", "NimbusSans-Regular.otf"},
-        {"Times-BoldItalic", "NimbusRoman-BoldItalic.otf"},
-        {"Courier", "NimbusMonoPS-Regular.otf"},
+        {"Helvetica;enc=windows-1252", "NimbusSans-Regular.otf", latin},
+        {"Times-BoldItalic;enc=windows-1252", "NimbusRoman-BoldItalic.otf", latin},
+        {"Courier;enc=windows-1252", "NimbusMonoPS-Regular.otf", latin},
+        {"Symbol", "StandardSymbolsPS.otf", codes},
+        {"ZapfDingbats", "D050000L.otf", codes},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.standard);
+        const char* line = p.line;
         double standard_width = 0, file_width = 0;
         const std::string a = one_page("std-line", {{"fonts.embed_standard", "1"}},
                                        [&](IDocument& d, ICanvas& c) {
                                            IFont* f = d.font_load(
                                                (std::string("standard;name=") + p.standard +
-                                                ";size=16;enc=windows-1252").c_str());
+                                                ";size=16").c_str());
                                            standard_width = f->advance(line);
                                            c.text_font(f);
                                            c.text(10, 20, line);
