@@ -465,6 +465,14 @@ TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
                                              " --text=" + quote(text) + " -o " + quote(font) +
                                              " 2>&1");
     ASSERT_EQ(made.status, 0) << made.out;
+    // A copy that names another character collection, which the CIDFont's
+    // CIDSystemInfo must repeat.
+    const std::string japan1 = scratch_path("cid-japan1.otf");
+    const testsupport::run_result ros = run(
+        "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+        "f = TTFont(sys.argv[1]); f['CFF '].cff.topDictIndex[0].ROS = ('Adobe', 'Japan1', 6); "
+        "f.save(sys.argv[2])\" " + quote(font) + " " + quote(japan1) + " 2>&1");
+    ASSERT_EQ(ros.status, 0) << ros.out;
     auto draw_in = [&](const std::string& spec) {
         return [spec, text](IDocument& d, ICanvas& c) {
             c.text_font(d.font_load(spec.c_str()));
@@ -481,6 +489,14 @@ TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
         EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
         EXPECT_NE(testsupport::pdf_text(pdf).find(text), std::string::npos);
         EXPECT_NE(testsupport::qdf_text(pdf).find("<2548"), std::string::npos);  // CID 9544, first
+        // The other collection: the same CIDs, its name in CIDSystemInfo.
+        const std::string other = one_page("cid-japan1", {{"fonts.subset", subset}},
+                                           draw_in("file=" + japan1 + ";size=24"));
+        const std::string qdf = testsupport::qdf_text(other);
+        EXPECT_NE(qdf.find("/Ordering (Japan1)"), std::string::npos);
+        EXPECT_NE(qdf.find("/Supplement 6"), std::string::npos);
+        EXPECT_NE(testsupport::pdf_text(other).find(text), std::string::npos);
+        EXPECT_EQ(testsupport::qpdf_problems(other), "");
         const auto got = paintings(pdf);
         for (const auto& reader : got) {
             SCOPED_TRACE(reader.first);
