@@ -45,6 +45,9 @@ test_packages=(
   # The Maven artifact of the Java binding and the project that uses it;
   # debootstrap for the fresh-machine check (tools/fresh-machine-check.sh).
   maven debootstrap
+  # The PDF/A tests: PDFBox Preflight (with what it loads) as a second
+  # opinion on PDF/A-1b; Maven fetches veraPDF (see the end).
+  libpdfbox2-java libactivation-java libjaxb-api-java
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.
@@ -77,7 +80,12 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# What the tests take from Maven Central, into the local Maven repository.
+# What the tests take from Maven Central, into the local Maven repository;
+# veraPDF, the reference validator of PDF/A, its command-line application
+# (tools/verapdf/pom.xml) into the source tree, tools/verapdf/cli (ignored
+# by git).
 if [ "$mode" = --tests ]; then
   bash "$(dirname "$0")/fetch-maven-plugins.sh"
+  here=$(cd "$(dirname "$0")" && pwd)
+  bash "$here/fetch-verapdf.sh" "$here/verapdf/cli"
 fi

@@ -1,8 +1,11 @@
 #include "pdf/navigation/annotation_impl.h"
 
+#include "foundation/exec_context.h"
 #include "foundation/messages.h"
+#include "foundation/text_encoding.h"
 #include "pdf/navigation/annotation_goto.h"
 #include "pdf/navigation/annotation_uri.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <cmath>
 
@@ -38,7 +41,8 @@ std::unique_ptr<AnnotationImpl> AnnotationImpl::create_uri(IDocServices& doc, do
     if (!uri)
         throw exception_invalid_value(msg_null_pointer());
     return create(doc, page_height, x, y, width, height,
-                  std::unique_ptr<IAnnotationType>(new AnnotationURI(uri)));
+                  std::unique_ptr<IAnnotationType>(new AnnotationURI(
+                      uri, kstd::text_encoding(doc.exec_context().config()))));
 }
 
 std::unique_ptr<AnnotationImpl> AnnotationImpl::create_goto(IDocServices& doc, double page_height,
@@ -77,6 +81,13 @@ void AnnotationImpl::on_output(ObjFmt& fmt)
     b.integer(0);
     b.dict_end();
     type_->write_entries(fmt);
+    // PDF/A: every annotation is printed (ISO 19005-1, 6.5.3); the flag
+    // changes nothing on screen. Outside PDF/A the reader's default holds.
+    if (doc().pdfa().on()) {
+        b.name("F");
+        b.space();
+        b.integer(4);
+    }
     b.dict_end();
 }
 

@@ -6,12 +6,14 @@
 #include "foundation/stream_helpers.h"
 #include "foundation/warnings.h"
 #include "pdf/objects/generic_content_stream.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/text/glyph_space.h"
-#include "resources/fonts/typeface_impl.h"
+#include "resources/fonts/glyph_names.h"
 #include "resources/subset/cff_subset.h"
 #include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -248,6 +250,27 @@ bool FontDescriptor::on_before_output()
         cid_to_gid_map_->data_sink().write(map.data(), static_cast<std::uint32_t>(map.size()));
         cid_to_gid_map_->output();
     }
+    // A simple font's subset lists its glyphs by name (PDF Reference,
+    // Table 5.19; ISO 19005-1, 6.3.5, requires it of Type 1 subsets).
+    if (simple_cff_ && is_subset())
+        charset_ = resources::charset_of(typeface_, used_.glyphs());
+    // PDF/A-1 asks a subset CID font to list its CIDs (ISO 19005-1, 6.3.5):
+    // a bit for each CID from 0 to the highest, most significant first,
+    // set for those the program holds. The CIDs here are the face's glyph
+    // indices; CID 0, the .notdef glyph, is always in the program.
+    if (composite_ && is_subset() && doc().pdfa().part() == 1) {
+        const resources::GlyphSet& glyphs = used_.glyphs();
+        const std::int32_t highest = std::max<std::int32_t>(glyphs.highest(), 0);
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(highest / 8 + 1), 0);
+        bits[0] = 0x80;
+        for (std::int32_t g = 1; g <= highest; ++g)
+            if (glyphs.contains(static_cast<std::uint16_t>(g)))
+                bits[static_cast<std::size_t>(g / 8)] |= static_cast<std::uint8_t>(0x80 >> (g % 8));
+        GenericContentStream cid_set(doc(), ContentStream::dictionary_extension());
+        cid_set.data_sink().write(bits.data(), static_cast<std::uint32_t>(bits.size()));
+        cid_set.output();
+        cid_set_ = object_ref(cid_set.object_number(), cid_set.generation_number());
+    }
     return true;
 }
 
@@ -301,26 +324,21 @@ void FontDescriptor::on_output(ObjFmt& fmt)
         b.name("FontFile3");
         b.space();
         fmt.reference(*font_file3_);
-        // A simple font's subset lists its glyphs by name (PDF Reference,
-        // Table 5.19; ISO 19005-1 requires it of Type 1 subsets).
-        const auto* face = dynamic_cast<const resources::TypefaceImpl*>(&typeface_);
-        if (simple_cff_ && is_subset() && face && FT_HAS_GLYPH_NAMES(face->face())) {
-            std::string names;
-            char buffer[128];
-            for (std::uint16_t g : used_.glyphs()) {
-                if (g == 0 || FT_Get_Glyph_Name(face->face(), g, buffer, sizeof buffer) != 0 ||
-                    !*buffer)
-                    continue;
-                names += '/';
-                names += buffer;
-            }
-            b.name("CharSet");
-            b.text_string(names.c_str());
-        }
+    }
+    if (!charset_.empty()) {
+        b.name("CharSet");
+        b.literal_string(charset_.data(), charset_.size());
+    }
+    if (cid_set_) {
+        b.name("CIDSet");
+        b.space();
+        fmt.reference(*cid_set_);
     }
     if (m.x_height != 0)
         entry("XHeight", glyph_space(m.x_height, upem));
-    if (flags & k_nonsymbolic)
+    // PDF 1.4 has CapHeight required of every descriptor, which PDF/A
+    // validators hold to (ISO 19005-1 refers to PDF 1.4).
+    if ((flags & k_nonsymbolic) || doc().pdfa().on())
         entry("CapHeight", glyph_space(m.cap_height, upem));
     if (doc().pdf_version() >= 5) {
         b.name("FontFamily");

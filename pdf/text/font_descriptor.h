@@ -97,6 +97,8 @@ private:
     resources::UsedGlyphs used_;
     boost::optional<object_ref> font_file2_;
     boost::optional<object_ref> font_file3_;
+    boost::optional<object_ref> cid_set_;
+    std::string charset_;
     std::unique_ptr<GenericContentStream> cid_to_gid_map_;
     bool restricted_ = false;
     bool simple_cff_ = false;

@@ -7,9 +7,11 @@
 
 #include <folvane/image.h>
 
+#include "foundation/checked_file_input.h"
 #include "foundation/memory_stream_output.h"
 #include "foundation/stream_interfaces.h"
 
+#include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -43,9 +45,17 @@ typedef value_list<unsigned> color_key_list;
 
 // Where the undecoded bytes of an image are: a file, opened anew for each
 // pass so that a loaded image holds no file open, or bytes in memory.
+// Once the file is fingerprinted, every input opened proves that the file
+// still holds the bytes read then (see kstd::CheckedFileInput).
 struct image_source {
     std::string file;
     boost::shared_ptr<kstd::MemoryStreamOutput> data;
+    boost::shared_ptr<const kstd::file_fingerprint> fingerprint;
+    kstd::file_changed_fn changed = nullptr;
+
+    // Reads the file once and records its size and hash; later inputs
+    // raise changed() when the file differs. Nothing for bytes in memory.
+    void fingerprint_file(kstd::file_changed_fn on_change);
 
     // The file the image or mask is read from, in place of any data. Throws
     // err_invalid_value "Null pointer." for null.
@@ -57,7 +67,8 @@ struct image_source {
 
     // A new input from the first byte. Throws err_io_error for a file that
     // cannot be opened, err_invalid_value "Image data not specified." for
-    // no source.
+    // no source, changed() for a fingerprinted file of another size. The
+    // reader calls kstd::verify_input on it once it has read what it needs.
     boost::shared_ptr<kstd::IStreamInput> open() const;
 };
 
@@ -167,6 +178,11 @@ public:
     virtual IImageMaskData& image_mask(unsigned id) = 0;
     // The id of an image this manager loaded, 0 for any other pointer.
     virtual unsigned find_image(const IImage* image) const = 0;
+    // A check of every image read by image_load, run before the image is
+    // kept: what it throws fails the load, which leaves the manager as it
+    // was (the document's PDF/A refusals). None by default.
+    typedef boost::function<void(IImageData&)> load_check;
+    virtual void set_load_check(const load_check& check) { (void)check; }
     virtual ~IImageMan() = default;
 };
 
