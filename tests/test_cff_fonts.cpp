@@ -1,6 +1,8 @@
 // OpenType fonts with CFF outlines, subset by HarfBuzz, and the standard
 // fonts embedded as their URW equivalents, read back through poppler,
 // mupdf, Ghostscript and fontTools.
+#include "foundation/converter.h"
+#include "resources/fonts/t1_adobe_standard_face.h"
 #include "support/test_support.h"
 
 #include <folvane/folvane.h>
@@ -8,6 +10,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -130,6 +133,15 @@ for m in re.finditer(rb'\n(\d+) 0 obj\n<<(.*?)>>\nstream\n', qdf, re.S):
         for name in top.CharStrings.keys():
             top.CharStrings[name].decompile()
         found += 1
+        # A subset's CharSet names exactly its glyphs but .notdef.
+        for dm in re.finditer(rb'<<([^<>]*/FontFile3 ' + m.group(1) + rb' 0 R[^<>]*)>>', qdf):
+            cs = re.search(rb'/CharSet \((.*?)\)', dm.group(1))
+            if cs:
+                names = set(n.decode() for n in cs.group(1).split(b'/') if n)
+                glyphs = set(top.charset) - {'.notdef'}
+                if names != glyphs:
+                    print('CharSet', sorted(names ^ glyphs))
+                    sys.exit(0)
 print('' if found else 'no CFF program')
 )");
     const testsupport::run_result r =
@@ -368,10 +380,147 @@ TEST(EmbeddedStandardFonts, MissingUrwFontNamesThePackage)
             const std::string got = testsupport::failure(
                 [&] { doc->font_load("standard;name=Times-Roman;size=10"); });
             std::fputs(got.c_str(), stderr);
-            std::exit(got == "06-20036 The font Nimbus Roman Regular for Times-Roman is not "
+            std::fflush(stderr);
+            // _Exit: the parent's scratch files stay (no exit handlers).
+            std::_Exit(got == "06-20036 The font Nimbus Roman Regular for Times-Roman is not "
                              "installed (Debian package fonts-urw-base35).\n"
                           ? 0
                           : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EmbeddedStandardFonts, TextOfEveryCodePageTheStandardFontsServeIsExtracted)
+{
+    // Each code page's characters that Helvetica and Times have, drawn in
+    // that code page (text.encoding UTF-8, the font in the code page).
+    const char* const code_pages[] = {"iso-8859-2", "iso-8859-4", "iso-8859-13", "iso-8859-15",
+                                      "windows-1250", "windows-1257", "macintosh"};
+    for (const char* cp : code_pages) {
+        SCOPED_TRACE(cp);
+        for (const char* name : {"Helvetica", "Times-Roman"}) {
+            SCOPED_TRACE(name);
+            std::unique_ptr<resources::T1AdobeStandardFace> face =
+                resources::T1AdobeStandardFace::create(name);
+            kstd::Converter conv(cp);
+            std::vector<std::string> lines(1);
+            for (int code = 0x21; code <= 0xFF; ++code) {
+                const char byte = static_cast<char>(code);
+                const char* pos = &byte;
+                conv.reset();
+                const std::int32_t c = conv.next_codepoint(pos, &byte + 1);
+                // The soft hyphen, the no-break space and the ligatures fi
+                // and fl, which pdftotext changes.
+                if (c <= 0 || c == 0xAD || c == 0xA0 || c == 0xFFFD || c == 0xFB01 || c == 0xFB02 ||
+                    !face->has_codepoint(static_cast<std::uint32_t>(c)))
+                    continue;
+                std::string& line = lines.back();
+                if (c < 0x80) {
+                    line += static_cast<char>(c);
+                } else if (c < 0x800) {
+                    line += static_cast<char>(0xC0 | (c >> 6));
+                    line += static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    line += static_cast<char>(0xE0 | (c >> 12));
+                    line += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                    line += static_cast<char>(0x80 | (c & 0x3F));
+                }
+                if (line.size() > 80)
+                    lines.emplace_back();
+            }
+            const std::string pdf =
+                one_page("code-page", {{"fonts.embed_standard", "1"}}, [&](IDocument& d, ICanvas& c) {
+                    c.text_font(d.font_load(
+                        (std::string("standard;name=") + name + ";size=6;enc=" + cp).c_str()));
+                    double y = 90;
+                    for (const std::string& line : lines) {
+                        c.text(5, y, line.c_str());
+                        y -= 9;
+                    }
+                });
+            EXPECT_EQ(embedding(pdf), std::vector<std::string>{"yes yes"});
+            std::string got = testsupport::pdf_text(pdf);
+            got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+            for (const std::string& line : lines)
+                EXPECT_NE(got.find(line), std::string::npos) << line << "\nin\n" << got;
+        }
+    }
+}
+
+TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
+{
+    // hb-subset renumbers the glyphs of a Noto Sans CJK face and keeps their
+    // CIDs: glyph 1 is CID 9544, and so on. The content, the W array and
+    // the ToUnicode map must speak CIDs, or readers draw other glyphs.
+    const char* text = "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe4\xbd\x93";
+    const std::string font = scratch_path("cid-renumbered.otf");
+    const testsupport::run_result made = run(std::string("hb-subset --font-file=") + k_noto_cjk +
+                                             " --text=" + quote(text) + " -o " + quote(font) +
+                                             " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.out;
+    auto draw_in = [&](const std::string& spec) {
+        return [spec, text](IDocument& d, ICanvas& c) {
+            c.text_font(d.font_load(spec.c_str()));
+            c.text(10, 40, text);
+        };
+    };
+    const std::string reference =
+        one_page("cid-reference", {}, draw_in(std::string("file=") + k_noto_cjk + ";size=24"));
+    const auto expected = paintings(reference);
+    for (const char* subset : {"1", "0"}) {
+        SCOPED_TRACE(std::string("fonts.subset ") + subset);
+        const std::string pdf = one_page("cid-renumbered", {{"fonts.subset", subset}},
+                                         draw_in("file=" + font + ";size=24"));
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+        EXPECT_NE(testsupport::pdf_text(pdf).find(text), std::string::npos);
+        EXPECT_NE(testsupport::qdf_text(pdf).find("<2548"), std::string::npos);  // CID 9544, first
+        const auto got = paintings(pdf);
+        for (const auto& reader : got) {
+            SCOPED_TRACE(reader.first);
+            EXPECT_TRUE(inked(reader.second));
+            EXPECT_TRUE(reader.second == expected.at(reader.first));
+        }
+    }
+}
+
+TEST(FontEmbedding, WhatIFontReportsIsWhatTheFileHolds)
+{
+    const std::string dejavu = "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=12";
+    const std::string nimbus = std::string("file=") + k_urw + "NimbusSans-Regular.otf;size=12";
+    const struct {
+        std::string spec;
+        options opts;
+        const char* pdffonts;  // emb and sub, as pdffonts says
+    } cases[] = {
+        {dejavu, {}, "yes yes"},
+        {dejavu, {{"fonts.subset", "0"}}, "yes no"},
+        // A composite TrueType font is embedded whatever fonts.embedded says.
+        {dejavu, {{"fonts.embedded", "0"}}, "yes yes"},
+        // Simple TrueType fonts are embedded whole.
+        {dejavu + ";enc=windows-1252", {{"fonts.force_cid", "0"}}, "yes no"},
+        {dejavu + ";enc=windows-1252", {{"fonts.force_cid", "0"}, {"fonts.embedded", "0"}},
+         "no no"},
+        {nimbus, {}, "yes yes"},
+        {nimbus, {{"fonts.embedded", "0"}}, "no no"},
+        {"standard;name=Helvetica;size=12", {}, "no no"},
+        {"standard;name=Helvetica;size=12", {{"fonts.embed_standard", "1"}}, "yes yes"},
+        {"standard;name=Helvetica;size=12", {{"fonts.embed_standard", "1"}, {"fonts.subset", "0"}},
+         "yes no"},
+        {"standard;name=Times-Roman;size=12;enc=utf-8", {{"fonts.embed_standard", "1"}},
+         "yes yes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec + (c.opts.empty() ? "" : " " + c.opts.begin()->first));
+        std::string reported;
+        const std::string pdf = one_page("embedding", c.opts, [&](IDocument& d, ICanvas& canvas) {
+            IFont* f = d.font_load(c.spec.c_str());
+            reported = std::string(f->is_embedded() ? "yes" : "no") + " " +
+                       (f->is_subset() ? "yes" : "no");
+            canvas.text_font(f);
+            canvas.text(10, 20, "Embedding");
+        });
+        EXPECT_EQ(reported, c.pdffonts);
+        EXPECT_EQ(embedding(pdf), std::vector<std::string>{c.pdffonts});
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+    }
 }

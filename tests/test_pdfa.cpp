@@ -552,24 +552,33 @@ TEST(Attachments, ComeBackIdenticalThroughPdfdetach)
         doc->attach_file(greek.c_str(), binary.data(), binary.size(),
                          "mime=application/zip; description=Ελληνικά; mod_date=D:20270102050330+01'00'");
         doc->attach_file_path("big.bin", big.c_str(), "relationship=Source");
+        const std::string empty = scratch_path("empty-file");
+        write_file(empty, "");
+        doc->attach_file_path("empty-file", empty.c_str());
         doc->finalize_doc();
     }
     EXPECT_EQ("", qpdf_problems(path));
     const run_result list = run("pdfdetach -list " + quote(path));
-    EXPECT_NE(std::string::npos, list.out.find("3 embedded files")) << list.out;
+    EXPECT_NE(std::string::npos, list.out.find("4 embedded files")) << list.out;
     EXPECT_NE(std::string::npos, list.out.find(greek)) << list.out;
     const std::string out = scratch_path("detached");
     ASSERT_EQ(0, run("mkdir -p " + quote(out) + " && pdfdetach -saveall -o " + quote(out) + " " +
                      quote(path)).status);
     EXPECT_EQ("", read_file(out + "/empty.dat"));
+    EXPECT_EQ("", read_file(out + "/empty-file"));
     EXPECT_EQ(binary, read_file(out + "/" + greek));
     EXPECT_EQ(0, run("cmp " + quote(big) + " " + quote(out + "/big.bin")).status);
-    // The file specifications: /F, /UF, /AFRelationship, /Params.
-    const std::string qdf = qdf_text(path);
-    EXPECT_NE(std::string::npos, qdf.find("/AFRelationship /Source"));
-    EXPECT_NE(std::string::npos, qdf.find("/Subtype /application#2fzip"));
-    EXPECT_NE(std::string::npos, qdf.find("/Size 104857600"));
-    EXPECT_NE(std::string::npos, qdf.find("/ModDate (D:20270102050330+01'00')"));
+    // A quarter of a gigabyte of scratch files: gone at once, not at exit.
+    std::remove(big.c_str());
+    std::remove((out + "/big.bin").c_str());
+    // The file specifications and stream dictionaries through qpdf's JSON
+    // (without the stream data): /AFRelationship, /Subtype, /Params.
+    const std::string json = run("qpdf --json " + quote(path)).out;
+    EXPECT_NE(std::string::npos, json.find("\"/AFRelationship\": \"/Source\""));
+    EXPECT_NE(std::string::npos, json.find("\"/Subtype\": \"/application/zip\""));
+    EXPECT_NE(std::string::npos, json.find("\"/Size\": 104857600"));
+    EXPECT_NE(std::string::npos, json.find("\"/ModDate\": \"u:D:20270102050330+01'00'\""));
+    std::remove(path.c_str());
 }
 
 TEST(Attachments, BadCallsFailAndChangeNothing)
@@ -619,18 +628,26 @@ TEST(Attachments, BadCallsFailAndChangeNothing)
 // as if it were the one attached.
 TEST(Attachments, AFileChangedAfterAttachingFailsFinalize)
 {
-    const std::string data = scratch_path("changing.txt");
-    write_file(data, "first version\n");
-    const std::string path = scratch_path("changed.pdf");
-    kest::document_ptr doc = kest::create_file(path.c_str(), reproducible_profile().get());
-    doc->page_start(100, 100);
-    doc->page_end();
-    doc->attach_file_path("changing.txt", data.c_str());
-    write_file(data, "other version\n");
-    const std::string f = failure([&] { doc->finalize_doc(); });
-    EXPECT_NE(std::string::npos,
-              f.find("The attached file 'changing.txt' changed after it was attached."))
-        << f;
+    // Other bytes of the same size, more bytes, fewer bytes, no file.
+    const char* const changes[] = {"other version\n", "first version\n and more", "first", nullptr};
+    for (const char* later : changes) {
+        const std::string data = scratch_path("changing.txt");
+        write_file(data, "first version\n");
+        const std::string path = scratch_path("changed.pdf");
+        kest::document_ptr doc = kest::create_file(path.c_str(), reproducible_profile().get());
+        doc->page_start(100, 100);
+        doc->page_end();
+        doc->attach_file_path("changing.txt", data.c_str());
+        if (later)
+            write_file(data, later);
+        else
+            std::remove(data.c_str());
+        const std::string f = failure([&] { doc->finalize_doc(); });
+        EXPECT_NE(std::string::npos,
+                  f.find(later ? "The attached file 'changing.txt' changed after it was attached."
+                               : "Cannot open file."))
+            << f;
+    }
 }
 
 // A Factur-X invoice at each profile: veraPDF 3b passes, the XML comes back
@@ -638,8 +655,7 @@ TEST(Attachments, AFileChangedAfterAttachingFailsFinalize)
 // the XMP holds the fx: properties with their extension schema.
 TEST(Facturx, EveryProfile)
 {
-    const std::string xml = read_file(std::string(FOLVANE_SOURCE_DIR) +
-                                      "/examples/invoice-facturx.xml");
+    const std::string xml = read_file(FOLVANE_TESTDATA_DIR "/facturx/cii-en16931.xml");
     ASSERT_FALSE(xml.empty());
     const struct {
         const char* profile;

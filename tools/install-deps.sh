@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
   # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
   fonts-urw-base35
+  # Noto Sans CJK: a CID-keyed CFF collection, in the showcase and the tests.
+  fonts-noto-cjk
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
@@ -31,8 +33,6 @@ packages=(
 test_packages=(
   libgtest-dev
   qpdf poppler-utils mupdf-tools
-  # The CFF tests: a CID-keyed CFF collection.
-  fonts-noto-cjk
   python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
@@ -93,16 +93,13 @@ fi
 # The validators that come from other registries, into the source tree
 # (ignored by git): veraPDF's command-line application from Maven Central
 # into tools/verapdf/cli, pdf.js (pdfjs-dist, the version in
-# tools/pdfjs/package.json) from npm into tools/pdfjs/node_modules.
+# tools/pdfjs/package.json) from npm into tools/pdfjs/node_modules; and the
+# plugins of the Maven builds into the local Maven repository.
 if [ "$mode" = --tests ]; then
   here=$(cd "$(dirname "$0")" && pwd)
   bash "$here/fetch-verapdf.sh" "$here/verapdf/cli"
   if [ ! -f "$here/pdfjs/node_modules/pdfjs-dist/package.json" ]; then
     npm install --prefix "$here/pdfjs" --no-audit --no-fund --omit=optional >&2
   fi
-fi
-
-# What the tests take from Maven Central, into the local Maven repository.
-if [ "$mode" = --tests ]; then
-  bash "$(dirname "$0")/fetch-maven-plugins.sh"
+  bash "$here/fetch-maven-plugins.sh"
 fi

@@ -18,13 +18,76 @@ FOLVANE_DEREF(kest::IDocument)
 public class%}
 
 %typemap(javainterfaces) boost::intrusive_ptr<kest::IDocument> "AutoCloseable"
+// Closing may come from any thread, also while a call on the document (or
+// on what it handed out) runs in another: every call counts itself in
+// flight (swigEnterCall, swigLeaveCall), close() marks the document closed
+// at once, so that later calls raise IllegalStateException, and the native
+// document is released by whichever of close() and the last call in flight
+// comes last. Two atomic additions a call, no lock.
+%typemap(javadestruct, methodname="delete", methodmodifiers="public") boost::intrusive_ptr<kest::IDocument> {
+    long seen;
+    do {
+      seen = swigCalls.get();
+      if ((seen & SWIG_CLOSED) != 0)
+        return;
+    } while (!swigCalls.compareAndSet(seen, seen | SWIG_CLOSED));
+    swigReleaseWhenIdle();
+  }
+
 %typemap(javacode) boost::intrusive_ptr<kest::IDocument> %{
-  /** Releases the native document and everything it owns. */
+  /**
+   * Releases the native document and everything it owns. May be called from
+   * any thread: calls begun before it finish first (the native document is
+   * released when the last of them returns), calls after it raise
+   * {@link IllegalStateException}.
+   */
   @Override
   public void close() { delete(); }
 
-  /** Whether {@link #close()} has released the native document. */
-  public boolean isClosed() { return swigCPtr == 0; }
+  /** Whether {@link #close()} has been called (or the native document released). */
+  public boolean isClosed() { return (swigCalls.get() & SWIG_CLOSED) != 0 || swigCPtr == 0; }
+
+  // The calls in flight, and the flags of a closed and a released document.
+  private static final long SWIG_CLOSED = 1L << 62;
+  private static final long SWIG_RELEASED = 1L << 61;
+  private final java.util.concurrent.atomic.AtomicLong swigCalls =
+      new java.util.concurrent.atomic.AtomicLong();
+
+  void swigEnterCall(String closed) {
+    if ((swigCalls.incrementAndGet() & SWIG_CLOSED) != 0) {
+      swigLeaveCall();
+      throw new IllegalStateException(closed);
+    }
+  }
+
+  void swigLeaveCall() {
+    if (swigCalls.decrementAndGet() == SWIG_CLOSED)
+      swigReleaseWhenIdle();
+  }
+
+  // Releases the native document once closed with no call in flight;
+  // exactly one caller does.
+  private void swigReleaseWhenIdle() {
+    if (!swigCalls.compareAndSet(SWIG_CLOSED, SWIG_CLOSED | SWIG_RELEASED))
+      return;
+    synchronized (this) {
+      if (swigCPtr != 0) {
+        if (swigCMemOwn) {
+          swigCMemOwn = false;
+          folvaneJNI.delete_Document(swigCPtr);
+        }
+        swigCPtr = 0;
+      }
+    }
+  }
+
+  private void swigEnter() {
+    if (swigCPtr == 0)
+      throw new IllegalStateException("The document has been closed.");
+    swigEnterCall("The document has been closed.");
+  }
+
+  private void swigLeave() { swigLeaveCall(); }
 
   Document swigDocument() { return this; }
 
@@ -43,17 +106,34 @@ public class%}
 %}
 
 // Ending a page (or the document) ends the life of the page's objects.
-%typemap(javaout) void page_end, void finalize_doc { swigCheck(); $jnicall; ++swigPagesEnded; }
+%typemap(javaout) void page_end, void finalize_doc {
+    swigEnter();
+    try {
+      $jnicall;
+      ++swigPagesEnded;
+    } finally {
+      swigLeave();
+    }
+  }
 
 // A successful image_load consumes the definition.
 %typemap(javaout) kest::IImage* image_load {
-    swigCheck();
-    long cPtr = $jnicall;
-    definition.swigConsume();
+    swigEnter();
+    long cPtr;
+    try {
+      cPtr = $jnicall;
+      definition.swigConsume();
+    } finally {
+      swigLeave();
+    }
     return (cPtr == 0) ? null : new Image(cPtr, false).swigOwnedBy(swigDocument(), -1);
   }
 
 %apply kest::IImageMask* MASK { kest::IImageMask* mask };
+
+// Attached files: the bytes as a byte[], copied by the call.
+%apply (const std::uint8_t* ARRAY, unsigned COUNT) { (const std::uint8_t* bytes, unsigned length) };
+%apply const std::uint8_t* ARRAY { const std::uint8_t* bytes };
 
 %apply (const int* IDS, unsigned COUNT) { (const int* functions, unsigned count) };
 %apply const int* IDS { const int* functions };
@@ -138,6 +218,37 @@ public class%}
    * Defines a reserved destination as destination_define would.
    * @throws FolvaneException \"Invalid argument.\" for an id never handed out or already
    *     defined, and the errors of destination_define
+   */
+  public";
+%javamethodmodifiers kest::IDocument::attach_file "
+  /**
+   * Attaches a file of the first length bytes (copied) under name, the file name readers show
+   * (PDF 1.3; in PDF/A only PDF/A-3). options: \"mime=TYPE\", \"description=TEXT\",
+   * \"mod_date=D:...\", \"relationship=R\" (Source, Data, Alternative, Supplement,
+   * Unspecified); null for none.
+   * @throws FolvaneException \"An attached file needs a name.\", \"An attached file of
+   *     the name '%1%' exists already.\", \"Unrecognized token '%1%'.\", \"Unrecognized
+   *     value '%1%'.\", \"Attached files require PDF 1.3 or later.\", and \"PDF/A-%1%
+   *     forbids %2%.\" in PDF/A-1 and 2
+   */
+  public";
+%javamethodmodifiers kest::IDocument::attach_file_path "
+  /**
+   * Attaches the file at path, read now for its size and checksum and again while it is
+   * written at finalize; options as attach_file.
+   * @throws FolvaneException the errors of attach_file and the file errors; finalize_doc
+   *     throws \"The attached file '%1%' changed after it was attached.\" for a file changed
+   *     in between
+   */
+  public";
+%javamethodmodifiers kest::IDocument::attach_facturx "
+  /**
+   * Attaches a Factur-X (ZUGFeRD 2) invoice's CII XML as factur-x.xml (xrechnung.xml for
+   * XRECHNUNG) with the Factur-X XMP metadata. options: \"profile=P\" (MINIMUM, BASIC WL,
+   * BASIC, EN 16931, EXTENDED, XRECHNUNG), \"version=V\", \"description=TEXT\",
+   * \"mod_date=D:...\"; null for EN 16931.
+   * @throws FolvaneException \"A Factur-X invoice requires PDF/A-3 (doc.pdfa 3b or 3u).\",
+   *     \"Unrecognized value '%1%'.\" for an unknown profile, and the errors of attach_file
    */
   public";
 %javamethodmodifiers kest::IDocument::image_definition "
@@ -244,6 +355,10 @@ public:
     kest::ICanvas& canvas_create();
     boost::intrusive_ptr<kest::IImageMask> define_image_mask();
     unsigned register_image_mask(kest::IImageMask* mask);
+    void attach_file(const char* name, const std::uint8_t* bytes, unsigned length,
+                     const char* options);
+    void attach_file_path(const char* name, const char* path, const char* options);
+    void attach_facturx(const std::uint8_t* bytes, unsigned length, const char* options);
 };
 }  // namespace kest
 

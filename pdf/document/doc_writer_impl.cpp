@@ -103,9 +103,14 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         profile.set("fonts.embed_standard", "1");
         // PDF/A-1 is PDF 1.4 (ISO 19005-1, 5.0); the later parts take every
         // version from 1.4, where output intents begin.
-        if (pdfa_.part() == 1)
+        // In PDF/A-1, 1.4 is also the limit: a later feature is refused,
+        // not a reason to raise the version.
+        if (pdfa_.part() == 1) {
             version_ = 4;
-        else if (version_ < 4)
+            version_chosen_ = true;
+        } else if (version_ < 4 && !version_chosen_) {
+            version_ = 4;
+        } else if (version_ < 4)
             throw exception_invalid_operation(
                 msg_pdfa_requires(pdfa_.part(), "PDF 1.4 or later (doc.version 4 to 6)"));
         fmt_->set_eol_after_obj(true);
@@ -216,7 +221,13 @@ void DocWriterImpl::page_start(double width, double height)
         throw exception_invalid_operation();
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
-    current_page_.reset(new PageObject(*this, width, height));
+    page_canvases_.emplace_back();
+    try {
+        current_page_.reset(new PageObject(*this, width, height, page_canvases_.back()));
+    } catch (...) {
+        page_canvases_.pop_back();
+        throw;
+    }
 }
 
 void DocWriterImpl::page_end()
@@ -571,6 +582,10 @@ try {
         catalog_->check();
     }
     finalized_ = true;
+    // A page left open is not part of the document: its canvas refuses
+    // calls from now on.
+    if (current_page_)
+        page_canvases_.back().detach();
     if (catalog_->page_count() == 0) {
         kstd::report_warning(kstd::warn_no_pages);
     } else {

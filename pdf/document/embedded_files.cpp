@@ -131,8 +131,13 @@ void EmbeddedFiles::add_data(const std::string& name, const void* data, std::siz
     if (f->options.mod_date.empty())
         f->options.mod_date = default_date;
     f->size = size;
-    kstd::MD5::digest(data, size, f->checksum);
-    f->stream = doc_.create_content_stream();
+    kstd::MD5::digest(size ? data : "", size, f->checksum);
+    // An empty file is written unfiltered: the compressor gives no bytes
+    // for no data, and an empty stream under FlateDecode is no zlib stream.
+    if (size)
+        f->stream = doc_.create_content_stream();
+    else
+        f->stream.reset(new ContentStream(doc_, filter_list()));
     if (size)
         f->stream->data_sink().write(data, static_cast<std::uint32_t>(size));
     add(std::move(f));

@@ -5,6 +5,7 @@
 
 #include "foundation/messages.h"
 #include "pdf/canvas/canvas_impl.h"
+#include "pdf/document/page_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,12 @@ void draw_image_in_box(ICanvas& canvas, IImage* image, double x, double y, doubl
     const double left = x + (width - drawn_w) * align_x;
     // How far the image's top lies below the box's top.
     const double down = (height - drawn_h) * align_y;
-    auto* impl = dynamic_cast<pdf::CanvasImpl*>(&canvas);
+    // A page's canvas or a free one of this library; another is refused.
+    pdf::CanvasImpl* impl = nullptr;
+    if (auto* page = dynamic_cast<pdf::PageCanvas*>(&canvas))
+        impl = &page->target();
+    else
+        impl = dynamic_cast<pdf::CanvasImpl*>(&canvas);
     if (!impl)
         throw exception_invalid_value(msg_invalid_argument());
     const bool topdown = impl->doc_services().topdown();
