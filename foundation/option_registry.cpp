@@ -67,6 +67,14 @@ const option_entry option_registry[] = {
     {"doc.lang", ""},
     // PDF/UA: 1 for PDF/UA-1 (implies doc.tagged), 0 for none.
     {"doc.pdfua", "0"},
+    // Text shaping through HarfBuzz for TrueType and OpenType fonts:
+    // "auto" (the scripts that need it), "all" or "off".
+    {"text.shaping", "auto"},
+    // Flag: objects that are not streams go into compressed object streams
+    // and the file ends with a cross-reference stream (PDF 1.5 on).
+    {"doc.object_streams", "0"},
+    // The decimals of coordinates and lengths in content streams, 1 to 5.
+    {"doc.decimals", "5"},
     {nullptr, nullptr},
 };
 

@@ -109,6 +109,7 @@ CanvasImpl::CanvasImpl(IDocServices& doc)
       gstates_(doc, stream_->stream_formatter()),
       fmt_(&stream_->stream_formatter())
 {
+    fmt_->set_decimals(doc.decimals());
     set_target(stream_.get());
 }
 
@@ -428,6 +429,20 @@ void CanvasImpl::text_horizontal_scaling(double scaling)
 void CanvasImpl::text_rise(double rise)
 {
     canvas_text_rise(*this, rise);
+}
+void CanvasImpl::text_direction(const char* direction)
+{
+    if (!direction)
+        throw exception_invalid_value(msg_invalid_argument());
+    const std::string d = direction;
+    if (d == "auto")
+        text_direction_ = 0;
+    else if (d == "ltr")
+        text_direction_ = 1;
+    else if (d == "rtl")
+        text_direction_ = 2;
+    else
+        throw exception_invalid_value(msg_invalid_argument());
 }
 void CanvasImpl::text_rendering_mode(const char* mode)
 {
