@@ -788,3 +788,77 @@ TEST(Tagged, EncryptedTaggedDocumentKeepsItsTexts)
     EXPECT_NE(std::string::npos, qdf.find("/Lang (de-DE)")) << qdf;
     EXPECT_NE(std::string::npos, struct_text(pdf).find("\"Geheimer Text\""));
 }
+
+TEST(Tagged, TableLayoutTagsItsTableAcrossPages)
+{
+    // Six rows over two pages: one Table with its THead, one TBody with six
+    // TR of TD; the header repeated on page 2, the fills and the rules are
+    // artifacts.
+    const std::string pdf = scratch_path("table.pdf");
+    {
+        kest::document_ptr doc = kest::create_file(pdf.c_str(), tagged_profile().get());
+        kest::IFont* font = doc->font_load(k_font);
+        kest::IFont* fonts[] = {font};
+        kest::TableColumn columns[2];
+        columns[1].align = kest::align_right;
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 2;
+        style.text.fonts = fonts;
+        style.text.font_count = 1;
+        style.stripe_fill = 0.95;
+        auto table = kest::create_table_layout(*doc, style);
+        const char* texts[][2] = {{"Region", "Growth"}, {"North", "12%"}, {"South", "4%"},
+                                  {"East", "7%"},       {"West", "1%"},   {"Isles", "9%"},
+                                  {"Inland", "3%"}};
+        std::vector<kest::TableCell> cells(14);
+        std::vector<kest::TableRow> rows(7);
+        for (int r = 0; r < 7; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                cells[r * 2 + c].begin = texts[r][c];
+                cells[r * 2 + c].end = texts[r][c] + std::strlen(texts[r][c]);
+            }
+            rows[r].cells = &cells[r * 2];
+            rows[r].cell_count = 2;
+        }
+        unsigned at = 1;
+        for (int page = 0; at < 7; ++page) {
+            doc->page_start(300, 200);
+            kest::ICanvas& c = doc->page().canvas();
+            if (page == 0)
+                c.tag_open("Document");
+            kest::TableFit fit =
+                table->draw(c, 20, 180, 200, 70, &rows[0], 1, &rows[at], 7 - at);
+            ASSERT_GT(fit.rows, 0u);
+            at += fit.rows;
+            if (at == 7)
+                c.tag_close();
+            footer(c, font, page + 1);
+            doc->page_end();
+        }
+        EXPECT_GT(doc->page_number(), 1);
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(pdf));
+    std::string expected =
+        "Document\n"
+        "  Table (block)\n"
+        "    THead\n"
+        "      TR\n"
+        "        TH:\n"
+        "           /Scope /Column\n"
+        "          \"Region\"\n"
+        "        TH:\n"
+        "           /Scope /Column\n"
+        "          \"Growth\"\n"
+        "    TBody\n";
+    for (int r = 1; r < 7; ++r) {
+        static const char* const texts[][2] = {{"", ""},      {"North", "12%"}, {"South", "4%"},
+                                               {"East", "7%"}, {"West", "1%"},   {"Isles", "9%"},
+                                               {"Inland", "3%"}};
+        expected += "      TR\n        TD\n          \"" + std::string(texts[r][0]) +
+                    "\"\n        TD\n          \"" + texts[r][1] + "\"\n";
+    }
+    EXPECT_EQ(expected, struct_text(pdf));
+    EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
+}

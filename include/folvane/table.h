@@ -122,7 +122,11 @@ public:
     // err_invalid_value "Null pointer." for null rows with a count,
     // "Invalid argument." for a width or height that is not positive and
     // finite or columns that leave no room for text, what the paragraph
-    // layout throws for a cell's text, and what the canvas throws.
+    // layout throws for a cell's text, and what the canvas throws. In a
+    // tagged document the table is a Table element: the first box's header
+    // rows its THead (TH cells, scope Column), the body rows of every box
+    // one TBody of TR and TD, closed by the box that sets the last row; the
+    // header of later boxes, the fills and the rules are artifacts.
     virtual TableFit draw(ICanvas& canvas, double x, double top, double width, double height,
                           const TableRow* header, unsigned header_count, const TableRow* rows,
                           unsigned row_count) = 0;

@@ -58,7 +58,7 @@ const char* separator_of(const TableCell& c, char separator)
 }  // namespace
 
 TableLayoutImpl::TableLayoutImpl(DocWriterImpl& doc, const TableStyle& style)
-    : doc_(doc), style_(style), topdown_(doc.topdown())
+    : doc_(doc), style_(style), topdown_(doc.topdown()), tagged_(doc.struct_tree() != nullptr)
 {
     if (!style.columns || style.column_count == 0)
         throw exception_invalid_value(msg_null_pointer());
@@ -204,17 +204,22 @@ double TableLayoutImpl::lay_out_row(const TableRow& row, bool is_header)
     return style_.padding_top + tallest + style_.padding_bottom;
 }
 
-void TableLayoutImpl::draw_row(ICanvas& canvas, const TableRow& row, bool is_header, double x,
-                               double row_top, double row_height, double fill)
+void TableLayoutImpl::draw_row(ICanvas& canvas, const TableRow& row, bool is_header, bool tag,
+                               double x, double row_top, double row_height, double fill)
 {
     const double sign = topdown_ ? -1 : 1;
     const int h = is_header ? 1 : 0;
     // Fills first, the row's then its cells', under the text.
     double left = x;
+    bool decoration = false;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const TableCell* in = cell_of(row, static_cast<unsigned>(c));
         const double f = in && in->fill >= 0 ? in->fill : fill;
         if (f >= 0) {
+            if (tag && !decoration) {
+                canvas.artifact_open("type=Layout");
+                decoration = true;
+            }
             canvas.color("f", f);
             canvas.rectangle(left, topdown_ ? row_top : row_top - row_height, widths_[c],
                              row_height);
@@ -222,11 +227,17 @@ void TableLayoutImpl::draw_row(ICanvas& canvas, const TableRow& row, bool is_hea
         }
         left += widths_[c];
     }
+    if (decoration)
+        canvas.artifact_close();
+    if (tag)
+        canvas.tag_open("TR");
     bool black = false;
     left = x;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const cell& laid = cells_[c];
         const TableCell* in = cell_of(row, static_cast<unsigned>(c));
+        if (tag)
+            canvas.tag_open(is_header ? "TH" : "TD", is_header ? "scope=Column" : nullptr);
         if (in && in->begin != in->end) {
             if (!black) {
                 canvas.color("f", 0);
@@ -259,8 +270,12 @@ void TableLayoutImpl::draw_row(ICanvas& canvas, const TableRow& row, bool is_hea
                 }
             }
         }
+        if (tag)
+            canvas.tag_close();
         left += widths_[c];
     }
+    if (tag)
+        canvas.tag_close();
 }
 
 TableFit TableLayoutImpl::layout(ICanvas* canvas, double x, double top, double width,
@@ -299,25 +314,51 @@ TableFit TableLayoutImpl::layout(ICanvas* canvas, double x, double top, double w
         header_height += lay_out_row(header[r], true);
     if (row_count == 0) {
         fit.complete = true;
+        if (canvas && table_open_) {
+            canvas->tag_close();  // TBody
+            canvas->tag_close();  // Table
+            table_open_ = false;
+        }
         return fit;
     }
     const double first = lay_out_row(rows[0], false);
     if (header_height + first > height + k_epsilon)
         return fit;
+    // Tagged: the first box's header rows are the THead; a later box
+    // repeats them for the eye only.
+    const bool tag = canvas && tagged_;
+    const bool header_tagged = tag && !table_open_;
+    if (tag && !table_open_) {
+        canvas->tag_open("Table");
+        table_open_ = true;
+        if (header_count)
+            canvas->tag_open("THead");
+    } else if (tag && header_count) {
+        canvas->artifact_open("type=Pagination");
+    }
     for (unsigned r = 0; r < header_count; ++r) {
         const double h = lay_out_row(header[r], true);
         if (canvas)
-            draw_row(*canvas, header[r], true, x, top - sign * used, h, style_.header_fill);
+            draw_row(*canvas, header[r], true, header_tagged, x, top - sign * used, h,
+                     style_.header_fill);
         used += h;
         boundaries_.push_back(used);
     }
+    if (tag && header_count) {
+        if (header_tagged)
+            canvas->tag_close();
+        else
+            canvas->artifact_close();
+    }
+    if (header_tagged)
+        canvas->tag_open("TBody");
     header_end = boundaries_.size();
     for (unsigned r = 0; r < row_count; ++r) {
         const double h = lay_out_row(rows[r], false);
         if (used + h > height + k_epsilon)
             break;
         if (canvas)
-            draw_row(*canvas, rows[r], false, x, top - sign * used, h,
+            draw_row(*canvas, rows[r], false, tag, x, top - sign * used, h,
                      r % 2 == 1 ? style_.stripe_fill : -1);
         used += h;
         boundaries_.push_back(used);
@@ -327,6 +368,22 @@ TableFit TableLayoutImpl::layout(ICanvas* canvas, double x, double top, double w
     fit.complete = fit.rows == row_count;
     if (!canvas)
         return fit;
+    if (tag && fit.complete) {
+        canvas->tag_close();  // TBody
+        canvas->tag_close();  // Table
+        table_open_ = false;
+    }
+    // The rules are layout, not content.
+    if (tag)
+        canvas->artifact_open("type=Layout");
+    struct close_artifact {
+        ICanvas* c;
+        ~close_artifact() noexcept(false)
+        {
+            if (c && !std::uncaught_exceptions())
+                c->artifact_close();
+        }
+    } rules_artifact{tag ? canvas : nullptr};
 
     // The rules: between rows (heavier below the header), between columns,
     // and the frame; projecting caps make the ends meet the frame's

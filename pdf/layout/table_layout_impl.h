@@ -48,14 +48,21 @@ private:
     // Lays out the cells of a row into cells_; returns the row's height.
     double lay_out_row(const TableRow& row, bool is_header);
     // Draws the row laid out in cells_ with its top at row_top.
-    void draw_row(ICanvas& canvas, const TableRow& row, bool is_header, double x, double row_top,
-                  double row_height, double fill);
+    // tag: the row is a TR of a tagged document, its cells TH (header
+    // rows, scope Column) or TD, its fills an artifact.
+    void draw_row(ICanvas& canvas, const TableRow& row, bool is_header, bool tag, double x,
+                  double row_top, double row_height, double fill);
     IParagraphLayout& text_layout(bool is_header, paragraph_align align);
 
     DocWriterImpl& doc_;
     std::vector<TableColumn> columns_;
     TableStyle style_;
     bool topdown_;
+    // A tagged document: the table is a Table element, open from the box
+    // that sets its header until the box that sets its last row; the
+    // header repeated in later boxes is an artifact.
+    bool tagged_;
+    bool table_open_ = false;
     // By header (1) or body (0), and by alignment.
     std::unique_ptr<IParagraphLayout> layouts_[2][6];  // by paragraph_align
     double ascender_[2];
