@@ -63,6 +63,11 @@ profile_internal_ptr ConfigImpl::clone() const
     return copy;
 }
 
+bool ConfigImpl::is_set(const char* key) const
+{
+    return key && values_.count(key) != 0;
+}
+
 const char* ConfigImpl::get(const char* key) const
 {
     key_check(key);

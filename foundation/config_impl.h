@@ -26,6 +26,7 @@ public:
     profile_internal_ptr clone() const override;
     const char* get(const char* key) const override;
     std::int32_t get_int(const char* key) const override;
+    bool is_set(const char* key) const override;
     void check_keys(bool on) override;
 
     // Sets the options of profile text (lines of "key = value", "#" comment

@@ -22,6 +22,9 @@ public:
     // get(key) as a whole decimal signed 32-bit integer; throws
     // err_invalid_value "Profile option '%1%' requires an integer value."
     virtual std::int32_t get_int(const char* key) const = 0;
+    // Whether key was set on this profile (or the one it was cloned from),
+    // rather than taking the registry's default.
+    virtual bool is_set(const char* key) const = 0;
     virtual void check_keys(bool on) = 0;
 };
 

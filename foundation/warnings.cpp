@@ -63,6 +63,20 @@ IMessageSink& current_sink()
 
 }  // namespace
 
+namespace {
+thread_local bool t_release_after_failure = false;
+}
+
+bool release_after_failure() noexcept
+{
+    return t_release_after_failure;
+}
+
+void set_release_after_failure(bool on) noexcept
+{
+    t_release_after_failure = on;
+}
+
 void report_warning(int id) noexcept
 {
     try {

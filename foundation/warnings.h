@@ -69,6 +69,15 @@ void report_warning(int id) noexcept;
 void report_warning(int id, const std::string& arg) noexcept;
 // Both ignore an id outside the table, and whatever the sink throws.
 
+// Whether a document released on this thread now goes with a failure its
+// caller is handling, so that its release reports no 10220. A binding whose
+// language leaves a block by an exception before it releases the block's
+// document (Java's try-with-resources) sets it after each call: on when
+// the call failed, off when it succeeded. C++ callers need nothing, since
+// the document sees the exception unwind.
+bool release_after_failure() noexcept;
+void set_release_after_failure(bool on) noexcept;
+
 // Installs sink as the process-wide sink (null: the default StdErrSink) and
 // returns the one it replaces. The caller keeps ownership and must keep the
 // sink alive while it is installed. Meant for tests.

@@ -494,7 +494,9 @@ TEST(CanvasOps, RefusedOperatorsWriteNothingAndTheCanvasStaysUsable)
         auto& c = d.start_impl();
         r.prepare(c);
         std::uint32_t before = c.content_stream().data_sink().tell();
-        EXPECT_EQ(r.line, failure_of([&] { r.call(c); })) << r.what;
+        // The first line is the catalogued failure; a cause may follow.
+        std::string got = failure_of([&] { r.call(c); });
+        EXPECT_EQ(r.line, got.substr(0, got.find('\n') + 1)) << r.what;
         EXPECT_EQ(before, c.content_stream().data_sink().tell()) << r.what;
         // Still usable: end any path, restore any save, draw.
         if (c.formatter().content_state() != kest::pdf::page_level)

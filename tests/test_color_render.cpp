@@ -251,7 +251,7 @@ TEST(ColorCanvas, OperatorsAtCommit)
              fill_page(c, 1, 1);
          },
          "/DeviceRGB cs 0 0 0 sc 0 0 1 1 re f "},
-        {"registered space, both sides, missing components are 0",
+        {"indexed space, both sides: the index",
          [](IDocument& d, ICanvas& c) {
              int h = d.color_space_load("cmyk; palette=1,2,3,4,5,6,7,8");
              c.color_space("fs", h);
@@ -259,13 +259,12 @@ TEST(ColorCanvas, OperatorsAtCommit)
              fill_page(c, 1, 1);
          },
          "/cs640 CS /cs640 cs 1 SC 1 sc 0 0 1 1 re f "},
-        {"extra components are dropped",
+        {"the initial gray space",
          [](IDocument&, ICanvas& c) {
-             c.color_space("s", 4);
-             c.color("s", 0.5, 0.25, 0.125, 1);
+             c.color("s", 0.5);
              fill_page(c, 1, 1);
          },
-         "/DeviceGray CS 0.5 SC 0 0 1 1 re f "},
+         "0.5 SC 0 0 1 1 re f "},
         {"colored pattern",
          [](IDocument& d, ICanvas& c) {
              int f = d.function_2_load("");
@@ -308,6 +307,59 @@ TEST(ColorCanvas, OperatorsAtCommit)
     }
 }
 
+// A color is given with as many components as its space takes; any other
+// count is refused at the call, so that red in the initial gray space does
+// not paint white.
+TEST(ColorCanvas, ComponentCountMustFitTheSpace)
+{
+    ColorDoc d;
+    int indexed = d.doc->color_space_load("rgb; palette=255,0,0,0,0,255");
+    int lab = d.doc->color_space_load("cielab; white=1,1");
+    int srgb = d.doc->color_space_load("srgb");
+    ICanvas& c = d.start();
+    const struct {
+        const char* what;
+        int space;  // 0: the initial gray space
+        int count;
+        int takes;
+    } cases[] = {
+        {"red in the initial gray", 0, 3, 1},   {"cmyk in the initial gray", 0, 4, 1},
+        {"gray in rgb", 1, 1, 3},               {"cmyk in rgb", 1, 4, 3},
+        {"rgb in cmyk", 2, 3, 4},               {"rgb in gray", 4, 3, 1},
+        {"three for an index", indexed, 3, 1},  {"gray in lab", lab, 1, 3},
+        {"gray in an rgb profile", srgb, 1, 3},
+    };
+    const double v[] = {1, 0, 0, 0};
+    for (const auto& k : cases) {
+        if (k.space)
+            c.color_space("fs", k.space);
+        for (const char* side : {"f", "s", "fs"}) {
+            std::vector<std::string> got = messages_of([&] {
+                if (k.count == 1)
+                    c.color(side, v[0]);
+                else if (k.count == 3)
+                    c.color(side, v[0], v[1], v[2]);
+                else
+                    c.color(side, v[0], v[1], v[2], v[3]);
+            });
+            EXPECT_EQ((chain{"A color of " + std::to_string(k.count) +
+                             " components does not fit the current color space, which takes " +
+                             std::to_string(k.takes) + "."}),
+                      got)
+                << k.what << " " << side;
+        }
+    }
+    // Refused colors leave the canvas as it was: the page shows the last
+    // color that fitted.
+    c.color_space("f", 1);
+    c.color("f", 0, 0, 1);
+    EXPECT_FALSE(messages_of([&] { c.color("f", 1); }).empty());
+    fill_page(c, 1, 1);
+    d.doc->page_end();
+    std::string pdf = d.finish();
+    EXPECT_NE(std::string::npos, canvasfixture::page_content(pdf).find("0 0 1 sc 0 0 1 1 re f "));
+}
+
 TEST(ColorCanvas, RefusedCalls)
 {
     ColorDoc d;
@@ -319,10 +371,13 @@ TEST(ColorCanvas, RefusedCalls)
     ICanvas& c = d.start();
     const chain bad_arg{"Invalid argument."};
     EXPECT_EQ(bad_arg, messages_of([&] { c.color_space("f", 0); }));
-    EXPECT_EQ(bad_arg, messages_of([&] { c.color_space("x", 1); }));
+    EXPECT_EQ((chain{"Invalid argument.",
+                     "The selector 'x' is none of \"s\" (stroking), \"f\" (filling) and \"fs\" "
+                     "(both)."}),
+              messages_of([&] { c.color_space("x", 1); }));
     EXPECT_EQ(bad_arg, messages_of([&] { c.color_space_pattern_uncolored("f", 0); }));
     EXPECT_EQ(bad_arg, messages_of([&] { c.color_space_pattern_uncolored("f", 8); }));
-    EXPECT_EQ(bad_arg, messages_of([&] { c.color("", 1); }));
+    EXPECT_EQ(bad_arg.at(0), messages_of([&] { c.color("", 1); }).at(0));
     EXPECT_EQ(bad_arg, messages_of([&] { c.color("f", std::nan("")); }));
     // Without a pattern space on the selected side.
     EXPECT_EQ(bad_arg, messages_of([&] { c.pattern("f", shading); }));
@@ -337,7 +392,9 @@ TEST(ColorCanvas, RefusedCalls)
     EXPECT_EQ(bad_arg, messages_of([&] { c.shading_apply(uncolored); }));
     EXPECT_EQ(bad_arg, messages_of([&] { c.shading_apply(7); }));
     c.move_to(0, 0);
-    EXPECT_EQ(chain{"Invalid operation."}, messages_of([&] { c.shading_apply(shading); }));
+    EXPECT_EQ((chain{"Invalid operation.",
+                     "The operator sh cannot be used inside a path (paint or end the path first)."}),
+              messages_of([&] { c.shading_apply(shading); }));
     c.path_paint(nullptr);
     d.doc->page_end();
     std::string pdf = d.finish();

@@ -731,6 +731,15 @@ TEST(Encryption, BadSettingsFailDocumentCreation)
               failure([&] { write_sample(p.get()); })
                   .find("The feature 'AES-128 encryption' not supported in PDF version 1.5 "
                         "(supported from 1.6)."));
+    // Without a doc.version of the caller's, AES raises the document to
+    // PDF 1.6, and the file opens with its password.
+    kest::profile_ptr fresh = kest::create_profile();
+    fresh->set("doc.encryption", "aes-128");
+    fresh->set("stdsh.pwd_user", "user");
+    const std::string raised = write_sample(fresh.get());
+    EXPECT_EQ(0u, raised.find("%PDF-1.6\n")) << raised.substr(0, 12);
+    const std::string shown = show_encryption(save("aes-auto-version.pdf", raised), "user");
+    EXPECT_NE(std::string::npos, shown.find("AESv2")) << shown;
     // Without doc.encryption the passwords mean nothing.
     kest::profile_ptr none = profile_for(k_rc4_128);
     none->set("doc.encryption", "");

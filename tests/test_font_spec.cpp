@@ -289,29 +289,40 @@ TEST(TypeMan, InstalledFontsByFamily)
     struct row {
         const char* spec;
         int code;
-        const char* message;
+        std::vector<std::string> messages;  // the failure, then its causes
     };
     const row rows[] = {
         // fontconfig offers its default face for any family; another family
         // is not found.
         {"name=DejaVu Snas;size=10;enc=windows-1252", err_operation_failed,
-         "Cannot find typeface 'DejaVu Snas Regular'."},
+         {"Cannot find typeface 'DejaVu Snas Regular'."}},
         {"name=DejaVu Snas;bold;italic;size=10;enc=windows-1252", err_operation_failed,
-         "Cannot find typeface 'DejaVu Snas Bold Italic'."},
+         {"Cannot find typeface 'DejaVu Snas Bold Italic'."}},
         // WenQuanYi Micro Hei has no Hebrew: not a face for windows-1255.
-        {"name=WenQuanYi Micro Hei;size=10;enc=windows-1255", err_operation_failed,
-         "Cannot find typeface 'WenQuanYi Micro Hei Regular'."},
-        {"name=DejaVu Sans;size=10", err_invalid_value,
-         "Windows font mapping requires an encoding."},
+        {"name=WenQuanYi Micro Hei;size=10;enc=windows-1255",
+         err_operation_failed,
+         {"Cannot find typeface 'WenQuanYi Micro Hei Regular'.",
+          "The face 'WenQuanYi Micro Hei' lacks characters that a font over windows-1255 must "
+          "cover (those of the language 'he')."}},
+        // Droid Sans Fallback holds CJK and no Latin: not a face for UTF-8.
+        {"name=Droid Sans Fallback;size=10;enc=utf-8",
+         err_operation_failed,
+         {"Cannot find typeface 'Droid Sans Fallback Regular'.",
+          "The face 'Droid Sans Fallback' lacks characters that a font over UTF-8 must cover "
+          "(those of the language 'en')."}},
+        {"name=DejaVu Sans;size=10",
+         err_invalid_value,
+         {"Windows font mapping requires an encoding.",
+          "The font 'DejaVu Sans' is looked up by family name and needs an encoding: add "
+          "enc=utf-8, enc=windows-1252 or another code page to its specification."}},
         {"name=DejaVu Sans;size=10;enc=latin1", err_invalid_value,
-         "Encoding not supported by Windows font mapping."},
+         {"Encoding not supported by Windows font mapping."}},
         {"name=DejaVu Sans;size=10;enc=Adobe-Standard-Encoding", err_invalid_value,
-         "Encoding not supported by Windows font mapping."},
+         {"Encoding not supported by Windows font mapping."}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.spec);
-        EXPECT_EQ(failure([&] { tm.font_load(r.spec, *ctx); }, r.code),
-                  std::vector<std::string>{r.message});
+        EXPECT_EQ(failure([&] { tm.font_load(r.spec, *ctx); }, r.code), r.messages);
     }
     // A collection face found by family: its fingerprint differs from the
     // collection's first face.

@@ -206,7 +206,9 @@ TEST(GraphicsState, PaintingWarnsAboutAMissingPathAndLateChanges)
     WarningLog warnings;
     MemoryDoc d;
     CanvasImpl& c = d.start_impl();
-    EXPECT_EQ("01-10001 Invalid operation.\n", failure_of([&] { c.path_paint("s"); }));
+    EXPECT_EQ("01-10001 Invalid operation.\n"
+              "01-10031 The operator S cannot be used at page level (start a path first).\n",
+              failure_of([&] { c.path_paint("s"); }));
     ASSERT_EQ(1u, warnings.ids.size());
     EXPECT_EQ(10210, warnings.ids[0]);
     EXPECT_EQ("Path painting operator invoked but no path object is opened.", warnings.texts[0]);
@@ -258,7 +260,9 @@ TEST(GraphicsState, SelectorChoosesStrokingAndFilling)
         if (c.bits) {
             EXPECT_EQ(c.bits, kest::pdf::parse_stroke_fill(c.selector)) << c.selector;
         } else {
-            EXPECT_EQ("05-10003 Invalid argument.\n",
+            EXPECT_EQ(std::string("05-10003 Invalid argument.\n05-10030 The selector '") +
+                          (c.selector ? c.selector : "(null)") +
+                          "' is none of \"s\" (stroking), \"f\" (filling) and \"fs\" (both).\n",
                       failure_of([&] { kest::pdf::parse_stroke_fill(c.selector); }))
                 << (c.selector ? c.selector : "(null)");
         }
@@ -268,8 +272,8 @@ TEST(GraphicsState, SelectorChoosesStrokingAndFilling)
     c.alpha("fsx", 0.5);
     EXPECT_EQ(0.5, c.graphics_states().current().pack().ext.stroke_alpha);
     EXPECT_EQ(0.5, c.graphics_states().current().pack().ext.fill_alpha);
-    EXPECT_EQ("05-10003 Invalid argument.\n", failure_of([&] { c.alpha("", 0.5); }));
-    EXPECT_EQ("05-10003 Invalid argument.\n", failure_of([&] { c.alpha("x", 0.5); }));
+    for (const char* bad : {"", "x"})
+        EXPECT_EQ(0u, failure_of([&] { c.alpha(bad, 0.5); }).find("05-10003 Invalid argument.\n"));
 }
 
 TEST(GraphicsState, AlphaNeedsPdf14)

@@ -396,7 +396,7 @@ TEST(PatternVisitor, KindsFollowWhatTheCellDrew)
     stroke_cell(plain);
     const double red[] = {1, 0, 0};
     kest::pdf::canvas_color_space(colored, d.impl(), "f", 1);
-    kest::pdf::canvas_color(colored, "f", red, 3);
+    kest::pdf::canvas_color(colored, d.impl(), "f", red, 3);
     stroke_cell(colored);
     kest::pdf::canvas_shading_apply(shaded, d.impl(), shading);
     int p_plain = add_tiling_pattern(d.impl(), "step=10,10", &plain);

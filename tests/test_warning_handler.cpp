@@ -127,6 +127,40 @@ TEST(WarningHandler, ReleasedWithoutFinalizeIsReported)
     EXPECT_EQ(10220, recorder.seen[0].id);
     EXPECT_EQ("Document released without finalize_doc: its output is incomplete.",
               recorder.seen[0].text);
+
+    // Released while the failure that ends its use unwinds: the caller
+    // hears of the failure alone.
+    recorder.seen.clear();
+    try {
+        document_ptr doc = memory_document();
+        doc->page_start(100, 100);
+        doc->page_end();
+        doc->page_end();
+    } catch (const kest::exception& e) {
+        EXPECT_EQ(0x30006, e.msg_id());
+    }
+    try {
+        document_ptr doc = memory_document();
+        throw std::runtime_error("the caller's own");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(recorder.seen.empty()) << recorder.seen[0].id;
+    // One made while another exception unwinds (in a destructor) still
+    // reports its own release.
+    struct Cleanup {
+        ~Cleanup()
+        {
+            document_ptr doc = memory_document();
+            doc->page_start(10, 10);
+        }
+    };
+    try {
+        Cleanup c;
+        throw std::runtime_error("unwinding");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_EQ(1u, recorder.seen.size());
+    EXPECT_EQ(10220, recorder.seen[0].id);
 }
 
 TEST(WarningHandler, InstallReplaceAndRemove)

@@ -33,12 +33,16 @@ test_packages=(
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
+  # The Maven artifact of the Java binding and the project that uses it;
+  # debootstrap for the fresh-machine check (tools/fresh-machine-check.sh).
+  maven debootstrap
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.
 bench_packages=(libpdfbox2-java libitext-java)
 
-case "${1:-}" in
+mode=${1:-}
+case "$mode" in
   --tests) packages+=("${test_packages[@]}") ;;
   --bench) packages+=("${bench_packages[@]}") ;;
   "") ;;
@@ -52,17 +56,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages. Run as root:" >&2
-  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
-  exit 1
+# What the tests take from Maven Central, into the local Maven repository.
+if [ "$mode" = --tests ]; then
+  bash "$(dirname "$0")/fetch-maven-plugins.sh"
 fi
-
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"

@@ -30,23 +30,30 @@
 #include "bindings/java/java_exceptions.h"
 #include "bindings/java/java_module.h"
 #include "bindings/java/java_stream_out.h"
+#include "foundation/warnings.h"
 %}
 
 %include "java_typemaps.i"
 
 // One guard per entry: library exceptions as their describe_exception
 // text, other standard exceptions as their what() text. Parameters are
-// held by objects that release them on every way out.
+// held by objects that release them on every way out. Each call notes
+// whether it failed: try-with-resources closes a document after the
+// failure that left its block, and that close is no news to report.
 %exception {
     try {
         $action
+        kest::kstd::set_release_after_failure(false);
     } catch (const kest::exception& e) {
+        kest::kstd::set_release_after_failure(true);
         kest::java::raise_library_exception(jenv, e);
         return $null;
     } catch (const std::exception& e) {
+        kest::kstd::set_release_after_failure(true);
         kest::java::raise_folvane_exception(jenv, e.what());
         return $null;
     } catch (...) {
+        kest::kstd::set_release_after_failure(true);
         kest::java::raise_unknown_exception(jenv);
         return $null;
     }

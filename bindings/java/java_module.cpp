@@ -6,6 +6,7 @@
 #include "bindings/java/java_module.h"
 
 #include "bindings/java/java_args.h"
+#include "bindings/java/java_warnings.h"
 #include "foundation/text_encoding.h"
 
 #include <atomic>
@@ -63,5 +64,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return JNI_ERR;
     kest::java::g_string_class = static_cast<jclass>(jenv->NewGlobalRef(cls));
     jenv->DeleteLocalRef(cls);
+    if (!kest::java::install_java_warnings(jenv))
+        return JNI_ERR;
     return JNI_VERSION_1_6;
 }

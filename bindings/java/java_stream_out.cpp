@@ -1,8 +1,7 @@
 #include "bindings/java/java_stream_out.h"
 
 #include "bindings/java/java_module.h"
-
-#include <stdexcept>
+#include "foundation/messages.h"
 
 namespace kest {
 namespace java {
@@ -23,7 +22,7 @@ void JavaStreamOut::check_error()
 {
     JNIEnv* env = current_env();
     if (env && env->ExceptionCheck())
-        throw std::runtime_error("Call to StreamOut failed.");
+        throw exception_io_error(msg_stream_out_failed());
 }
 
 }  // namespace java

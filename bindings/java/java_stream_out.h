@@ -27,7 +27,7 @@ public:
     void AddRef() override;
     // Never destroys the object.
     void Release() override;
-    // Raises std::runtime_error "Call to StreamOut failed." when the last
+    // Raises err_io_error "Call to StreamOut failed." when the last
     // upcall left a Java exception pending.
     void check_error() override;
 

@@ -33,6 +33,32 @@ inline void intrusive_ptr_release(IRefCounted* object)
 }  // namespace kest
 %}
 
+// The numbers the calls take, as constants compiled into the Java classes
+// (no native call to read them); the assertions keep them the C++ ones.
+%{
+static_assert(kest::cs_rgb == 1 && kest::cs_cmyk == 2 && kest::cs_gray == 4, "color spaces");
+static_assert(kest::line_cap_square == 2 && kest::line_join_bevel == 2, "caps and joins");
+static_assert(kest::outline_italic == 1 && kest::outline_bold == 2, "outline styles");
+static_assert(kest::image_format_jpeg == 3, "image formats");
+%}
+%javaconst(1);
+%constant int cs_rgb = 1;
+%constant int cs_cmyk = 2;
+%constant int cs_gray = 4;
+%constant int line_cap_butt = 0;
+%constant int line_cap_round = 1;
+%constant int line_cap_square = 2;
+%constant int line_join_miter = 0;
+%constant int line_join_round = 1;
+%constant int line_join_bevel = 2;
+%constant int outline_plain = 0;
+%constant int outline_italic = 1;
+%constant int outline_bold = 2;
+%constant int image_format_detect = 0;
+%constant int image_format_raw = 1;
+%constant int image_format_png = 2;
+%constant int image_format_jpeg = 3;
+
 %javaconst(0);
 %constant int err_no_error = kest::err_no_error;
 %constant int err_invalid_operation = kest::err_invalid_operation;

@@ -39,7 +39,8 @@
  * The document passes its bytes in blocks of 4096 (a single larger write
  * whole) and calls {@code close} once, when it is finalized. An exception
  * thrown by either method fails the document operation that was writing
- * with a {@link FolvaneException} "Call to StreamOut failed." whose cause
+ * with a {@link FolvaneException} "Call to StreamOut failed." (error code
+ * {@code err_io_error}, message id 0x10240) whose cause
  * is that exception.
  *
  * <p>While a document uses the stream the stream cannot be collected;

@@ -84,7 +84,7 @@ public class Showcase {
     // they start) and to a web address.
     Page page = doc.page();
     String[] contents = {"Vector art and color", "Images", "Folvane on the web"};
-    c.color_space("f", 1);
+    c.color_space("f", folvane.cs_rgb);
     c.color("f", 0.1, 0.3, 0.75);
     for (int i = 0; i < contents.length; ++i) {
       double y = 520 - i * 24;
@@ -110,7 +110,7 @@ public class Showcase {
     outline.color(0.85, 0.1, 0.1);
     outline.item("Translucent circles", "mode=FitH; top=740");
     outline.color(0.1, 0.3, 0.85);
-    outline.style(1);
+    outline.style(folvane.outline_italic);
     outline.item("A gradient", "mode=FitH; top=250");
     outline.state_restore();
     outline.level_up();
@@ -118,7 +118,7 @@ public class Showcase {
     c.text_font(doc.font_load("standard;name=Helvetica-Bold;size=18"));
     c.text(50, 790, "Vector art and color from Java");
     // A ring of translucent circles.
-    c.color_space("f", 1);
+    c.color_space("f", folvane.cs_rgb);
     for (int i = 0; i < 12; ++i) {
       double a = i * Math.PI / 6;
       c.color("f", 0.5 + 0.5 * Math.cos(a), 0.5 + 0.5 * Math.sin(a), 0.7);
@@ -128,11 +128,11 @@ public class Showcase {
     }
     c.alpha("f", 1);
     // A dashed curve with an elliptical arc.
-    c.color_space("s", 4);
+    c.color_space("s", folvane.cs_gray);
     c.color("s", 0.2);
     c.line_width(3);
     c.line_dash(new long[] {14, 5}, 2, 0);
-    c.line_cap(1);
+    c.line_cap(folvane.line_cap_round);
     c.move_to(60, 330);
     c.bezier_to(160, 430, 260, 230, 360, 330);
     c.arc_to(530, 330, 90, 45, 0.3, 1, 0);
@@ -176,7 +176,7 @@ public class Showcase {
     c.text(400, 505, "photo-adobergb.jpg");
 
     // PngSuite images with transparency over a checkerboard.
-    c.color_space("f", 4);
+    c.color_space("f", folvane.cs_gray);
     for (int row = 0; row < 8; ++row)
       for (int col = 0; col < 20; ++col)
         if ((row + col) % 2 == 0) {

@@ -39,6 +39,14 @@ constexpr int cs_rgb = 1;
 constexpr int cs_cmyk = 2;
 constexpr int cs_gray = 4;
 
+// Line caps (ICanvas::line_cap) and joins (ICanvas::line_join).
+constexpr int line_cap_butt = 0;
+constexpr int line_cap_round = 1;
+constexpr int line_cap_square = 2;
+constexpr int line_join_miter = 0;
+constexpr int line_join_round = 1;
+constexpr int line_join_bevel = 2;
+
 // A page's or a free canvas's drawing surface (see the top of this header).
 class FOLVANE_API ICanvas : public INotRefCounted {
 public:
@@ -121,7 +129,7 @@ public:
     // older document.
     virtual void alpha(const char* selector, double value) = 0;
 
-    // Text. Text is shown between text_start and text_end (a text object),
+    // Showing text: it is shown between text_start and text_end (a text object),
     // or as a text object of its own by the forms that take a position.
     // Text arguments are bytes in the text encoding in effect (text.encoding;
     // UTF-8 in the Java binding; empty: each font's own encoding; always

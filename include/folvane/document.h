@@ -97,7 +97,7 @@ public:
     // coordinates, also in a top-down document.
     virtual ICanvas& canvas_create() = 0;
 
-    // Navigation. The outline (bookmarks), created on the first call and
+    // The document's outline (bookmarks), created on the first call and
     // owned by the document.
     virtual IDocumentOutline& outline() = 0;
     // Destinations: a page and a view of it, numbered objects that links

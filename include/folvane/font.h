@@ -18,7 +18,7 @@ public:
     // Whether the typeface is bold, or italic.
     virtual bool is_bold() const = 0;
     virtual bool is_italic() const = 0;
-    // Points.
+    // The size the font was loaded at, in points.
     virtual double size() const = 0;
     // Valid as long as the font.
     virtual const char* family_name() const = 0;
@@ -34,8 +34,8 @@ public:
     // Raises err_invalid_operation "Invalid operation." for standard fonts,
     // which have no glyph indices.
     virtual double glyph_width(std::uint16_t gid) const = 0;
-    // Baseline-to-baseline distance, ascender (positive), descender
-    // (negative) and the font bounding box.
+    // Baseline-to-baseline distance, ascender (positive) and descender
+    // (negative).
     virtual double height() const = 0;
     virtual double ascender() const = 0;
     virtual double descender() const = 0;
@@ -46,6 +46,10 @@ public:
     // neither.
     virtual double cap_height() const = 0;
     virtual double x_height() const = 0;
+
+    // The font bounding box, the box that holds every glyph of the font
+    // placed at the origin, in points at the font's size: its left, bottom,
+    // right and top edges.
     virtual double bbox_xmin() const = 0;
     virtual double bbox_ymin() const = 0;
     virtual double bbox_xmax() const = 0;

@@ -86,9 +86,10 @@ protected:
 // A loaded image. Owned by the document; drawn by ICanvas::image.
 class FOLVANE_API IImage : public INotRefCounted {
 public:
-    // Pixels.
+    // The image's width and height in pixels.
     virtual unsigned width() const = 0;
     virtual unsigned height() const = 0;
+    // The bits of each color component of a sample: 1, 2, 4, 8 or 16.
     virtual unsigned bits_per_component() const = 0;
     // The resolution drawn at: the definition's, the file's, or
     // images.default_dpi.

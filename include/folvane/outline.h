@@ -9,6 +9,11 @@
 
 namespace kest {
 
+// Style flags of outline entries (IDocumentOutline::style), combined with |.
+constexpr int outline_plain = 0;
+constexpr int outline_italic = 1;
+constexpr int outline_bold = 2;
+
 // Reached by IDocument::outline; owned by the document, valid until it is
 // destroyed. A call that fails records nothing.
 class FOLVANE_API IDocumentOutline : public INotRefCounted {

@@ -38,6 +38,7 @@ struct ParagraphStyle {
     unsigned font_count = 0;
     // Baseline to baseline; 0 takes the first font's height.
     double line_height = 0;
+    // How each line sits between the box's left and right edges.
     paragraph_align align = align_left;
     // When no font of the list has a glyph for a character, ask fontconfig
     // for an installed font that has one (reported by warning 10240); with

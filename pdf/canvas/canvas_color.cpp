@@ -102,8 +102,8 @@ void canvas_color_space_pattern_uncolored(CanvasImpl& canvas, IDocServices& doc,
     set_space(canvas, bits, handle);
 }
 
-void canvas_color(CanvasImpl& canvas, const char* selector, const double* components,
-                  std::size_t count)
+void canvas_color(CanvasImpl& canvas, IDocServices& doc, const char* selector,
+                  const double* components, std::size_t count)
 {
     unsigned bits = parse_stroke_fill(selector);
     if (count == 0)
@@ -115,6 +115,19 @@ void canvas_color(CanvasImpl& canvas, const char* selector, const double* compon
     if (((bits & select_stroke) && is_pattern_space(gs.pack().stroke_color_space)) ||
         ((bits & select_fill) && is_pattern_space(gs.pack().fill_color_space)))
         invalid_argument();
+    // A color of another space's size would be written padded with zeros or
+    // cut: red in the initial DeviceGray paints white.
+    for (unsigned side : {unsigned(select_stroke), unsigned(select_fill)}) {
+        if (!(bits & side))
+            continue;
+        int space = side == select_stroke ? gs.pack().stroke_color_space
+                                          : gs.pack().fill_color_space;
+        int takes = space_component_count(space, doc);
+        if (takes < 0)
+            takes = 1;  // an Indexed space: the index
+        if (static_cast<std::size_t>(takes) != count)
+            throw exception_invalid_value(msg_color_component_count(count, takes));
+    }
     if (bits & select_stroke)
         gs.set_stroke_color(v);
     if (bits & select_fill)

@@ -27,14 +27,15 @@ void canvas_color_space(CanvasImpl& canvas, IDocServices& doc, const char* selec
 void canvas_color_space_pattern_uncolored(CanvasImpl& canvas, IDocServices& doc,
                                           const char* selector, int underlying);
 
-// Sets the stroking and/or filling color to count (1, 3 or 4) components.
-// At commit the color is written with as many components as its space
-// has: missing ones are 0, extra ones are dropped. Throws "Invalid
-// argument." for a bad selector, a component that is not finite, or a
-// selected side whose color space is a pattern space (its color is a
-// pattern, set with canvas_pattern).
-void canvas_color(CanvasImpl& canvas, const char* selector, const double* components,
-                  std::size_t count);
+// Sets the stroking and/or filling color to count (1, 3 or 4) components,
+// as many as each selected side's color space takes (one, the index, for an
+// Indexed space). Throws "Invalid argument." for a bad selector (its cause
+// names it), a component that is not finite, or a selected side whose color
+// space is a pattern space (its color is a pattern, set with
+// canvas_pattern); "A color of %1% components does not fit the current
+// color space, which takes %2%." for a count the space does not take.
+void canvas_color(CanvasImpl& canvas, IDocServices& doc, const char* selector,
+                  const double* components, std::size_t count);
 
 // Sets the stroking and/or filling color to a pattern: a shading or
 // colored tiling pattern without components, an uncolored tiling pattern

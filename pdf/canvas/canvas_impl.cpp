@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace kest {
 namespace pdf {
@@ -64,6 +65,19 @@ const ContentOp k_paint_ops[16] = {
 
 }  // namespace
 
+namespace {
+
+// "Invalid argument.", with the selector named in its cause.
+[[noreturn]] void bad_selector(const char* selector)
+{
+    // At most a few characters of the caller's text go into the message.
+    std::string shown = selector ? std::string(selector, ::strnlen(selector, 16)) : "(null)";
+    const exception_invalid_value cause(msg_bad_side_selector(shown));
+    throw exception_invalid_value(msg_invalid_argument(), &cause);
+}
+
+}  // namespace
+
 unsigned parse_stroke_fill(const char* selector)
 {
     unsigned bits = 0;
@@ -79,12 +93,12 @@ unsigned parse_stroke_fill(const char* selector)
                     bits |= select_fill;
                     break;
                 default:
-                    throw exception_invalid_value(msg_invalid_argument());
+                    bad_selector(selector);
             }
         }
     }
     if (!bits)
-        throw exception_invalid_value(msg_invalid_argument());
+        bad_selector(selector);
     return bits;
 }
 
@@ -523,19 +537,19 @@ void CanvasImpl::color_space_pattern_uncolored(const char* selector, int underly
 void CanvasImpl::color(const char* selector, double c1)
 {
     const double c[] = {c1};
-    canvas_color(*this, selector, c, 1);
+    canvas_color(*this, doc_, selector, c, 1);
 }
 
 void CanvasImpl::color(const char* selector, double c1, double c2, double c3)
 {
     const double c[] = {c1, c2, c3};
-    canvas_color(*this, selector, c, 3);
+    canvas_color(*this, doc_, selector, c, 3);
 }
 
 void CanvasImpl::color(const char* selector, double c1, double c2, double c3, double c4)
 {
     const double c[] = {c1, c2, c3, c4};
-    canvas_color(*this, selector, c, 4);
+    canvas_color(*this, doc_, selector, c, 4);
 }
 
 void CanvasImpl::pattern(const char* selector, int pattern)

@@ -332,6 +332,29 @@ void GraphicsStateStack::write_color_space(int handle, ContentOp op)
     fmt_.write_operator(op);
 }
 
+int space_component_count(int space, IDocServices& doc)
+{
+    int kind = space & cs_kind_mask;
+    bool is_pattern = (kind & cs_pattern) != 0;
+    int family = is_pattern ? kind & ~cs_pattern : kind;
+    if (is_pattern && family == 0)
+        return 0;  // a colored pattern: the name alone
+    switch (family) {
+        case cs_device_rgb:
+        case cs_cal_rgb:
+        case cs_lab:
+            return 3;
+        case cs_device_cmyk:
+            return 4;
+        case cs_indexed:
+            return -1;
+        case cs_icc_based:
+            return doc.color_space_components(space);
+        default:
+            return 1;
+    }
+}
+
 void GraphicsStateStack::write_color(int space, const ColorValue& c, ContentOp plain,
                                      ContentOp pattern)
 {
@@ -339,34 +362,9 @@ void GraphicsStateStack::write_color(int space, const ColorValue& c, ContentOp p
     bool is_pattern = (kind & cs_pattern) != 0;
     ContentOp op = is_pattern ? pattern : plain;
     fmt_.check_operator(op);
-    // Components for the space (an uncolored pattern's underlying space);
-    // missing ones are 0, extra ones are dropped. A space never set is the
-    // initial DeviceGray.
-    int family = is_pattern ? kind & ~cs_pattern : kind;
-    int n;
-    if (is_pattern && family == 0) {
-        n = 0;  // a colored pattern: the name alone
-    } else {
-        switch (family) {
-            case cs_device_rgb:
-            case cs_cal_rgb:
-            case cs_lab:
-                n = 3;
-                break;
-            case cs_device_cmyk:
-                n = 4;
-                break;
-            case cs_indexed:
-                n = -1;
-                break;
-            case cs_icc_based:
-                n = doc_.color_space_components(space);
-                break;
-            default:
-                n = 1;
-                break;
-        }
-    }
+    // Missing components are 0, extra ones are dropped (the canvas refuses
+    // both; a pattern's own components are its caller's).
+    int n = space_component_count(space, doc_);
     if (n < 0) {
         // An index into the lookup table, truncated toward zero.
         double idx = std::trunc(c.components[0]);

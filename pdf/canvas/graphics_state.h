@@ -41,6 +41,12 @@ struct ColorValue {
 // are equal within tolerance of reference's.
 bool colors_equal(const ColorValue& value, const ColorValue& reference);
 
+// The number of color components a color in space takes: the underlying
+// space's for an uncolored pattern space, 0 for the colored Pattern space,
+// -1 for an Indexed space (one component, an index). A space never set is
+// the initial DeviceGray.
+int space_component_count(int space, IDocServices& doc);
+
 // Pending marks of the main part.
 enum gstate_mark : unsigned {
     mark_line_width = 0x1,

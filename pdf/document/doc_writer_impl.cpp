@@ -68,6 +68,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     version_ = profile.get_int("doc.version");
     if (version_ < 2 || version_ > 6)
         throw exception_invalid_value(msg_option_out_of_range("doc.version"));
+    // Without a version of the caller's, a feature of a later one raises it
+    // (see version_check); a version the caller set is a limit.
+    version_chosen_ = profile.is_set("doc.version");
     static_file_id_ = profile.get_int("doc.static_file_id") != 0;
     topdown_ = profile.get_int("doc.topdown") != 0;
     compressed_ = profile.get_int("doc.compressed") != 0;
@@ -98,6 +101,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     }
 
     char header[32];
+    header_version_ = version_;
     int n = std::snprintf(header, sizeof header, "%%PDF-1.%u\n%%%s\n",
                           static_cast<unsigned>(version_), k_binary_marker);
     fmt_->basic().raw(header, static_cast<std::size_t>(n));
@@ -105,7 +109,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
 DocWriterImpl::~DocWriterImpl()
 {
-    if (!finalized_)
+    if (!finalized_ && std::uncaught_exceptions() <= uncaught_at_creation_ &&
+        !kstd::release_after_failure())
         kstd::report_warning(kstd::warn_not_finalized);
     // A document given up before finalize leaves in its file what it wrote.
     if (stage_) {
@@ -130,6 +135,13 @@ void DocWriterImpl::version_check(int minimum, const char* feature, bool mandato
 {
     if (version_ >= minimum)
         return;
+    // Raised before the header is written, the header says the new
+    // version; after it, the catalog's /Version does (PDF 1.4 and later
+    // headers, which the default is).
+    if (!version_chosen_ && (header_version_ == 0 || header_version_ >= 4)) {
+        version_ = minimum;
+        return;
+    }
     if (!mandatory && context_->config().get_int("doc.strict_mode") == 0)
         return;
     throw exception_invalid_operation(msg_feature_not_supported(feature, version_, minimum));
@@ -392,6 +404,8 @@ try {
         kstd::report_warning(kstd::warn_no_pages);
     } else {
         destinations_->write_all();
+        if (version_ > header_version_)
+            catalog_->set_version(version_);
         catalog_->output();
         // Then the encryption dictionary and the fonts: the resource
         // dictionaries written with the pages have named every font used.

@@ -5,6 +5,8 @@
 
 #include <folvane/document.h>
 
+#include <exception>
+
 #include "foundation/exec_context.h"
 #include "foundation/guarded_stream_output.h"
 #include "foundation/stream_interfaces.h"
@@ -120,6 +122,10 @@ private:
     int object_counter_ = 0;
     std::unique_ptr<ObjFmt> fmt_;
     int version_ = 5;
+    // The version in the header (0 until it is written), and whether the
+    // caller set doc.version.
+    int header_version_ = 0;
+    bool version_chosen_ = true;
     boost::optional<file_id> file_id_;
     std::uint32_t file_id_offset_ = 0;
     std::unique_ptr<ExecContextImpl> context_;
@@ -150,6 +156,10 @@ private:
     std::unique_ptr<StandardSecurityHandler> security_;
     std::unique_ptr<EncryptionStream> encryption_;
     bool finalized_ = false;
+    // Exceptions in flight when the document was made: one released while
+    // more unwind goes with a failure the caller is about to see, and is
+    // not reported as released without finalize.
+    int uncaught_at_creation_ = std::uncaught_exceptions();
 };
 
 }  // namespace pdf

@@ -43,6 +43,11 @@ void PDFCatalog::on_output(ObjFmt& fmt)
     b.name("Pages");
     b.space();
     fmt.reference(pages_root_);
+    if (version_) {
+        const char names[][4] = {"1.0", "1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "1.7"};
+        b.name("Version");
+        b.name(names[version_ & 7]);
+    }
     if (outline_ref_.first != -1) {
         b.name("Outlines");
         b.space();

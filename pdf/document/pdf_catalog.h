@@ -20,6 +20,9 @@ public:
     explicit PDFCatalog(IDocServices& doc) : IndirectObjectImpl(doc) {}
 
     void add_page(std::unique_ptr<PageObject> page) { pages_.push_back(std::move(page)); }
+    // Writes /Version 1.minor: the document's version when a feature raised
+    // it above the header's.
+    void set_version(int minor) { version_ = minor; }
     std::size_t page_count() const { return pages_.size(); }
     PageObject& page(std::size_t i) { return *pages_[i]; }
     // What the catalog refers to besides the pages; both owned by the
@@ -43,6 +46,7 @@ private:
     object_ref pages_root_{-1, 0};
     DocOutlineImpl* outline_ = nullptr;
     CatalogOptions* options_ = nullptr;
+    int version_ = 0;  // 0: the header's
     object_ref outline_ref_{-1, 0};
 };
 

@@ -686,17 +686,40 @@ std::uint32_t StreamDataRun::end()
     return fmt_.tell() - start_;
 }
 
+namespace {
+
+// "Invalid operation.", with the operator and the state that refuses it
+// named in its cause.
+[[noreturn]] void operator_refused(ContentState state, ContentOp op)
+{
+    static const char* const where[] = {
+        "at page level (start a path first)",
+        "inside a text object",
+        "after a clipping operator (paint or end the path first)",
+        "inside a path (paint or end the path first)",
+    };
+    // The table's text is the operator between its separators.
+    const content_op_entry& e = content_op_table[op];
+    std::string name(e.text, e.length);
+    name.erase(0, name.find_first_not_of(" \n"));
+    name.erase(name.find_last_not_of(" \n") + 1);
+    const exception_invalid_operation cause(msg_operator_not_allowed(name, where[state]));
+    throw exception_invalid_operation(msg_invalid_operation(), &cause);
+}
+
+}  // namespace
+
 void ObjFmtBasic::check_operator(ContentOp op) const
 {
     if (content_transition(content_state_, op) < 0)
-        throw exception_invalid_operation(msg_invalid_operation());
+        operator_refused(content_state_, op);
 }
 
 void ObjFmtBasic::write_operator(ContentOp op)
 {
     int next = content_transition(content_state_, op);
     if (next < 0)
-        throw exception_invalid_operation(msg_invalid_operation());
+        operator_refused(content_state_, op);
     const content_op_entry& e = content_op_table[op];
     if (direct_) {
         char* out = direct_->reserve(sizeof e.text);
@@ -713,7 +736,7 @@ void ObjFmtBasic::write_dash(const unsigned* lengths, std::size_t n, unsigned ph
 {
     const int next = content_transition(content_state_, op_d);
     if (next < 0)
-        throw exception_invalid_operation(msg_invalid_operation());
+        operator_refused(content_state_, op_d);
     const content_op_entry& e = content_op_table[op_d];
     // Over a plain stream, or for an array too long for one reservation (a
     // length and its separator take at most eleven bytes), token by token.
@@ -751,7 +774,7 @@ void ObjFmtBasic::write_string_operation(ContentOp op, const void* data, std::si
 {
     const int next = content_transition(content_state_, op);
     if (next < 0)
-        throw exception_invalid_operation(msg_invalid_operation());
+        operator_refused(content_state_, op);
     const content_op_entry& e = content_op_table[op];
     if (!direct_ || n > k_literal_piece) {
         literal_string(data, n, marks);
@@ -822,7 +845,7 @@ void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::siz
 {
     const int next = content_transition(content_state_, op);
     if (next < 0)
-        throw exception_invalid_operation(msg_invalid_operation());
+        operator_refused(content_state_, op);
     if (n > 6)
         throw exception_internal_error();
     const content_op_entry& e = content_op_table[op];

@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "resources/fonts/fc_handles.h"
+#include "resources/fonts/font_spec.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -138,8 +139,10 @@ std::unique_ptr<TypefaceImpl> find_system_typeface(const ft_library_ptr& library
                                                    const IFontSpec& spec,
                                                    const kstd::CharEncodingRecord& encoding)
 {
-    if (encoding.id == kstd::enc_builtin)
-        throw exception_invalid_value(msg_font_mapping_needs_encoding());
+    if (encoding.id == kstd::enc_builtin) {
+        const exception_invalid_value cause(msg_family_needs_encoding(spec.facename()));
+        throw exception_invalid_value(msg_font_mapping_needs_encoding(), &cause);
+    }
     if (encoding.windows_charset == kstd::k_no_windows_charset)
         throw exception_invalid_value(msg_encoding_not_mappable());
     const char* language = charset_language(encoding.windows_charset);
@@ -165,8 +168,14 @@ std::unique_ptr<TypefaceImpl> find_system_typeface(const ft_library_ptr& library
         return nullptr;
     // fontconfig always offers its best candidate; only one of the asked
     // family counts, and only if it serves the code page.
-    if (!family_matches(match.get(), family) || !covers_language(match.get(), language))
+    if (!family_matches(match.get(), family))
         return nullptr;
+    if (!covers_language(match.get(), language)) {
+        // The family is installed but cannot serve the encoding: say so.
+        const exception_operation_failed cause(msg_face_lacks_characters(
+            family, encoding.id == kstd::enc_utf8 ? "UTF-8" : spec.encoding(), language));
+        throw exception_operation_failed(msg_typeface_not_found(display_name(spec)), &cause);
+    }
     FcChar8* file = nullptr;
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
         return nullptr;

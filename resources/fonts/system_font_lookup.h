@@ -20,8 +20,12 @@ namespace resources {
 // The installed face for the option string's family name, bold and italic
 // flags in the given encoding, read as a FreeType face from the whole data
 // of the matched file; null when no installed font has that family (or none
-// of that family covers the code page). Raises err_invalid_value "Windows
-// font mapping requires an encoding." for the builtin encoding and
+// of that family is installed). Raises err_operation_failed "Cannot find
+// typeface '%1%'." when the family is installed but does not cover the
+// encoding's language (its cause names the face, the encoding and the
+// language), err_invalid_value "Windows font mapping requires an
+// encoding." for the builtin encoding (its cause names the font and the
+// option to add) and
 // "Encoding not supported by Windows font mapping." for an encoding without
 // a Windows character set, err_io_error "Cannot open file." when the matched
 // file cannot be opened, and the errors of TypefaceImpl.

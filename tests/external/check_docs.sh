@@ -24,4 +24,28 @@ fi
 # Every option and every message is listed (the pages are tables of them).
 grep -q 'doc.version' "$html/profile_options.html" || { echo "options page lacks doc.version"; exit 1; }
 grep -q '101f6' "$html/error_messages.html" || { echo "messages page lacks 101f6"; exit 1; }
+# A comment shared by a run of declarations must fit each of them: no brief
+# that is only a heading ("Text."), and no member given its neighbour's
+# text (a bounding box described as the cap height, an alignment as the
+# line height).
+python3 - "$html" << 'PY' || exit 1
+import html, pathlib, re, sys
+root = pathlib.Path(sys.argv[1])
+bad = []
+row = re.compile(r'<b>(\w+)</b>.*?<td class="mdescRight">(.*?)<br', re.S)
+for page in root.glob("*kest_1_1*.html"):
+    if page.name.endswith("-members.html"):
+        continue
+    for name, brief in row.findall(page.read_text(errors="replace")):
+        text = html.unescape(re.sub(r"<[^>]+>", "", brief)).strip()
+        if re.fullmatch(r"[A-Z][a-z]+\.", text):
+            bad.append(f"{page.name}: {name}: a heading as its brief: {text}")
+        words = {"bbox": "capital", "align": "Baseline"}
+        for prefix, wrong in words.items():
+            if name.startswith(prefix) and wrong in text:
+                bad.append(f"{page.name}: {name}: another member's text: {text}")
+if bad:
+    print("\n".join(bad))
+    sys.exit(1)
+PY
 echo "API reference: $(ls "$html" | wc -l) files, no warnings"

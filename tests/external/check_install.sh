@@ -68,6 +68,37 @@ c++ -std=c++17 -Wall -Wextra $extra_flags -o "$work/pc-consumer" \
 "$work/pc-consumer" "$work/pc.pdf" > /dev/null
 check_pdf "$work/pc.pdf" "pkg-config"
 
+# The Java binding, where the build has it: the jar under share/java, the
+# native module beside libfolvane, found there through java.library.path.
+jar=$(find "$prefix/share/java" -name 'folvane-*.jar' 2> /dev/null | head -1)
+if ls "$build_dir"/folvane-*.jar > /dev/null 2>&1; then
+  [ -n "$jar" ] || { echo "the jar is not installed under share/java"; exit 1; }
+  ls "$libdir"/libfolvane_java-*.so > /dev/null 2>&1 || { echo "libfolvane_java not installed"; exit 1; }
+  mkdir -p "$work/java"
+  cat > "$work/java/Installed.java" << 'JAVA'
+import com.folvane.*;
+
+public class Installed {
+  public static void main(String[] args) {
+    try (Profile profile = folvane.create_profile();
+        Document doc = folvane.create_file(args[0], profile)) {
+      for (int i = 0; i < 2; ++i) {
+        doc.page_start(300, 200);
+        Canvas c = doc.page().canvas();
+        c.text_font(doc.font_load("standard;name=Helvetica;size=12;enc=utf-8"));
+        c.text(20, 100, "Installed Folvane, page one: M\u00fcller");
+        doc.page_end();
+      }
+      doc.finalize_doc();
+    }
+  }
+}
+JAVA
+  javac -cp "$jar" -d "$work/java" "$work/java/Installed.java"
+  java -Djava.library.path="$libdir" -cp "$jar:$work/java" Installed "$work/java.pdf"
+  check_pdf "$work/java.pdf" "installed jar"
+fi
+
 # add_subdirectory of the source tree: the parent configures, gets the
 # target, and keeps its own flags and build type.
 cmake -S "$src_dir/tests/external/subproject" -B "$work/parent" -DFOLVANE_SOURCE="$src_dir" \

@@ -39,9 +39,9 @@ public class FolvaneException extends RuntimeException {
 
   /**
    * The error code: {@code folvane.err_invalid_operation} (1) to
-   * {@code folvane.err_operation_failed} (6); 0 when the failure did not
-   * come from the library's message catalogue (a failing StreamOut, see
-   * {@link #getCause()}).
+   * {@code folvane.err_operation_failed} (6); {@code folvane.err_io_error}
+   * (2) for a failing {@link StreamOut}, whose exception is the cause. 0
+   * only for a failure outside the library's message catalogue.
    */
   public int getErrorCode() {
     return errorCode;

@@ -146,9 +146,10 @@ class StreamOutTest {
       doc.page_start(100, 100);
       doc.page_end();
       FolvaneException e = assertThrows(FolvaneException.class, doc::finalize_doc);
-      assertEquals("Call to StreamOut failed.", e.getMessage());
+      assertEquals("02-10240 Call to StreamOut failed.\n", e.getMessage());
       assertSame(full, e.getCause());
-      assertEquals(0, e.getErrorCode());
+      assertEquals(folvane.err_io_error, e.getErrorCode());
+      assertEquals(0x10240, e.getMessageId());
     }
     failing.delete();
   }
@@ -180,7 +181,8 @@ class StreamOutTest {
             });
     try (Document doc = folvane.create_stream(failing)) {
       FolvaneException e = assertThrows(FolvaneException.class, () -> pages(doc, 5));
-      assertEquals("Call to StreamOut failed.", e.getMessage());
+      assertEquals("02-10240 Call to StreamOut failed.\n", e.getMessage());
+      assertEquals(folvane.err_io_error, e.getErrorCode());
       assertTrue(e.getCause() instanceof UncheckedIOException);
       assertSame(broken, e.getCause().getCause());
     }
