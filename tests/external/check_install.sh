@@ -95,7 +95,15 @@ public class Installed {
 }
 JAVA
   javac -cp "$jar" -d "$work/java" "$work/java/Installed.java"
-  java -Djava.library.path="$libdir" -cp "$jar:$work/java" Installed "$work/java.pdf"
+  # Under AddressSanitizer the JVM (a C program) loads an instrumented
+  # module: the runtime must come first, as in the JUnit suite.
+  java_env=()
+  case "$extra_flags" in
+    *-fsanitize=address*)
+      java_env=(env "LD_PRELOAD=$(c++ -print-file-name=libasan.so):$(c++ -print-file-name=libstdc++.so)"
+        "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:use_sigaltstack=0") ;;
+  esac
+  "${java_env[@]}" java -Djava.library.path="$libdir" -cp "$jar:$work/java" Installed "$work/java.pdf"
   check_pdf "$work/java.pdf" "installed jar"
 fi
 
