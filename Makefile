@@ -30,6 +30,10 @@ demo: build
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
 	$(BUILD)/showcase --encrypt $(BUILD)/showcase-encrypted.pdf
 	@echo "Encrypted copy (user password folvane) written to $(abspath $(BUILD)/showcase-encrypted.pdf)"
+	$(BUILD)/showcase --pdfa $(BUILD)/showcase-pdfa.pdf
+	@echo "PDF/A-2b copy written to $(abspath $(BUILD)/showcase-pdfa.pdf)"
+	$(BUILD)/examples/invoice_facturx $(BUILD)/invoice-facturx.pdf
+	@echo "Factur-X invoice (PDF/A-3b, EN 16931) written to $(abspath $(BUILD)/invoice-facturx.pdf)"
 	java -cp $(BUILD)/folvane-1.4.jar:$(BUILD)/examples/java Showcase $(BUILD)/showcase-java.pdf
 
 # The API reference, into $(BUILD)/docs/html (Doxygen is a test dependency).

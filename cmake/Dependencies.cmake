@@ -12,6 +12,12 @@ pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2 fontconfig)
 
+# HarfBuzz: its subsetter cuts font programs down to the glyphs a document
+# shows (and shapes text).
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
+list(APPEND FOLVANE_DEPS PkgConfig::HARFBUZZ)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE harfbuzz harfbuzz-subset)
+
 # libcrypto (OpenSSL): AES for encryption and the secure random generator.
 pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 list(APPEND FOLVANE_DEPS PkgConfig::CRYPTO)

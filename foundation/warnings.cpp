@@ -32,6 +32,7 @@ const warning_entry warning_table[] = {
     {"Font %s cannot be subset and is embedded whole.", warn_font_not_subset, 1},
     {"Installed font %s shows characters that the given fonts have no glyph for.",
      warn_installed_font, 1},
+    {"PDF/A: %s.", warn_pdfa_adjusted, 1},
 };
 const std::size_t warning_table_size = sizeof(warning_table) / sizeof(warning_table[0]);
 

@@ -27,6 +27,7 @@ enum warning_id {
     warn_character_not_shown = 10221,  // %s: the character and the font
     warn_font_not_subset = 10222,      // %s: the font name
     warn_installed_font = 10240,       // %s: the font file
+    warn_pdfa_adjusted = 10250,        // %s: what PDF/A made the library leave out
 };
 
 struct warning_entry {

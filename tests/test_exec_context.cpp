@@ -137,14 +137,14 @@ TEST(Warnings, ReachTheInstalledSinkWithIdKindAndText)
 
 TEST(Warnings, TableHoldsDistinctEntriesOfKindOne)
 {
-    ASSERT_EQ(15u, kstd::warning_table_size);
+    ASSERT_EQ(16u, kstd::warning_table_size);
     std::set<int> ids;
     for (std::size_t i = 0; i < kstd::warning_table_size; ++i) {
         EXPECT_EQ(1, kstd::warning_table[i].kind);
         ids.insert(kstd::warning_table[i].id);
     }
     EXPECT_EQ((std::set<int>{10201, 10204, 10206, 10207, 10209, 10210, 10211, 10213, 10217, 10218,
-                             10219, 10220, 10221, 10222, 10240}),
+                             10219, 10220, 10221, 10222, 10240, 10250}),
               ids);
     EXPECT_STREQ(
         "Graphics state was modified during path construction but that modification had no "

@@ -234,7 +234,7 @@ TEST(Typeface, OpenTypeCff)
 {
     auto f = open(k_nimbus_otf);
     EXPECT_EQ(f->typeface_type(), typeface_cff);
-    EXPECT_FALSE(f->can_subset());
+    EXPECT_TRUE(f->can_subset());  // HarfBuzz subsets CFF outlines
     EXPECT_TRUE(f->can_embed());  // fsType 0x0004
     EXPECT_STREQ(f->family_name(), "Nimbus Sans");
     EXPECT_STREQ(f->full_name(), "Nimbus Sans");  // style "Regular" is not added

@@ -13,7 +13,13 @@ packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
   libfontconfig-dev libssl-dev nettle-dev libdeflate-dev libisal-dev
+  # HarfBuzz: shaping and its subsetter (harfbuzz-subset).
+  libharfbuzz-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
+  # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
+  fonts-urw-base35
+  # Noto Sans CJK: a CID-keyed CFF collection, in the showcase and the tests.
+  fonts-noto-cjk
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
@@ -24,9 +30,12 @@ packages=(
 test_packages=(
   libgtest-dev
   qpdf poppler-utils mupdf-tools
-  fonts-urw-base35 python3-fonttools icu-devtools
+  python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer
+  # hb-shape and hb-subset, the command-line tools the shaping and font
+  # tests compare with.
+  libharfbuzz-bin
   doxygen junit5
   # The fuzz targets (make fuzz, make fuzz-smoke) build with clang.
   clang libclang-rt-14-dev
@@ -36,6 +45,9 @@ test_packages=(
   # The Maven artifact of the Java binding and the project that uses it;
   # debootstrap for the fresh-machine check (tools/fresh-machine-check.sh).
   maven debootstrap
+  # The PDF/A tests: PDFBox Preflight (with what it loads) as a second
+  # opinion on PDF/A-1b; Maven fetches veraPDF (see the end).
+  libpdfbox2-java libactivation-java libjaxb-api-java
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there.
@@ -68,7 +80,12 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# What the tests take from Maven Central, into the local Maven repository.
+# What the tests take from Maven Central, into the local Maven repository;
+# veraPDF, the reference validator of PDF/A, its command-line application
+# (tools/verapdf/pom.xml) into the source tree, tools/verapdf/cli (ignored
+# by git).
 if [ "$mode" = --tests ]; then
   bash "$(dirname "$0")/fetch-maven-plugins.sh"
+  here=$(cd "$(dirname "$0")" && pwd)
+  bash "$here/fetch-verapdf.sh" "$here/verapdf/cli"
 fi

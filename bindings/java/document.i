@@ -131,6 +131,10 @@ public class%}
 
 %apply kest::IImageMask* MASK { kest::IImageMask* mask };
 
+// Attached files: the bytes as a byte[], copied by the call.
+%apply (const std::uint8_t* ARRAY, unsigned COUNT) { (const std::uint8_t* bytes, unsigned length) };
+%apply const std::uint8_t* ARRAY { const std::uint8_t* bytes };
+
 %apply (const int* IDS, unsigned COUNT) { (const int* functions, unsigned count) };
 %apply const int* IDS { const int* functions };
 
@@ -214,6 +218,37 @@ public class%}
    * Defines a reserved destination as destination_define would.
    * @throws FolvaneException \"Invalid argument.\" for an id never handed out or already
    *     defined, and the errors of destination_define
+   */
+  public";
+%javamethodmodifiers kest::IDocument::attach_file "
+  /**
+   * Attaches a file of the first length bytes (copied) under name, the file name readers show
+   * (PDF 1.3; in PDF/A only PDF/A-3). options: \"mime=TYPE\", \"description=TEXT\",
+   * \"mod_date=D:...\", \"relationship=R\" (Source, Data, Alternative, Supplement,
+   * Unspecified); null for none.
+   * @throws FolvaneException \"An attached file needs a name.\", \"An attached file of
+   *     the name '%1%' exists already.\", \"Unrecognized token '%1%'.\", \"Unrecognized
+   *     value '%1%'.\", \"Attached files require PDF 1.3 or later.\", and \"PDF/A-%1%
+   *     forbids %2%.\" in PDF/A-1 and 2
+   */
+  public";
+%javamethodmodifiers kest::IDocument::attach_file_path "
+  /**
+   * Attaches the file at path, read now for its size and checksum and again while it is
+   * written at finalize; options as attach_file.
+   * @throws FolvaneException the errors of attach_file and the file errors; finalize_doc
+   *     throws \"The attached file '%1%' changed after it was attached.\" for a file changed
+   *     in between
+   */
+  public";
+%javamethodmodifiers kest::IDocument::attach_facturx "
+  /**
+   * Attaches a Factur-X (ZUGFeRD 2) invoice's CII XML as factur-x.xml (xrechnung.xml for
+   * XRECHNUNG) with the Factur-X XMP metadata. options: \"profile=P\" (MINIMUM, BASIC WL,
+   * BASIC, EN 16931, EXTENDED, XRECHNUNG), \"version=V\", \"description=TEXT\",
+   * \"mod_date=D:...\"; null for EN 16931.
+   * @throws FolvaneException \"A Factur-X invoice requires PDF/A-3 (doc.pdfa 3b or 3u).\",
+   *     \"Unrecognized value '%1%'.\" for an unknown profile, and the errors of attach_file
    */
   public";
 %javamethodmodifiers kest::IDocument::image_definition "
@@ -320,6 +355,10 @@ public:
     kest::ICanvas& canvas_create();
     boost::intrusive_ptr<kest::IImageMask> define_image_mask();
     unsigned register_image_mask(kest::IImageMask* mask);
+    void attach_file(const char* name, const std::uint8_t* bytes, unsigned length,
+                     const char* options);
+    void attach_file_path(const char* name, const char* path, const char* options);
+    void attach_facturx(const std::uint8_t* bytes, unsigned length, const char* options);
 };
 }  // namespace kest
 

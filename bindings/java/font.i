@@ -35,6 +35,18 @@ public class%}
    */
   public";
 
+%javamethodmodifiers kest::IFont::is_embedded "
+  /**
+   * Whether the document embeds the font's program (standard fonts only with
+   * fonts.embed_standard on), decided when the font was loaded.
+   */
+  public";
+%javamethodmodifiers kest::IFont::is_subset "
+  /**
+   * Whether the embedded program is a subset of the glyphs shown.
+   */
+  public";
+
 namespace kest {
 %rename(Font) IFont;
 class IFont {
@@ -52,5 +64,7 @@ public:
     double bbox_ymin() const;
     double bbox_xmax() const;
     double bbox_ymax() const;
+    bool is_embedded() const;
+    bool is_subset() const;
 };
 }  // namespace kest

@@ -36,7 +36,13 @@ void color_page(kest::IDocument& doc)
         {indexed, {2, 0, 0, 0}, 1},
     };
     double x = 40;
-    for (const swatch& s : swatches) {
+    for (swatch s : swatches) {
+        // The PDF/A copy's output intent is sRGB, under which DeviceCMYK is
+        // refused: the swatch shows its naive conversion in sRGB instead.
+        if (pdfa_copy && s.space == kest::cs_cmyk) {
+            s = swatch{srgb, {(1 - s.c[0]) * (1 - s.c[3]), (1 - s.c[1]) * (1 - s.c[3]),
+                              (1 - s.c[2]) * (1 - s.c[3]), 0}, 3};
+        }
         c.color_space("f", s.space);
         if (s.n == 1)
             c.color("f", s.c[0]);
@@ -117,7 +123,7 @@ void color_page(kest::IDocument& doc)
 
     // What each sample shows.
     page_title(doc, c, h - 30, "Color spaces, gradients and patterns");
-    const char* const spaces[] = {"DeviceRGB", "DeviceCMYK", "DeviceGray", "CalGray",  "CalRGB",
+    const char* const spaces[] = {"DeviceRGB", pdfa_copy ? "CMYK as sRGB" : "DeviceCMYK", "DeviceGray", "CalGray",  "CalRGB",
                                   "Lab",       "ICC sRGB",   "ICC Adobe",  "Indexed"};
     kest::IFont* tiny = font(doc, "Helvetica", 7);
     for (int i = 0; i < 9; ++i) {

@@ -51,9 +51,19 @@ void images_page(kest::IDocument& doc)
     kest::IFont* heading = doc.font_load("standard;name=Helvetica-Bold;size=18");
     kest::IFont* small = doc.font_load("standard;name=Helvetica;size=10");
 
-    kest::IImage* photo = doc.image_load_file(image_path("photo.png").c_str());
-    kest::IImage* palette = doc.image_load_file(image_path("tbbn3p08.png").c_str());
-    kest::IImage* alpha = doc.image_load_file(image_path("basn6a08.png").c_str());
+    // A PNG whose gAMA chunk differs from the display's asks for a
+    // transfer function, which PDF/A refuses: the PDF/A copy shows the
+    // samples as they are.
+    auto load_png = [&doc](const char* name) {
+        kest::IImageDef* def = doc.image_definition();
+        def->file_name(image_path(name).c_str());
+        if (pdfa_copy)
+            def->gamma(1);
+        return doc.image_load(def);
+    };
+    kest::IImage* photo = load_png("photo.png");
+    kest::IImage* palette = load_png("tbbn3p08.png");
+    kest::IImage* alpha = load_png("basn6a08.png");
     kest::IImage* jpeg = doc.image_load_file(image_path("photo-adobergb.jpg").c_str());
 
     // A 1 x 1 image in a color, shown through a 1-bit mask of a star.
@@ -88,8 +98,13 @@ void images_page(kest::IDocument& doc)
         def->dimensions(256, 1);
         def->color_space(4);
         def->bits_per_component(8);
-        def->data(ramp.data(), 256);
-        if (i)
+        // PDF/A has no transfer functions: its copy applies the correction
+        // to the samples.
+        std::vector<unsigned char> corrected(256);
+        for (int k = 0; k < 256; ++k)
+            corrected[k] = static_cast<unsigned char>(std::lround(255 * std::pow(k / 255.0, 1 / 2.2)));
+        def->data(i && pdfa_copy ? corrected.data() : ramp.data(), 256);
+        if (i && !pdfa_copy)
             def->gamma(2.2);
         ramps[i] = doc.image_load(def);
     }

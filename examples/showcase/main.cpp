@@ -1,6 +1,6 @@
 // The showcase: one document that shows what the library can do.
 //
-//   showcase [--encrypt] [output.pdf]
+//   showcase [--encrypt | --pdfa] [output.pdf]
 #include "showcase.h"
 
 #include <cstdio>
@@ -9,7 +9,8 @@
 int main(int argc, char** argv)
 {
     const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
-    if (encrypt) {
+    const bool pdfa = argc > 1 && std::strcmp(argv[1], "--pdfa") == 0;
+    if (encrypt || pdfa) {
         --argc;
         ++argv;
     }
@@ -24,15 +25,19 @@ int main(int argc, char** argv)
             "info.keywords = PDF, C++, Java\n"
             "info.creator = examples/showcase\n"
             "text.kerning = 1\n"
+            // Every standard font is embedded, as its URW equivalent.
+            "fonts.embed_standard = 1\n"
             "doc.page_mode = UseOutlines\n");
         if (encrypt)
             showcase::encrypted_copy_settings(*profile);
+        if (pdfa)
+            showcase::pdfa_copy_settings(*profile);
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
         // A document a user would make, then a chapter per capability.
         showcase::cover_page(*doc);
         showcase::Contents contents(*doc, {"A report", "Vector art", "Color", "Images",
-                                           "Text", "Paragraphs", "Encryption"});
+                                           "Text", "Paragraphs", "Encryption", "Archives"});
         contents.chapter("A report");
         showcase::report_pages(*doc);
         contents.chapter("Vector art");
@@ -45,14 +50,19 @@ int main(int argc, char** argv)
         contents.section("The standard fonts", 0);
         contents.section("Text in any script", 1);
         contents.section("A font collection, kerning in a code page", 2);
+        contents.section("OpenType-CFF fonts, embedded standard fonts", 3);
         showcase::text_pages(*doc);
         showcase::font_collection_page(*doc);
+        showcase::opentype_page(*doc);
         contents.end_chapter();
         contents.chapter("Paragraphs");
         showcase::paragraphs_page(*doc);
         contents.end_chapter();
         contents.chapter("Encryption");
         showcase::encryption_page(*doc);
+        contents.end_chapter();
+        contents.chapter("Archives");
+        showcase::archive_page(*doc, pdfa);
         contents.end_chapter();
         doc->finalize_doc();
     } catch (const kest::exception& e) {

@@ -16,6 +16,10 @@ const double pi = 3.14159265358979323846;
 const double page_width = 595.3;
 const double page_height = 841.9;
 
+// Set for the PDF/A copy (--pdfa): pages leave out what PDF/A refuses
+// (DeviceCMYK under its sRGB output intent, attached files in PDF/A-2).
+extern bool pdfa_copy;
+
 // Fonts the pages use.
 extern const char* const dejavu_sans;
 extern const char* const dejavu_serif;
@@ -39,6 +43,11 @@ double paragraph(kest::ICanvas& c, kest::IFont* f, double x, double y, double wi
                  double leading, const std::string& text);
 // The running foot of a page: left text and the page number.
 void page_footer(kest::IDocument& doc, kest::ICanvas& c, const char* left);
+
+// The PDF/A-2b copy's profile settings, and a page on PDF/A, attached
+// files (the document attaches one unless pdfa) and Factur-X (archive.cpp).
+void pdfa_copy_settings(kest::IProfile& profile);
+void archive_page(kest::IDocument& doc, bool pdfa);
 
 // The cover: title, what the document holds, a gradient band.
 void cover_page(kest::IDocument& doc);
@@ -92,6 +101,9 @@ void encrypted_copy_settings(kest::IProfile& profile);
 void images_page(kest::IDocument& doc);
 
 // A face of a TrueType collection, kerning in a code page, a Lab color.
+// OpenType-CFF fonts subset by HarfBuzz, and the standard fonts embedded
+// as their URW equivalents (fonts.embed_standard).
+void opentype_page(kest::IDocument& doc);
 void font_collection_page(kest::IDocument& doc);
 
 }  // namespace showcase

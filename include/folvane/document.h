@@ -219,6 +219,50 @@ public:
     // for a bit depth PDF has no samples of or fewer bytes than the rows
     // need.
     virtual int register_image_mask(IImageMask* mask) = 0;
+
+    // Attached files (PDF 1.3; PDF/A-3 only among the PDF/A parts): a file
+    // carried inside the document, which readers list and save. name (UTF-8)
+    // is the file name shown to the reader; names are unique in a document.
+    // options: "mime=TYPE" (the MIME type, application/octet-stream by
+    // default), "description=TEXT", "mod_date=D:YYYYMMDDHHmmSS..." (a PDF
+    // date; by default the file's own time for a path, else the moment of
+    // the call unless info.creation_date is off), "relationship=R" (how the
+    // file relates to the document, PDF/A-3's AFRelationship: Source, Data,
+    // Alternative, Supplement or Unspecified, the default). The file is
+    // written at finalize as an embedded file stream with its size, date
+    // and MD5 checksum, listed in the catalog's EmbeddedFiles name tree
+    // and its /AF array. Throws err_invalid_value "Null pointer." for a null
+    // name or data (data may be null when size is 0), "An attached file
+    // needs a name." for an empty one, "An attached file of the name '%1%'
+    // exists already.", "Unrecognized token '%1%'." and "Unrecognized value
+    // '%1%'." for bad options, "'%1%' is not a PDF date."; err_invalid_operation
+    // "Attached files require PDF 1.3 or later." and, in PDF/A-1 and 2,
+    // "PDF/A-%1% forbids %2%.". A failed call leaves the document as it was.
+    //
+    // The size bytes at data, copied now.
+    virtual void attach_file(const char* name, const void* data, std::size_t size,
+                             const char* options = nullptr) = 0;
+    // The file at path, read now once for its size and checksum and again
+    // while it is written at finalize, never held in memory whole. Throws
+    // the file errors (err_io_error); a file that changed in between fails
+    // finalize_doc with err_io_error "The attached file '%1%' changed after
+    // it was attached.".
+    virtual void attach_file_path(const char* name, const char* path,
+                                  const char* options = nullptr) = 0;
+    // A Factur-X (ZUGFeRD 2) invoice: the CII XML of size bytes attached as
+    // factur-x.xml (xrechnung.xml for the XRECHNUNG profile) with MIME type
+    // text/xml and the relationship of its profile (Data for MINIMUM and
+    // BASIC WL, Alternative for the others), and the Factur-X properties
+    // and their extension schema in the XMP metadata. options:
+    // "profile=P" (MINIMUM, BASIC WL, BASIC, EN 16931 (the default),
+    // EXTENDED, XRECHNUNG), "version=V" (of the Factur-X schema, "1.0"),
+    // "description=TEXT", "mod_date=..." as attach_file. Once per document.
+    // Throws err_invalid_operation "A Factur-X invoice requires PDF/A-3
+    // (doc.pdfa 3b or 3u)." outside PDF/A-3 and "Invalid operation." for a
+    // second invoice, err_invalid_value "Unrecognized value '%1%'." for an
+    // unknown profile, and the errors of attach_file.
+    virtual void attach_facturx(const void* xml, std::size_t size,
+                                const char* options = nullptr) = 0;
 };
 
 // A counted reference to a document; the last one destroys it.

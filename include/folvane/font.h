@@ -57,6 +57,15 @@ public:
     // The typeface's style name ("Bold", "Book", ...); empty for standard
     // fonts. Valid as long as the font.
     virtual const char* style_name() const = 0;
+    // Whether the document embeds the font's program, and whether as a
+    // subset of the glyphs it shows: decided when the font is loaded, from
+    // the profile options fonts.embedded, fonts.subset, fonts.force_cid and
+    // fonts.embed_standard, the font's licence (OS/2 fsType) and its data.
+    // Standard fonts are embedded only with fonts.embed_standard on. A
+    // subset that cannot be made at finalize (a damaged glyph) is embedded
+    // whole, with warning 10221.
+    virtual bool is_embedded() const = 0;
+    virtual bool is_subset() const = 0;
 
 protected:
     virtual ~IFont() = default;

@@ -4,6 +4,7 @@
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/canvas/pattern_visitor.h"
 #include "pdf/canvas/resource_management.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/resource_ctx.h"
 #include "resources/color/color_space_man_impl.h"
 
@@ -78,12 +79,39 @@ void set_space(CanvasImpl& canvas, unsigned bits, int handle)
 
 }  // namespace
 
+void check_pdfa_color_space(IDocServices& doc, int handle)
+{
+    const PdfaConformance& pdfa = doc.pdfa();
+    if (!pdfa.on() || handle == 0 || handle == resources::csk_pattern)
+        return;
+    int kind = resources::cs_kind(handle) & ~resources::csk_pattern;
+    if (resources::is_indexed_space(handle) || (is_pattern_space(handle) && handle >= cs_first_registered)) {
+        boost::shared_ptr<resources::IColorSpaceMan> man = doc.resource_ctx().color_space_man();
+        if (!man)
+            throw exception_internal_error();
+        resources::IColorSpace& cs = man->color_space_by_handle(handle);
+        if (auto* palette = dynamic_cast<resources::IPalette*>(&cs)) {
+            check_pdfa_color_space(doc, palette->base_space());
+            return;
+        }
+        if (auto* pattern = dynamic_cast<resources::PatternColorSpace*>(&cs)) {
+            check_pdfa_color_space(doc, pattern->underlying());
+            return;
+        }
+    }
+    if (kind == resources::csk_device_rgb)
+        pdfa.check_device_space(3);
+    else if (kind == resources::csk_device_cmyk)
+        pdfa.check_device_space(4);
+}
+
 void canvas_color_space(CanvasImpl& canvas, IDocServices& doc, const char* selector, int handle)
 {
     unsigned bits = parse_stroke_fill(selector);
     if (handle == 0)
         invalid_argument();
     check_handle(doc, handle);
+    check_pdfa_color_space(doc, handle);
     set_space(canvas, bits, handle);
 }
 
@@ -94,6 +122,7 @@ void canvas_color_space_pattern_uncolored(CanvasImpl& canvas, IDocServices& doc,
     if (underlying == 0 || is_pattern_space(underlying))
         invalid_argument();
     check_handle(doc, underlying);
+    check_pdfa_color_space(doc, underlying);
     boost::shared_ptr<resources::IColorSpaceMan> man = doc.resource_ctx().color_space_man();
     if (!man)
         throw exception_internal_error();

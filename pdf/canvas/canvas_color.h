@@ -27,6 +27,13 @@ void canvas_color_space(CanvasImpl& canvas, IDocServices& doc, const char* selec
 void canvas_color_space_pattern_uncolored(CanvasImpl& canvas, IDocServices& doc,
                                           const char* selector, int underlying);
 
+// In a PDF/A document, throws err_invalid_operation "PDF/A-%1% forbids
+// %2%." for a color space that is, or rests on (the base of an Indexed
+// space, the underlying space of a pattern space), a device space the
+// output intent does not allow (DeviceCMYK under an RGB intent, DeviceRGB
+// under a CMYK one); does nothing otherwise.
+void check_pdfa_color_space(IDocServices& doc, int handle);
+
 // Sets the stroking and/or filling color to count (1, 3 or 4) components,
 // as many as each selected side's color space takes (one, the index, for an
 // Indexed space). Throws "Invalid argument." for a bad selector (its cause

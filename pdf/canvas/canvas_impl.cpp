@@ -7,6 +7,7 @@
 #include "pdf/canvas/canvas_image.h"
 #include "pdf/canvas/canvas_text.h"
 #include "pdf/canvas/document_fonts.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "resources/color/color_space.h"
 
 #include <cmath>
@@ -389,6 +390,10 @@ void CanvasImpl::alpha(const char* selector, double value)
         doc_.version_check(4, "current stroking alpha");
     if (bits & select_fill)
         doc_.version_check(4, "current filling alpha");
+    // PDF/A-1 has no transparency (ISO 19005-1, 6.4): opaque is all it
+    // takes.
+    if (value != 1)
+        doc_.pdfa().forbid_in_part_1("transparency (alpha other than 1)");
     if (bits & select_stroke)
         gstates_.current().set_stroke_alpha(value);
     if (bits & select_fill)

@@ -1,6 +1,7 @@
 #include "pdf/canvas/color_resources.h"
 
 #include "foundation/messages.h"
+#include "pdf/canvas/canvas_color.h"
 #include "pdf/canvas/color_space_obj.h"
 #include "pdf/canvas/function_obj.h"
 #include "pdf/canvas/pattern_visitor.h"
@@ -61,6 +62,7 @@ int load_shading_pattern(IDocServices& doc, const char* spec, int color_space, c
     doc.version_check(3, "shading pattern");
     if (count == 0 || !functions)
         throw exception_invalid_value(msg_invalid_argument());
+    check_pdfa_color_space(doc, color_space);
     return add_shading_pattern(doc, spec, color_space,
                                std::vector<int>(functions, functions + count));
 }

@@ -5,6 +5,7 @@
 #include "foundation/profile_internal.h"
 #include "foundation/warnings.h"
 #include "pdf/canvas/resource_management.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/real_array.h"
 #include "pdf/objects/resource_ctx.h"
 #include "resources/color/color_space_man_impl.h"
@@ -32,6 +33,14 @@ int config_int(IDocServices& doc, const char* key)
 
 void write_interpolate(IDocServices& doc, ObjFmtBasic& b, int interpolate)
 {
+    // PDF/A forbids interpolation (ISO 19005-1, 6.2.4; 19005-2, 6.2.8):
+    // the image is drawn the same without, only less smoothly scaled.
+    if (doc.pdfa().on()) {
+        if (interpolate == 1 || (interpolate != 0 && config_int(doc, "images.interpolated") != 0))
+            kstd::report_warning(kstd::warn_pdfa_adjusted,
+                                 "an image is written without interpolation");
+        return;
+    }
     if (interpolate == 0 || interpolate == 1) {
         b.name("Interpolate");
         b.space();
@@ -135,7 +144,12 @@ void ImageXObject::on_prepare()
                 break;
         }
     }
-    if (image_.alternate_for_printing() != 0) {
+    if (image_.alternate_for_printing() != 0 && doc_.pdfa().on()) {
+        // PDF/A forbids alternates (ISO 19005-1, 6.2.4): the image itself
+        // is printed instead of the one for printing.
+        kstd::report_warning(kstd::warn_pdfa_adjusted,
+                             "an image's alternate for printing is left out");
+    } else if (image_.alternate_for_printing() != 0) {
         doc_.version_check(3, "alternate for printing");
         alternate_ =
             doc_.resource_management().image_refs().reference(image_.alternate_for_printing());

@@ -6,6 +6,7 @@
 #include "foundation/unicode_converter_stream.h"
 #include "foundation/warnings.h"
 #include "foundation/zlib_stream_output.h"
+#include "pdf/canvas/canvas_color.h"
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/canvas/color_resources.h"
 #include "pdf/canvas/document_fonts.h"
@@ -15,13 +16,19 @@
 #include "pdf/navigation/catalog_options.h"
 #include "pdf/navigation/destination_list.h"
 #include "pdf/navigation/doc_outline_impl.h"
+#include "pdf/document/embedded_files.h"
+#include "pdf/document/facturx.h"
+#include "pdf/document/output_intent.h"
 #include "pdf/objects/content_stream.h"
 #include "resources/color/color_space_man_impl.h"
 #include "resources/fonts/type_man_impl.h"
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace kest {
 namespace pdf {
@@ -78,6 +85,45 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         kstd::compression_mode_of(profile.get("doc.compression")));
     if (compressed_)
         default_filters_.push_back(filter_flate);
+    // doc.pdfa, before anything that depends on the version or on what
+    // PDF/A allows.
+    pdfa_ = PdfaConformance(profile.get("doc.pdfa"));
+    xmp_on_ = pdfa_.on() || profile.get_int("doc.xmp_metadata") != 0;
+    if (pdfa_.on()) {
+        if (*profile.get("doc.encryption"))
+            pdfa_.forbid("encryption");
+        if (profile.get_int("fonts.embedded") == 0)
+            pdfa_.forbid("fonts that are not embedded (fonts.embedded is off)");
+        // Every font embedded (ISO 19005-1, 6.3.4): the standard 14 as
+        // their URW equivalents, in the document's own copy of the profile.
+        profile.set("fonts.embed_standard", "1");
+        // PDF/A-1 is PDF 1.4 (ISO 19005-1, 5.0); the later parts take every
+        // version from 1.4, where output intents begin.
+        // In PDF/A-1, 1.4 is also the limit: a later feature is refused,
+        // not a reason to raise the version.
+        if (pdfa_.part() == 1) {
+            version_ = 4;
+            version_chosen_ = true;
+        } else if (version_ < 4 && !version_chosen_) {
+            version_ = 4;
+        } else if (version_ < 4)
+            throw exception_invalid_operation(
+                msg_pdfa_requires(pdfa_.part(), "PDF 1.4 or later (doc.version 4 to 6)"));
+        fmt_->set_eol_after_obj(true);
+        output_intent_.reset(new OutputIntent(*this, profile.get("doc.output_intent")));
+        pdfa_.set_intent_components(output_intent_->components());
+    }
+    if (xmp_on_) {
+        // The texts the packet repeats are checked now, at the call that
+        // gives them, not at finalize.
+        DocumentInfo probe(*this);
+        probe.prepare_info(profile, true);
+        XmpPacket packet;
+        probe.add_to_xmp(packet);
+    }
+    catalog_->set_extra_entries([this](ObjFmt& fmt) { write_archive_entries(fmt); });
+    if (pdfa_.on())
+        image_man(*this).set_load_check([this](resources::IImageData& image) { check_pdfa_image(image); });
     destinations_.reset(new DestinationList(*this));
     catalog_options_.reset(new CatalogOptions(*this, profile));
     catalog_->set_navigation(nullptr, catalog_options_.get());
@@ -326,6 +372,98 @@ int DocWriterImpl::tiling_pattern_load(const char* spec, ICanvas* canvas)
     return load_tiling_pattern(*this, spec, canvas);
 }
 
+void DocWriterImpl::write_archive_entries(ObjFmt& fmt)
+{
+    ObjFmtBasic& b = fmt.basic();
+    if (metadata_) {
+        b.name("Metadata");
+        b.space();
+        fmt.reference(*metadata_);
+    }
+    if (output_intent_)
+        output_intent_->write_entry(fmt);
+    if (attachments_ && !attachments_->empty())
+        attachments_->write_catalog_entries(fmt);
+}
+
+void DocWriterImpl::check_pdfa_image(resources::IImageData& image)
+{
+    // A transfer function is what the gamma correction is drawn with
+    // (ISO 19005-1, 6.2.8; 19005-2, 6.2.5).
+    if (image.has_gamma() && std::fabs(1 - image.gamma()) > 0.00001)
+        pdfa_.forbid("transfer functions (an image's gamma correction)");
+    if (image.mask_type() == resources::mask_image) {
+        resources::IImageMaskData& mask =
+            image_man(*this).image_mask(static_cast<unsigned>(image.image_mask()));
+        if (mask.bits_per_component() > 1)
+            pdfa_.forbid_in_part_1("transparency (an image with an alpha channel or soft mask)");
+    }
+    check_pdfa_color_space(*this, image.color_space());
+}
+
+EmbeddedFiles& DocWriterImpl::attachments()
+{
+    if (!attachments_)
+        attachments_.reset(new EmbeddedFiles(*this));
+    return *attachments_;
+}
+
+void DocWriterImpl::check_attachment_allowed() const
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (version_ < 3)
+        throw exception_invalid_operation(msg_attachment_needs_version());
+    // PDF/A-2 takes only attachments that are PDF/A files themselves
+    // (ISO 19005-2, 6.8), which the library cannot tell: refused, as in
+    // PDF/A-1, which takes none.
+    if (pdfa_.part() == 1 || pdfa_.part() == 2)
+        pdfa_.forbid("attached files");
+}
+
+std::string DocWriterImpl::default_attachment_date() const
+{
+    if (context_->config().get_int("info.creation_date") == 0)
+        return std::string();
+    return pdf_date(std::time(nullptr));
+}
+
+void DocWriterImpl::attach_file(const char* name, const void* data, std::size_t size,
+                                const char* options)
+{
+    check_attachment_allowed();
+    if (!name || (!data && size))
+        throw exception_invalid_value(msg_null_pointer());
+    const AttachmentOptions o = parse_attachment_options(options);
+    attachments().add_data(name, data, size, o, default_attachment_date());
+}
+
+void DocWriterImpl::attach_file_path(const char* name, const char* path, const char* options)
+{
+    check_attachment_allowed();
+    if (!name || !path)
+        throw exception_invalid_value(msg_null_pointer());
+    const AttachmentOptions o = parse_attachment_options(options);
+    attachments().add_path(name, path, o, default_attachment_date());
+}
+
+void DocWriterImpl::attach_facturx(const void* xml, std::size_t size, const char* options)
+{
+    if (finalized_)
+        throw exception_invalid_operation();
+    if (pdfa_.part() != 3)
+        throw exception_invalid_operation(msg_facturx_needs_pdfa3());
+    if (facturx_)
+        throw exception_invalid_operation();
+    if (!xml && size)
+        throw exception_invalid_value(msg_null_pointer());
+    const FacturxInvoice invoice = parse_facturx_options(options);
+    attachments().add_data(invoice.file_name, xml, size, invoice.attachment,
+                           default_attachment_date());
+    add_facturx_xmp(xmp_, invoice);
+    facturx_ = true;
+}
+
 std::unique_ptr<ContentStream> DocWriterImpl::create_content_stream()
 {
     return std::unique_ptr<ContentStream>(new ContentStream(*this, default_filters_));
@@ -404,6 +542,28 @@ try {
         kstd::report_warning(kstd::warn_no_pages);
     } else {
         destinations_->write_all();
+        info_.prepare_info(context_->config(), xmp_on_);
+        if (xmp_on_) {
+            XmpPacket packet;
+            if (pdfa_.on()) {
+                packet.text("pdfaid", k_ns_pdfaid, "part", std::to_string(pdfa_.part()));
+                packet.text("pdfaid", k_ns_pdfaid, "conformance",
+                            std::string(1, static_cast<char>(pdfa_.conformance() - 'a' + 'A')));
+            }
+            info_.add_to_xmp(packet);
+            packet.merge(xmp_);
+            // Never compressed: a reader that does not know the file's
+            // structure still finds the packet (XMP part 3, 1.1.3).
+            metadata_.reset(new ContentStream(*this, filter_list()));
+            const std::string text = packet.str();
+            metadata_->data_sink().write(text.data(), static_cast<std::uint32_t>(text.size()));
+            metadata_->set_dictionary_extension([](ObjFmt& fmt) {
+                fmt.basic().name("Type");
+                fmt.basic().name("Metadata");
+                fmt.basic().name("Subtype");
+                fmt.basic().name("XML");
+            });
+        }
         if (version_ > header_version_)
             catalog_->set_version(version_);
         catalog_->output();
@@ -412,7 +572,13 @@ try {
         if (security_)
             security_->encrypt_dictionary().output();
         fonts_->output_fonts();
-        info_.write_info(context_->config());
+        if (metadata_)
+            metadata_->output();
+        if (output_intent_)
+            output_intent_->output();
+        if (attachments_)
+            attachments_->output();
+        info_.output_info();
         xref_.write(fmt_->basic());
         info_.write_trailer(*fmt_, xref_, *catalog_,
                             security_ ? &security_->encrypt_dictionary() : nullptr,

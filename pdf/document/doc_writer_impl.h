@@ -13,6 +13,8 @@
 #include "pdf/document/document_info.h"
 #include "pdf/document/page_canvas.h"
 #include "pdf/document/pdf_catalog.h"
+#include "pdf/document/xmp_packet.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/doc_services.h"
 #include "pdf/objects/encryption_stream.h"
 #include "pdf/objects/obj_fmt.h"
@@ -29,11 +31,16 @@ namespace kest {
 namespace kstd {
 class UnicodeConverterStream;
 }
+namespace resources {
+class IImageData;
+}
 namespace pdf {
 
 class CatalogOptions;
 class DestinationList;
 class DocOutlineImpl;
+class EmbeddedFiles;
+class OutputIntent;
 
 class DocWriterImpl : public IDocument, public IDocServices, public IObjFmtReport {
 public:
@@ -71,6 +78,10 @@ public:
     IImage* image_load_file(const char* file_name, int format = 0) override;
     image_mask_ptr define_image_mask() override;
     int register_image_mask(IImageMask* mask) override;
+    void attach_file(const char* name, const void* data, std::size_t size,
+                     const char* options) override;
+    void attach_file_path(const char* name, const char* path, const char* options) override;
+    void attach_facturx(const void* xml, std::size_t size, const char* options) override;
 
     // IDocServices
     int next_object_number() override;
@@ -93,6 +104,17 @@ public:
     int color_space_components(int handle) override;
     DocumentFonts& fonts() override { return *fonts_; }
     std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
+    const PdfaConformance& pdfa() const override { return pdfa_; }
+
+    // The XMP metadata packet: properties that other parts of the library
+    // add (the PDF/UA identification, ...) before finalize, merged into the
+    // packet the document writes (the PDF/A identification and the
+    // document information come first). The packet is written when
+    // xmp_enabled(): with doc.pdfa, doc.xmp_metadata, or after
+    // enable_xmp().
+    XmpPacket& xmp_properties() { return xmp_; }
+    bool xmp_enabled() const { return xmp_on_; }
+    void enable_xmp() { xmp_on_ = true; }
 
     bool compressed() const { return compressed_; }
     const XRefTable& xref() const { return xref_; }
@@ -155,7 +177,23 @@ private:
     // the object writer passes strings and stream data through.
     std::unique_ptr<StandardSecurityHandler> security_;
     std::unique_ptr<EncryptionStream> encryption_;
+    // doc.pdfa, the XMP packet, the output intent and the attached files.
+    PdfaConformance pdfa_;
+    bool xmp_on_ = false;
+    XmpPacket xmp_;
+    std::unique_ptr<ContentStream> metadata_;
+    std::unique_ptr<OutputIntent> output_intent_;
+    std::unique_ptr<EmbeddedFiles> attachments_;
+    bool facturx_ = false;
     bool finalized_ = false;
+
+    EmbeddedFiles& attachments();
+    // What PDF/A refuses in a loaded image (the load check of the image
+    // manager).
+    void check_pdfa_image(resources::IImageData& image);
+    void check_attachment_allowed() const;
+    std::string default_attachment_date() const;
+    void write_archive_entries(ObjFmt& fmt);
     // Exceptions in flight when the document was made: one released while
     // more unwind goes with a failure the caller is about to see, and is
     // not reported as released without finalize.

@@ -4,6 +4,7 @@
 #include "foundation/md5.h"
 #include "foundation/memory_stream_output.h"
 #include "foundation/profile_internal.h"
+#include "pdf/document/xmp_packet.h"
 #include "pdf/objects/xref_table.h"
 
 #include <folvane/version.h>
@@ -79,8 +80,42 @@ file_id compute_file_identifier(bool static_id, std::uint32_t offset, std::uint3
 
 void DocumentInfo::write_info(const IProfileInternal& profile)
 {
+    prepare_info(profile, false);
+    output_info();
+}
+
+void DocumentInfo::add_to_xmp(XmpPacket& packet) const
+{
+    for (const auto& t : texts_) {
+        const std::string& key = t.first;
+        if (key == "Title")
+            packet.lang_alt("dc", k_ns_dc, "title", t.second);
+        else if (key == "Author")
+            packet.seq("dc", k_ns_dc, "creator", {t.second});
+        else if (key == "Subject")
+            packet.lang_alt("dc", k_ns_dc, "description", t.second);
+        else if (key == "Keywords")
+            packet.text("pdf", k_ns_pdf, "Keywords", t.second);
+        else if (key == "Producer")
+            packet.text("pdf", k_ns_pdf, "Producer", t.second);
+        else if (key == "Creator")
+            packet.text("xmp", k_ns_xmp, "CreatorTool", t.second);
+        else if (key == "CreationDate")
+            packet.date("xmp", k_ns_xmp, "CreateDate", t.second);
+        else if (key == "ModDate")
+            packet.date("xmp", k_ns_xmp, "ModifyDate", t.second);
+    }
+}
+
+void DocumentInfo::prepare_info(const IProfileInternal& profile, bool mod_date)
+{
     dict_.reset(new GenericDictionary(doc_));
-    dict_->set_text("Producer", producer_text(profile.get_int("info.static_producer") != 0));
+    texts_.clear();
+    auto set = [this](const char* key, const std::string& value) {
+        dict_->set_text(key, value);
+        texts_.emplace_back(key, value);
+    };
+    set("Producer", producer_text(profile.get_int("info.static_producer") != 0));
     static const struct {
         const char* key;
         const char* option;
@@ -92,13 +127,14 @@ void DocumentInfo::write_info(const IProfileInternal& profile)
     for (const auto& t : texts) {
         const char* v = profile.get(t.option);
         if (v && *v)
-            dict_->set_text(t.key, v);
+            set(t.key, v);
     }
-    if (profile.get_int("info.creation_date") != 0)
-        dict_->set_text("CreationDate", pdf_date(std::time(nullptr)));
-    else
-        dict_->remove("CreationDate");
-    dict_->output();
+    if (profile.get_int("info.creation_date") != 0) {
+        const std::string now = pdf_date(std::time(nullptr));
+        set("CreationDate", now);
+        if (mod_date)
+            set("ModDate", now);
+    }
 }
 
 void DocumentInfo::write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectObject& root,

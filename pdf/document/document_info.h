@@ -9,12 +9,16 @@
 #include <ctime>
 #include <boost/function.hpp>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kest {
 class IProfileInternal;
 namespace pdf {
 
 class XRefTable;
+class XmpPacket;
 
 typedef std::array<std::uint8_t, 16> file_id;
 
@@ -35,6 +39,16 @@ public:
     // Fills the dictionary from the profile (Producer, the info.* texts and
     // CreationDate) and writes it as an indirect object.
     void write_info(const IProfileInternal& profile);
+    // The two halves of write_info: fill, then write. With mod_date, the
+    // dictionary also holds ModDate, equal to CreationDate (a document is
+    // made and last changed in one go): the XMP packet of PDF/A names both.
+    void prepare_info(const IProfileInternal& profile, bool mod_date);
+    void output_info() { dict_->output(); }
+    // Adds the dictionary's entries to packet as the XMP properties that
+    // PDF/A requires to agree with them (ISO 19005-1, 6.7.3): dc:title,
+    // dc:creator, dc:description, pdf:Keywords, xmp:CreatorTool,
+    // pdf:Producer, xmp:CreateDate and xmp:ModifyDate. After prepare_info.
+    void add_to_xmp(XmpPacket& packet) const;
 
     // Writes "trailer", the trailer dictionary, startxref and %%EOF. The
     // identifier is computed by the callback at the point of the /ID entry.
@@ -46,6 +60,8 @@ public:
 private:
     IDocServices& doc_;
     std::unique_ptr<GenericDictionary> dict_;
+    // The texts of the dictionary, by key, for the XMP packet.
+    std::vector<std::pair<std::string, std::string>> texts_;
 };
 
 }  // namespace pdf

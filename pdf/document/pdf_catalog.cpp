@@ -55,6 +55,8 @@ void PDFCatalog::on_output(ObjFmt& fmt)
     }
     if (options_)
         options_->write_entries(fmt);
+    if (extra_)
+        extra_(fmt);
     b.dict_end();
 }
 

@@ -6,6 +6,7 @@
 #include "pdf/document/page_object.h"
 #include "pdf/document/page_tree_builder.h"
 
+#include <boost/function.hpp>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
         outline_ = outline;
         options_ = options;
     }
+    // Writes the entries of the archive parts (Metadata, OutputIntents,
+    // Names with the attached files, AF) after the others.
+    void set_extra_entries(const boost::function<void(ObjFmt&)>& writer) { extra_ = writer; }
     // What writing would fail for, in the order of writing: the pages'
     // links, the outline, the open action.
     void check() const;
@@ -48,6 +52,7 @@ private:
     CatalogOptions* options_ = nullptr;
     int version_ = 0;  // 0: the header's
     object_ref outline_ref_{-1, 0};
+    boost::function<void(ObjFmt&)> extra_;
 };
 
 }  // namespace pdf

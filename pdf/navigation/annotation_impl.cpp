@@ -5,6 +5,7 @@
 #include "foundation/text_encoding.h"
 #include "pdf/navigation/annotation_goto.h"
 #include "pdf/navigation/annotation_uri.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <cmath>
 
@@ -80,6 +81,13 @@ void AnnotationImpl::on_output(ObjFmt& fmt)
     b.integer(0);
     b.dict_end();
     type_->write_entries(fmt);
+    // PDF/A: every annotation is printed (ISO 19005-1, 6.5.3); the flag
+    // changes nothing on screen. Outside PDF/A the reader's default holds.
+    if (doc().pdfa().on()) {
+        b.name("F");
+        b.space();
+        b.integer(4);
+    }
     b.dict_end();
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/messages.h"
 #include "pdf/navigation/destination_list.h"
 #include "pdf/navigation/outline_item.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <cstring>
 
@@ -215,6 +216,9 @@ bool DocOutlineImpl::on_before_output()
     }
     first_ref_ = items_[first_]->ref();
     last_ref_ = items_[last_]->ref();
+    top_level_count_ = 0;
+    for (std::int32_t i = first_; i >= 0; i = entries_[i].next)
+        ++top_level_count_;
     items_.clear();
     return true;
 }
@@ -232,6 +236,13 @@ void DocOutlineImpl::on_output(ObjFmt& fmt)
     b.name("Last");
     b.space();
     fmt.reference(last_ref_);
+    // PDF/A validators (PDFBox Preflight) want the count of what is shown
+    // at first: the top-level entries, since every entry is closed.
+    if (doc().pdfa().on()) {
+        b.name("Count");
+        b.space();
+        b.integer(top_level_count_);
+    }
     b.dict_end();
 }
 

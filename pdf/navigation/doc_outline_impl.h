@@ -100,6 +100,7 @@ private:
     std::vector<std::unique_ptr<OutlineItem>> items_;
     object_ref first_ref_{-1, 0};
     object_ref last_ref_{-1, 0};
+    std::int32_t top_level_count_ = 0;
 };
 
 }  // namespace pdf

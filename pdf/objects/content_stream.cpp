@@ -97,7 +97,7 @@ bool ContentStream::on_before_output()
         had_data_ = true;
         return true;
     }
-    if (head_.tell() == 0)
+    if (head_.tell() == 0 && !keep_when_empty_)
         return false;
     had_data_ = true;
     return true;

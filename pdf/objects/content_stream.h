@@ -47,6 +47,9 @@ public:
     // that outlives the writing of the stream: for content needed again
     // (the cell of a tiling pattern, copied into its top-down variants).
     void keep_plain_copy();
+    // Writes the stream even when no data reaches it (an attached file of
+    // no bytes); by default an empty stream is not written at all.
+    void keep_when_empty() { keep_when_empty_ = true; }
     // The data written since keep_plain_copy; empty when no copy is kept.
     std::string plain_copy();
 
@@ -76,6 +79,7 @@ private:
 
     bool written_ = false;
     bool had_data_ = false;
+    bool keep_when_empty_ = false;
     std::unique_ptr<kstd::MemoryStreamOutput> memory_;
     filter_list filters_;
     std::vector<std::unique_ptr<kstd::FlateStreamOutput>> compressors_;

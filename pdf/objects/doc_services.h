@@ -23,6 +23,7 @@ class ContentStream;
 class DocumentFonts;
 class IResourceCtx;
 class ObjFmt;
+class PdfaConformance;
 class ResourceManagement;
 
 // Stream filters, by the id written into a stream's filter list.
@@ -82,6 +83,10 @@ public:
     {
         return std::shared_ptr<kstd::DeflatePool>();
     }
+
+    // The PDF/A level of the document (doc.pdfa) and its checks; none by
+    // default.
+    virtual const PdfaConformance& pdfa() const;
 
 protected:
     ~IDocServices() = default;

@@ -13,7 +13,10 @@ std::uint32_t ObjFmt::begin_object(IIndirectObject& obj)
     basic_.integer(obj.object_number());
     basic_.space();
     basic_.integer(obj.generation_number());
-    basic_.raw(" obj", 4);
+    if (eol_after_obj_)
+        basic_.raw(" obj\n", 5);
+    else
+        basic_.raw(" obj", 4);
     return offset;
 }
 

@@ -40,6 +40,9 @@ public:
     }
 
     ObjFmtBasic& basic() { return basic_; }
+    // On, "obj" is followed by an end-of-line (ISO 19005-1, 6.1.8): PDF/A
+    // files. Off (the default) the object's first token follows at once.
+    void set_eol_after_obj(bool on) { eol_after_obj_ = on; }
     kstd::ISeqStreamOutput& output() { return out_; }
 
     // Writes "n g obj" (numbering the object if needed) and returns the byte
@@ -58,6 +61,7 @@ private:
     kstd::ISeqStreamOutput& out_;
     ObjFmtBasic basic_;
     IObjFmtReport* listener_;
+    bool eol_after_obj_ = false;
 };
 
 }  // namespace pdf

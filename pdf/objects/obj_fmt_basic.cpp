@@ -653,7 +653,9 @@ void ObjFmtBasic::hex_utf16(const std::uint16_t* units, std::size_t n)
 void ObjFmtBasic::stream_data(const void* data, std::size_t n)
 {
     if (!encrypting()) {
-        raw(data, n);
+        // An empty stream's data may be no pointer at all.
+        if (n)
+            raw(data, n);
         return;
     }
     EncryptedRun run(*encryptor_, *base_);

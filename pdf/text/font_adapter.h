@@ -47,6 +47,8 @@ public:
     double bbox_xmax() const override { return font_.bbox_xmax(); }
     double bbox_ymax() const override { return font_.bbox_ymax(); }
     const char* style_name() const override { return font_.style_name(); }
+    bool is_embedded() const override { return registration_.embedded(); }
+    bool is_subset() const override { return registration_.subset(); }
     FontRegistration& registration() override { return registration_; }
 
 protected:

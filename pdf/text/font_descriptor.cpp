@@ -6,10 +6,14 @@
 #include "foundation/stream_helpers.h"
 #include "foundation/warnings.h"
 #include "pdf/objects/generic_content_stream.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/text/glyph_space.h"
+#include "resources/fonts/glyph_names.h"
+#include "resources/subset/cff_subset.h"
 #include "resources/subset/collection_face.h"
 #include "resources/subset/subset_font_program.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -49,6 +53,14 @@ std::string base_font_name(const char* postscript_name, const char* family_name)
         if (!std::isspace(static_cast<unsigned char>(*p)))
             name += *p;
     return name;
+}
+
+int font_weight(int weight_class)
+{
+    if (weight_class < 1 || weight_class > 1000)
+        return 0;
+    const int rounded = (weight_class + 50) / 100 * 100;
+    return rounded < 100 ? 100 : rounded > 900 ? 900 : rounded;
 }
 
 namespace {
@@ -143,7 +155,7 @@ bool FontDescriptor::is_subset()
 bool FontDescriptor::subset_wanted()
 {
     return option_on(doc(), "fonts.subset") && is_embedded() && typeface_.can_subset() &&
-           composite_;
+           (composite_ || simple_cff_);
 }
 
 IIndirectObject* FontDescriptor::cid_to_gid_map()
@@ -165,10 +177,21 @@ bool FontDescriptor::on_before_output()
     if (is_subset()) {
         used_.complete();
         try {
-            // Renumbered only when the CIDFont dictionary refers to a map.
-            program = resources::subset_font_program(
-                typeface_, used_, cid_to_gid_map_ ? resources::subset_compact : 0);
-            compact = cid_to_gid_map_ != nullptr;
+            if (simple_cff_) {
+                program = resources::cff_subset_program(typeface_, used_.glyphs(),
+                                                        resources::cff_compact);
+            } else if (cff) {
+                // CIDs are the glyph indices of a name-keyed CFF; a
+                // CID-keyed one keeps its glyphs' CIDs in its charset.
+                program = resources::cff_subset_program(
+                    typeface_, used_.glyphs(),
+                    typeface_.cid_keyed() ? resources::cff_compact : resources::cff_retain_gids);
+            } else {
+                // Renumbered only when the CIDFont dictionary refers to a map.
+                program = resources::subset_font_program(
+                    typeface_, used_, cid_to_gid_map_ ? resources::subset_compact : 0);
+                compact = cid_to_gid_map_ != nullptr;
+            }
         } catch (const kest::exception& e) {
             // A glyph that cannot be read (loca and glyf were checked when
             // the font was loaded, a composite glyph's records were not):
@@ -184,11 +207,12 @@ bool FontDescriptor::on_before_output()
         program = cff ? typeface_.font_program(0, resources::font_program_cff_table)
                       : resources::whole_font_program(typeface_);
     std::uint32_t length = 0;
-    GenericContentStream stream(doc(), [cff, &length](ObjFmt& fmt) {
+    const bool simple = simple_cff_;
+    GenericContentStream stream(doc(), [cff, simple, &length](ObjFmt& fmt) {
         ObjFmtBasic& b = fmt.basic();
         if (cff) {
             b.name("Subtype");
-            b.name("CIDFontType0C");
+            b.name(simple ? "Type1C" : "CIDFontType0C");
         } else {
             b.name("Length1");
             b.space();
@@ -226,6 +250,27 @@ bool FontDescriptor::on_before_output()
         cid_to_gid_map_->data_sink().write(map.data(), static_cast<std::uint32_t>(map.size()));
         cid_to_gid_map_->output();
     }
+    // A simple font's subset lists its glyphs by name (PDF Reference,
+    // Table 5.19; ISO 19005-1, 6.3.5, requires it of Type 1 subsets).
+    if (simple_cff_ && is_subset())
+        charset_ = resources::charset_of(typeface_, used_.glyphs());
+    // PDF/A-1 asks a subset CID font to list its CIDs (ISO 19005-1, 6.3.5):
+    // a bit for each CID from 0 to the highest, most significant first,
+    // set for those the program holds. The CIDs here are the face's glyph
+    // indices; CID 0, the .notdef glyph, is always in the program.
+    if (composite_ && is_subset() && doc().pdfa().part() == 1) {
+        const resources::GlyphSet& glyphs = used_.glyphs();
+        const std::int32_t highest = std::max<std::int32_t>(glyphs.highest(), 0);
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(highest / 8 + 1), 0);
+        bits[0] = 0x80;
+        for (std::int32_t g = 1; g <= highest; ++g)
+            if (glyphs.contains(static_cast<std::uint16_t>(g)))
+                bits[static_cast<std::size_t>(g / 8)] |= static_cast<std::uint8_t>(0x80 >> (g % 8));
+        GenericContentStream cid_set(doc(), ContentStream::dictionary_extension());
+        cid_set.data_sink().write(bits.data(), static_cast<std::uint32_t>(bits.size()));
+        cid_set.output();
+        cid_set_ = object_ref(cid_set.object_number(), cid_set.generation_number());
+    }
     return true;
 }
 
@@ -235,7 +280,9 @@ void FontDescriptor::on_output(ObjFmt& fmt)
         kstd::report_warning(kstd::warn_forced_embedding, typeface_.full_name());
     const resources::TypefaceMetrics& m = typeface_.metrics();
     const std::int32_t upem = m.units_per_em;
-    const std::int32_t flags = descriptor_flags(typeface_);
+    std::int32_t flags = descriptor_flags(typeface_);
+    if (simple_cff_)
+        flags = (flags & ~(k_symbolic | k_nonsymbolic)) | (symbolic_ ? k_symbolic : k_nonsymbolic);
     ObjFmtBasic& b = fmt.basic();
     // "/Key value" for the integer entries.
     auto entry = [&b](const char* key, std::int32_t value) {
@@ -264,7 +311,10 @@ void FontDescriptor::on_output(ObjFmt& fmt)
     entry("Descent", glyph_space(m.descender, upem));
     entry("AvgWidth", glyph_space(m.avg_width, upem));
     entry("MaxWidth", glyph_space(m.max_width, upem));
-    const double w = typeface_.weight_class() / 65.0;
+    // usWeightClass is 1..1000 in a sound font; other values (0, 45307)
+    // are taken as the regular weight.
+    const int weight = font_weight(typeface_.weight_class());
+    const double w = (weight ? typeface_.weight_class() : 400) / 65.0;
     entry("StemV", static_cast<std::int32_t>(std::trunc(w * w)) + 50);
     if (font_file2_) {
         b.name("FontFile2");
@@ -275,14 +325,26 @@ void FontDescriptor::on_output(ObjFmt& fmt)
         b.space();
         fmt.reference(*font_file3_);
     }
+    if (!charset_.empty()) {
+        b.name("CharSet");
+        b.literal_string(charset_.data(), charset_.size());
+    }
+    if (cid_set_) {
+        b.name("CIDSet");
+        b.space();
+        fmt.reference(*cid_set_);
+    }
     if (m.x_height != 0)
         entry("XHeight", glyph_space(m.x_height, upem));
-    if (flags & k_nonsymbolic)
+    // PDF 1.4 has CapHeight required of every descriptor, which PDF/A
+    // validators hold to (ISO 19005-1 refers to PDF 1.4).
+    if ((flags & k_nonsymbolic) || doc().pdfa().on())
         entry("CapHeight", glyph_space(m.cap_height, upem));
     if (doc().pdf_version() >= 5) {
         b.name("FontFamily");
         b.text_string(typeface_.family_name());
-        entry("FontWeight", typeface_.weight_class());
+        if (weight)
+            entry("FontWeight", weight);
         const int width = typeface_.width_class();
         if (width >= 1 && width <= 9) {
             b.name("FontStretch");

@@ -28,6 +28,10 @@ std::string subset_tag(const resources::typeface_fingerprint& face,
 // family name without white space.
 std::string base_font_name(const char* postscript_name, const char* family_name);
 
+// The /FontWeight of an OS/2 usWeightClass: rounded to the nearest of
+// 100, 200, ... 900; 0 (no /FontWeight) for a value outside 1..1000.
+int font_weight(int weight_class);
+
 class FontDescriptor : public IndirectObjectImpl {
 public:
     // One descriptor serves the simple or the composite font dictionaries of
@@ -44,6 +48,18 @@ public:
     // Composite TrueType fonts are always embedded: their glyph indices
     // mean nothing without the program.
     void force_embedding() { forced_ = true; }
+    // The program of a simple font with a CFF face (a standard font
+    // embedded as its URW equivalent): always embedded, written as
+    // /FontFile3 /Subtype /Type1C, subset to the glyphs added to
+    // used_glyphs (renumbered compactly: readers find them by name through
+    // the font's encoding). symbolic sets the Symbolic flag instead of
+    // Nonsymbolic.
+    void embed_as_simple_cff(bool symbolic)
+    {
+        forced_ = true;
+        simple_cff_ = true;
+        symbolic_ = symbolic;
+    }
     // Forced, or fonts.embedded on. A face whose licence forbids embedding
     // is embedded all the same, with warning 10218 when the descriptor is
     // written.
@@ -81,8 +97,12 @@ private:
     resources::UsedGlyphs used_;
     boost::optional<object_ref> font_file2_;
     boost::optional<object_ref> font_file3_;
+    boost::optional<object_ref> cid_set_;
+    std::string charset_;
     std::unique_ptr<GenericContentStream> cid_to_gid_map_;
     bool restricted_ = false;
+    bool simple_cff_ = false;
+    bool symbolic_ = false;
 };
 
 }  // namespace pdf

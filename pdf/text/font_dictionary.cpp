@@ -9,6 +9,7 @@
 #include "pdf/text/font_registry.h"
 #include "pdf/text/glyph_space.h"
 #include "pdf/text/to_unicode_cmap.h"
+#include "resources/fonts/embedded_standard_face.h"
 #include "resources/fonts/t1_adobe_standard_face.h"
 
 #include <boost/optional.hpp>
@@ -105,6 +106,20 @@ public:
         if (resources::has_differences(dict.encoding_id()))
             encoding_ = dict.registry().encoding_dictionary(dict.encoding_id());
         write_symbolic_to_unicode(dict);
+        if (const auto* embedded =
+                dynamic_cast<const resources::EmbeddedStandardFace*>(&dict.typeface())) {
+            // The URW glyphs of the codes shown.
+            const std::pair<int, int> range = used_range();
+            resources::UsedGlyphs& glyphs = dict.descriptor()->used_glyphs();
+            for (int c = range.first; c <= range.second; ++c) {
+                if (!dict.code_shown(static_cast<unsigned char>(c)))
+                    continue;
+                const std::uint32_t code = dict.codepoint_of(static_cast<unsigned char>(c));
+                if (embedded->has_char(code))
+                    if (const std::uint16_t g = embedded->program_glyph(code))
+                        glyphs.add_glyph(g);
+            }
+        }
         return true;
     }
     void on_output(FontDictionary& dict, ObjFmt& fmt) override
@@ -117,7 +132,11 @@ public:
         b.name("Subtype");
         b.name("Type1");
         b.name("BaseFont");
-        b.escaped_name(dict.typeface().postscript_name());
+        FontDescriptor* descriptor = dict.descriptor();
+        if (descriptor)
+            b.escaped_name(descriptor->font_name().c_str());
+        else
+            b.escaped_name(dict.typeface().postscript_name());
         if (!encoding_) {
             if (dict.encoding_id() == k_encoding_winansi) {
                 b.name("Encoding");
@@ -127,8 +146,18 @@ public:
             b.name("Encoding");
             b.space();
             fmt.reference(*encoding_);
+        }
+        // An embedded font has its widths (those of its program) and
+        // descriptor; the others only when their encoding differs from the
+        // built-in one.
+        if (encoding_ || descriptor) {
             first_last(b, range);
             write_widths(dict, b, range.first, range.second);
+        }
+        if (descriptor) {
+            b.name("FontDescriptor");
+            b.space();
+            fmt.reference(*descriptor);
         }
         if (to_unicode_) {
             b.name("ToUnicode");
@@ -223,9 +252,16 @@ public:
         CIDFontDictionary cid(doc, dict);
         cid.output();
         cid_font_ = object_ref(cid.object_number(), cid.generation_number());
-        if (to_unicode_has_entries(used_.codepoints())) {
+        const resources::ITypeface& face = dict.typeface();
+        resources::CodepointMap by_cid;
+        if (face.cids_differ())
+            used_.codepoints().for_each([&](std::uint32_t c, std::uint16_t g) {
+                by_cid.insert(c, face.glyph_cid(g));
+            });
+        const resources::CodepointMap& map = face.cids_differ() ? by_cid : used_.codepoints();
+        if (to_unicode_has_entries(map)) {
             std::unique_ptr<ContentStream> stream = doc.create_content_stream();
-            write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints());
+            write_to_unicode_cmap(stream->stream_formatter(), map);
             stream->output();
             to_unicode_ = object_ref(stream->object_number(), stream->generation_number());
         }

@@ -5,7 +5,9 @@
 #include "pdf/objects/resource_ctx.h"
 #include "pdf/text/enc_diff_dict.h"
 #include "pdf/text/font_descriptor.h"
+#include "resources/fonts/embedded_standard_face.h"
 #include "resources/fonts/type_man.h"
+#include "resources/subset/cff_subset.h"
 #include "resources/subset/subset_font_program.h"
 
 #include <boost/shared_ptr.hpp>
@@ -66,9 +68,15 @@ FontRegistration& FontRegistry::register_font(resources::IFontEx& font)
     if (held != registrations_.end())
         return *held->second;
 
+    const auto& config = doc_.exec_context().config();
+    const bool subset_on = config.get_int("fonts.subset") != 0;
     std::unique_ptr<FontRegistration> r;
     if (font.is_multi_encoding()) {
         r.reset(new FontRegistration(font, nullptr, *this, std::string()));
+        // A standard font in UTF-8: its code page fonts are embedded as
+        // their URW font (which allows subsetting) or not at all.
+        const bool embedded = config.get_int("fonts.embed_standard") != 0;
+        r->set_embedding(embedded, embedded && subset_on);
     } else {
         const resources::ITypeface& face = font.typeface();
         bool composite;
@@ -90,10 +98,18 @@ FontRegistration& FontRegistry::register_font(resources::IFontEx& font)
                 encoding = composite ? k_encoding_identity : k_encoding_winansi;
                 break;
             }
-            default:
+            default: {
+                // A CFF table the subsetter refuses (cut, damaged) would be
+                // embedded as a program readers cannot load: refused now.
+                const resources::typeface_fingerprint& fp = face.fingerprint();
+                if (subsettable_.find(fp) == subsettable_.end()) {
+                    resources::check_cff_input(face);
+                    subsettable_[fp] = true;
+                }
                 composite = true;
                 encoding = k_encoding_identity;
                 break;
+            }
         }
         if (composite && doc_.pdf_version() < 3)
             throw exception_invalid_operation(msg_composite_fonts_version());
@@ -109,6 +125,19 @@ FontRegistration& FontRegistry::register_font(resources::IFontEx& font)
         }
         r.reset(new FontRegistration(font, it->second.get(), *this,
                                      encoding == k_encoding_identity ? font.encoding_name() : ""));
+        // As FontDescriptor decides when it writes the font.
+        bool embedded, subset;
+        if (face.typeface_type() == resources::typeface_standard) {
+            embedded = dynamic_cast<const resources::EmbeddedStandardFace*>(&face) != nullptr;
+            subset = embedded && subset_on && face.can_subset();
+        } else {
+            const bool forced = composite && face.typeface_type() == resources::typeface_truetype;
+            embedded = forced || config.get_int("fonts.embedded") != 0;
+            auto known = subsettable_.find(face.fingerprint());
+            subset = embedded && subset_on && composite && face.can_subset() &&
+                     (known == subsettable_.end() || known->second);
+        }
+        r->set_embedding(embedded, subset);
     }
     FontRegistration& result = *r;
     registrations_.emplace(&font, std::move(r));
@@ -141,6 +170,7 @@ void FontRegistry::output_fonts(const ResourceList::font_map& used)
 {
     typedef std::pair<resources::typeface_fingerprint, bool> descriptor_key;
     std::map<descriptor_key, std::shared_ptr<FontDescriptor>> descriptors;
+    std::vector<std::shared_ptr<FontDescriptor>> simple_cff;
     for (const auto& entry : used) {
         FontDictionary* dict = dictionary(entry.first);
         if (dict != entry.second) {
@@ -149,7 +179,16 @@ void FontRegistry::output_fonts(const ResourceList::font_map& used)
             continue;
         }
         const resources::ITypeface& face = dict->typeface();
-        if (face.typeface_type() != resources::typeface_standard) {
+        if (const auto* embedded = dynamic_cast<const resources::EmbeddedStandardFace*>(&face)) {
+            // Embedded as its URW font, a simple font with a CFF program:
+            // one per dictionary, whose glyphs (and so whose subset tag)
+            // are final when the dictionary is written.
+            std::shared_ptr<FontDescriptor> d =
+                std::make_shared<FontDescriptor>(doc_, embedded->program_face(), false, true);
+            d->embed_as_simple_cff(embedded->record().symbolic);
+            dict->set_descriptor(d);
+            simple_cff.push_back(d);
+        } else if (face.typeface_type() != resources::typeface_standard) {
             std::shared_ptr<FontDescriptor>& d =
                 descriptors[descriptor_key(face.fingerprint(), dict->composite())];
             if (!d) {
@@ -170,6 +209,8 @@ void FontRegistry::output_fonts(const ResourceList::font_map& used)
     }
     for (auto& d : descriptors)
         d.second->output();
+    for (auto& d : simple_cff)
+        d->output();
 }
 
 }  // namespace pdf

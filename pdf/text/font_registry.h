@@ -53,6 +53,16 @@ public:
     // (a multi-encoding font) under the full name of its face.
     void report_unshown(std::uint32_t c);
 
+    // Whether the font's program is embedded, and as a subset (IFont's
+    // is_embedded and is_subset), decided at registration.
+    bool embedded() const { return embedded_; }
+    bool subset() const { return subset_; }
+    void set_embedding(bool embedded, bool subset)
+    {
+        embedded_ = embedded;
+        subset_ = subset;
+    }
+
     FontRegistration& registration() override { return *this; }
     int font_dictionary_id() const override { return dictionary_ ? dictionary_->id() : 0; }
     double font_size() const override { return font_.size(); }
@@ -64,6 +74,8 @@ private:
     kstd::LazyConverter converter_;
     std::map<int, FontRegistration*> code_pages_;
     std::set<std::uint32_t> unshown_;
+    bool embedded_ = false;
+    bool subset_ = false;
 };
 
 class FontRegistry {

@@ -42,6 +42,10 @@ public:
     double bbox_ymin() const override { return typeface_->metrics().bbox_ymin * scale_; }
     double bbox_xmax() const override { return typeface_->metrics().bbox_xmax * scale_; }
     double bbox_ymax() const override { return typeface_->metrics().bbox_ymax * scale_; }
+    // How a font is written is the document's decision: the handles a
+    // document gives out (pdf::FontAdapter) answer these.
+    bool is_embedded() const override { return false; }
+    bool is_subset() const override { return false; }
     const char* style_name() const override { return typeface_->style_name(); }
 
     // These raise err_internal_error: a multi-encoding font has no single

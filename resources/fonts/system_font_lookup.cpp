@@ -6,13 +6,9 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kest {
 namespace resources {
@@ -44,66 +40,6 @@ const charset_language_entry k_charset_languages[] = {
 };
 
 typedef fc_pattern_ptr pattern_ptr;
-
-// The data of a matched file, read piece by piece on demand as FreeType
-// asks for it. The descriptor points at the open file; close releases it
-// and clears the pointer, as FontFileRecord expects.
-struct file_source {
-    int fd;
-};
-
-unsigned long read_file_source(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                               unsigned long count)
-{
-    auto* src = static_cast<file_source*>(stream->descriptor.pointer);
-    if (count == 0)  // a seek: succeeds (returns 0) inside the data
-        return offset <= stream->size ? 0 : 1;
-    if (!src)
-        return 0;
-    unsigned long done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(src->fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<unsigned long>(n);
-    }
-    return done;
-}
-
-void close_file_source(FT_Stream stream)
-{
-    auto* src = static_cast<file_source*>(stream->descriptor.pointer);
-    if (!src)
-        return;
-    ::close(src->fd);
-    delete src;
-    stream->descriptor.pointer = nullptr;
-}
-
-FontFileRecord::stream_ptr open_file_stream(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw exception_io_error(msg_cannot_open_file())
-            << errinfo_io_object(path) << errinfo_sys_error(static_cast<std::uint32_t>(errno));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = errno;
-        ::close(fd);
-        throw exception_io_error(msg_cannot_open_file())
-            << errinfo_io_object(path) << errinfo_sys_error(static_cast<std::uint32_t>(err));
-    }
-    FontFileRecord::stream_ptr stream(new FT_StreamRec);
-    std::memset(stream.get(), 0, sizeof(FT_StreamRec));
-    stream->size = static_cast<unsigned long>(st.st_size);
-    stream->descriptor.pointer = new file_source{fd};
-    stream->read = read_file_source;
-    stream->close = close_file_source;
-    return stream;
-}
 
 bool family_matches(FcPattern* match, const char* family)
 {
@@ -184,8 +120,7 @@ std::unique_ptr<TypefaceImpl> find_system_typeface(const ft_library_ptr& library
         index = 0;
 
     const std::string path(reinterpret_cast<const char*>(file));
-    std::unique_ptr<FontFileRecord> record =
-        FontFileRecord::from_stream(open_file_stream(path), index, path);
+    std::unique_ptr<FontFileRecord> record = FontFileRecord::from_path(path, index);
     return std::unique_ptr<TypefaceImpl>(new TypefaceImpl(library, std::move(record)));
 }
 

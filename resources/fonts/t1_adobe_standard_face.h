@@ -55,6 +55,15 @@ public:
     long face_index() const override { return 0; }
     int glyph_count() const override { return 0; }
     const typeface_fingerprint& fingerprint() const override;
+    const unsigned char* font_data(std::size_t* size) const override
+    {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    bool cid_keyed() const override { return false; }
+    std::uint16_t glyph_cid(std::uint16_t gid) const override { return gid; }
+    bool cids_differ() const override { return false; }
 
     const StandardFaceRecord& record() const { return record_; }
 

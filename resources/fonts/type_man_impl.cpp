@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/warnings.h"
+#include "resources/fonts/embedded_standard_face.h"
 #include "resources/fonts/font_file_record.h"
 #include "resources/fonts/font_impl.h"
 #include "resources/fonts/multi_enc_font_impl.h"
@@ -132,7 +133,10 @@ IFontEx* TypeManImpl::load(const IFontSpec& spec, const IExecContext& ctx)
         }
         // Standard fonts come in fixed styles: bold and italic are part of
         // the name and the flags are not consulted.
-        face = T1AdobeStandardFace::create(spec.facename());
+        if (ctx.config().get_int("fonts.embed_standard") != 0)
+            face = EmbeddedStandardFace::create(library_, spec.facename());
+        else
+            face = T1AdobeStandardFace::create(spec.facename());
     } else {
         if (*spec.filename()) {
             face.reset(new TypefaceImpl(library_, FontFileRecord::from_path(spec.filename())));

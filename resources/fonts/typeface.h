@@ -145,6 +145,21 @@ public:
 
     virtual const typeface_fingerprint& fingerprint() const = 0;
 
+    // The whole font data, as read when the face was loaded (the file of a
+    // collection, all of it), and its size; null for standard faces. Valid
+    // as long as the typeface.
+    virtual const unsigned char* font_data(std::size_t* size) const = 0;
+    // Whether the CFF outlines are CID-keyed (their charset maps glyphs to
+    // CIDs); false for TrueType and standard faces.
+    virtual bool cid_keyed() const = 0;
+    // The CID of a glyph of a CID-keyed CFF face (its charset's entry),
+    // which is what a PDF content stream shows for it; the glyph index
+    // itself for every other face, and for glyphs past the face's count.
+    virtual std::uint16_t glyph_cid(std::uint16_t gid) const = 0;
+    // Whether some glyph's CID differs from its index (glyph_cid is not the
+    // identity).
+    virtual bool cids_differ() const = 0;
+
     virtual ~ITypeface() = default;
 };
 

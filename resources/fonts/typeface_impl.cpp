@@ -1,17 +1,16 @@
 #include "resources/fonts/typeface_impl.h"
 
-#include "foundation/file_stream_input.h"
 #include "foundation/md5.h"
 #include "foundation/memory_stream_input.h"
 #include "foundation/messages.h"
 #include "resources/fonts/freetype_error.h"
-#include "resources/fonts/ft_stream_adapter.h"
 
 #include FT_ADVANCES_H
 #include <boost/exception/get_error_info.hpp>
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_CID_H
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +69,12 @@ TypefaceImpl::TypefaceImpl(ft_library_ptr library, std::unique_ptr<FontFileRecor
         throw exception_internal_error(msg_internal_error());
     FT_Open_Args args = record_->open_args(0);
     FT_Face face = nullptr;
-    const FT_Error error = FT_Open_Face(library_.get(), &args, record_->face_index(), &face);
+    FT_Error error = FT_Open_Face(library_.get(), &args, record_->face_index(), &face);
+    // The data is in memory: a stream operation fails only by reaching
+    // past its end, while FreeType probes data of no format it knows (its
+    // Macintosh resource checks). That is data of an unknown format.
+    if (error == FT_Err_Invalid_Stream_Operation)
+        error = FT_Err_Unknown_File_Format;
     if (error)
         freetype_failed(error, record_->name());
     face_.reset(face);
@@ -141,6 +145,25 @@ void TypefaceImpl::detect_type()
     }
     if (type_ != typeface_truetype && type_ != typeface_cff)
         throw exception_invalid_input(msg_unknown_font_format());
+    FT_Bool cid = 0;
+    cid_keyed_ = type_ == typeface_cff &&
+                 FT_Get_CID_Is_Internally_CID_Keyed(face, &cid) == 0 && cid;
+    if (cid_keyed_) {
+        // Most CID-keyed fonts (Noto Sans CJK, Source Han) number their
+        // glyphs by CID; the others need the map.
+        bool identity = true;
+        const FT_Long count = std::min<FT_Long>(face->num_glyphs, 0x10000);
+        cids_.resize(static_cast<std::size_t>(std::max<FT_Long>(count, 0)));
+        for (FT_Long g = 0; g < count; ++g) {
+            FT_UInt c = static_cast<FT_UInt>(g);
+            if (FT_Get_CID_From_Glyph_Index(face, static_cast<FT_UInt>(g), &c) != 0 || c > 0xFFFF)
+                c = static_cast<FT_UInt>(g);
+            cids_[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(c);
+            identity = identity && c == static_cast<FT_UInt>(g);
+        }
+        if (identity)
+            std::vector<std::uint16_t>().swap(cids_);
+    }
     const FT_Error error = FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     if (error)
         freetype_failed(error, record_->name());
@@ -188,7 +211,9 @@ void TypefaceImpl::read_properties()
         if (unicode && FT_Get_CMap_Format(map) == 4)
             unicode_format4 = true;
     }
-    can_subset_ = type_ != typeface_cff && (fs_type_ & k_fs_no_subsetting) == 0 && unicode_format4;
+    // The TrueType subsetter writes a format 4 cmap from the face's own;
+    // CFF subsets keep the charstrings alone.
+    can_subset_ = (fs_type_ & k_fs_no_subsetting) == 0 && (type_ == typeface_cff || unicode_format4);
 
     metrics_.avg_width = os2->xAvgCharWidth;
     if (os2->version >= 2 && os2->version != 0xFFFF) {
@@ -284,6 +309,13 @@ std::uint16_t TypefaceImpl::char_to_gid(std::uint32_t code) const
     return e.gid;
 }
 
+const unsigned char* TypefaceImpl::font_data(std::size_t* size) const
+{
+    if (size)
+        *size = static_cast<std::size_t>(record_->data_size(0));
+    return record_->data();
+}
+
 CodepointIterator TypefaceImpl::codepoint_iterator() const
 {
     return CodepointIterator(face_.get());
@@ -309,15 +341,9 @@ std::unique_ptr<kstd::IStreamInput> TypefaceImpl::font_program(int index, unsign
     }
     if (index < 0 || index >= record_->source_count())
         throw exception_internal_error(msg_internal_error());
-    switch (record_->kind(index)) {
-        case FontFileRecord::source_path:
-            return std::unique_ptr<kstd::IStreamInput>(
-                new kstd::FileStreamInput(record_->path(index)));
-        case FontFileRecord::source_stream:
-            return std::unique_ptr<kstd::IStreamInput>(
-                new FTStreamAdapterFromStream(record_->stream(index)));
-    }
-    throw exception_internal_error(msg_internal_error());
+    // The bytes read at load, which the record keeps as long as the face.
+    return std::unique_ptr<kstd::IStreamInput>(new kstd::MemoryStreamInput(
+        record_->data(), static_cast<std::uint32_t>(record_->data_size(0)), false));
 }
 
 }  // namespace resources

@@ -11,6 +11,7 @@
 #include "foundation/memory_stream_output.h"
 #include "foundation/stream_interfaces.h"
 
+#include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -177,6 +178,11 @@ public:
     virtual IImageMaskData& image_mask(unsigned id) = 0;
     // The id of an image this manager loaded, 0 for any other pointer.
     virtual unsigned find_image(const IImage* image) const = 0;
+    // A check of every image read by image_load, run before the image is
+    // kept: what it throws fails the load, which leaves the manager as it
+    // was (the document's PDF/A refusals). None by default.
+    typedef boost::function<void(IImageData&)> load_check;
+    virtual void set_load_check(const load_check& check) { (void)check; }
     virtual ~IImageMan() = default;
 };
 

@@ -191,6 +191,8 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
     int format = validate(def, ctx);
     images_.reserve(images_.size() + 1);
     if (format == image_format_raw) {
+        if (check_)
+            check_(def);
         images_.emplace_back(it->release());
         definitions_.erase(it);
     } else {
@@ -204,6 +206,8 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
                 new ImageFilterData(std::move(reader), def, *this, dflt));
             check_arrays(*data, image_mask_of(def.image_mask()),
                          colors_.num_components(data->color_space()));
+            if (check_)
+                check_(*data);
             images_.emplace_back(std::move(data));
         } catch (...) {
             masks_.resize(masks);

@@ -39,6 +39,7 @@ public:
     unsigned register_image_mask(IImageMask* mask) override;
     IImageMaskData& image_mask(unsigned id) override;
     unsigned find_image(const IImage* image) const override;
+    void set_load_check(const load_check& check) override { check_ = check; }
 
     std::size_t image_count() const { return images_.size(); }
     std::size_t pending_definitions() const { return definitions_.size(); }
@@ -52,6 +53,7 @@ private:
     std::vector<std::unique_ptr<IImageData>> images_;
     std::vector<image_mask_data_ptr> masks_;
     IColorSpaceMan& colors_;
+    load_check check_;
 };
 
 }  // namespace resources

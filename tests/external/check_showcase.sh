@@ -31,6 +31,7 @@ for line in "Folvane showcase" "PDF documents from a program’s drawing calls" 
             "Contents" "https://de.wikipedia.org/wiki/Straße (an IRI, written as a URI)" \
             "Paragraphs: wrapping, alignment and fallback fonts" \
             "Encryption: passwords and permissions" \
+            "Archives and e-invoices: PDF/A, attached files, Factur-X" \
             "A PNG photo (RGBA, sRGB, 300 dpi)" "A JPEG with its ICC profile (Adobe RGB)" \
             "TrueType collection: 文泉驿微米黑" \
             "Kerned in windows-1250: AŤA ŔV"; do
@@ -43,7 +44,11 @@ for line in "outline 0 Vector art #page=" "outline 1 The standard fonts #page=" 
             "https://de.wikipedia.org/wiki/Stra%C3%9Fe external"; do
   grep -qF "$line" <<< "$nav" || { echo "missing navigation: $line"; exit 1; }
 done
-[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 7 ] || { echo "contents links: $nav"; exit 1; }
+[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 8 ] || { echo "contents links: $nav"; exit 1; }
+
+# The showcase attaches the report's figures.
+grep -q "report.csv" <<< "$(pdfdetach -list "$work/showcase.pdf")" \
+  || { echo "pdfdetach: report.csv not attached"; exit 1; }
 
 # The encrypted copy: AES-128 under the user password folvane. qpdf, mupdf
 # and poppler open it with the password, refuse it without, and poppler
