@@ -70,7 +70,8 @@ check_pdf "$work/pc.pdf" "pkg-config"
 
 # The Java binding, where the build has it: the jar under share/java, the
 # native module beside libfolvane, found there through java.library.path.
-jar=$(find "$prefix/share/java" -name 'folvane-*.jar' 2> /dev/null | head -1)
+# (No share/java at all in a build without the binding: find fails there.)
+jar=$(find "$prefix/share/java" -name 'folvane-*.jar' 2> /dev/null | head -1 || true)
 if ls "$build_dir"/folvane-*.jar > /dev/null 2>&1; then
   [ -n "$jar" ] || { echo "the jar is not installed under share/java"; exit 1; }
   ls "$libdir"/libfolvane_java-*.so > /dev/null 2>&1 || { echo "libfolvane_java not installed"; exit 1; }
