@@ -18,14 +18,10 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
 list(APPEND FOLVANE_DEPS PkgConfig::HARFBUZZ)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE harfbuzz harfbuzz-subset)
 
-# libcrypto (OpenSSL): AES for encryption and the secure random generator.
-pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
-list(APPEND FOLVANE_DEPS PkgConfig::CRYPTO)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libcrypto)
-
-# Nettle: MD5 (file identifier, security handler, typeface fingerprints)
-# and RC4 (the standard security handler), which OpenSSL 3 keeps only in
-# its legacy provider.
+# Nettle: MD5 (file identifier, security handler, typeface fingerprints),
+# RC4 and AES-128 (the standard security handler). The secure random bytes
+# come from the kernel (getrandom): nothing loads or starts a crypto
+# library of its own for a document that encrypts nothing.
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 list(APPEND FOLVANE_DEPS PkgConfig::NETTLE)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE nettle)
@@ -40,3 +36,11 @@ list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate libisal)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 list(APPEND FOLVANE_DEPS PkgConfig::PNG)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libpng)
+
+# libhyphen breaks words where a language's hyphenation dictionary allows
+# (the paragraph layout); the dictionaries (hyphen-*) are found at run time
+# in /usr/share/hyphen. It has no pkg-config module.
+find_path(HYPHEN_INCLUDE_DIR hyphen.h REQUIRED)
+find_library(HYPHEN_LIBRARY hyphen REQUIRED)
+list(APPEND FOLVANE_DEPS ${HYPHEN_LIBRARY})
+include_directories(SYSTEM ${HYPHEN_INCLUDE_DIR})

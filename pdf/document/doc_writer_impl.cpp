@@ -12,6 +12,7 @@
 #include "pdf/canvas/document_fonts.h"
 #include "pdf/canvas/image_xobject.h"
 #include "pdf/canvas/resource_management.h"
+#include "pdf/canvas/struct_tree.h"
 #include "pdf/canvas/tiling_pattern_impl.h"
 #include "pdf/navigation/catalog_options.h"
 #include "pdf/navigation/destination_list.h"
@@ -21,6 +22,7 @@
 #include "pdf/document/output_intent.h"
 #include "pdf/objects/content_stream.h"
 #include "resources/color/color_space_man_impl.h"
+#include "resources/fonts/text_shaper.h"
 #include "resources/fonts/type_man_impl.h"
 
 #include <boost/make_shared.hpp>
@@ -56,7 +58,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
     kstd::apply_creation_trace_settings(profile);
 
-    text_converter_.reset(new kstd::UnicodeConverterStream("UTF-8", "UTF-16BE", nullptr, true));
+    text_converter_.reset(new kstd::LazyUnicodeConverterStream("UTF-8", "UTF-16BE"));
     if (stage_tokens) {
         stage_.reset(new ChunkStage);
         stage_->set_target(output_.get());
@@ -81,14 +83,22 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     static_file_id_ = profile.get_int("doc.static_file_id") != 0;
     topdown_ = profile.get_int("doc.topdown") != 0;
     compressed_ = profile.get_int("doc.compressed") != 0;
+    decimals_ = profile.get_int("doc.decimals");
+    if (decimals_ < 1 || decimals_ > 5)
+        throw exception_invalid_value(msg_option_out_of_range("doc.decimals"));
     deflate_pool_ = std::make_shared<kstd::DeflatePool>(
         kstd::compression_mode_of(profile.get("doc.compression")));
+    // A shaping mode the fonts would refuse later fails here, at creation.
+    resources::shaping_mode_of("text.shaping", profile.get("text.shaping"));
     if (compressed_)
         default_filters_.push_back(filter_flate);
     // doc.pdfa, before anything that depends on the version or on what
     // PDF/A allows.
     pdfa_ = PdfaConformance(profile.get("doc.pdfa"));
-    xmp_on_ = pdfa_.on() || profile.get_int("doc.xmp_metadata") != 0;
+    const int pdfua = profile.get_int("doc.pdfua");
+    if (pdfua != 0 && pdfua != 1)
+        throw exception_invalid_value(msg_option_out_of_range("doc.pdfua"));
+    xmp_on_ = pdfa_.on() || pdfua || profile.get_int("doc.xmp_metadata") != 0;
     if (pdfa_.on()) {
         if (*profile.get("doc.encryption"))
             pdfa_.forbid("encryption");
@@ -127,6 +137,24 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     destinations_.reset(new DestinationList(*this));
     catalog_options_.reset(new CatalogOptions(*this, profile));
     catalog_->set_navigation(nullptr, catalog_options_.get());
+    // Tagged PDF (PDF 1.4: MarkInfo, Lang) and PDF/UA-1, which needs the
+    // tree, embedded fonts, a title shown in the window and the page
+    // order of links (Tabs, written for PDF/UA in a PDF 1.4 file too).
+    // PDF/A level a is tagged too (ISO 19005-2, 6.8).
+    lang_ = profile.get("doc.lang");
+    if (pdfua || pdfa_.conformance() == 'a' || profile.get_int("doc.tagged") != 0) {
+        version_check(4, pdfua ? "PDF/UA" : "tagged PDF");
+        if (pdfua) {
+            if (!*profile.get("info.title"))
+                throw exception_invalid_value(msg_ua_title_missing());
+            catalog_options_->display_doc_title();
+            // Every font embedded (ISO 14289-1, 7.21.4.1): the standard 14
+            // as their URW equivalents; a font that is not fails its load.
+            profile.set("fonts.embed_standard", "1");
+        }
+        struct_tree_.reset(new StructTree(*this, pdfua != 0));
+    }
+    catalog_->set_structure(struct_tree_.get(), lang_);
     // doc.encryption installs the standard security handler here, before
     // the header, so that every later string and stream is encrypted. A
     // value that names no method fails: writing the file in the clear would
@@ -144,6 +172,20 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         security_.reset(new StandardSecurityHandler(*this, id.data(), method));
         encryption_.reset(new EncryptionStream(fmt_->output(), *security_));
         fmt_->basic().set_encryptor(encryption_.get());
+    }
+
+    // doc.object_streams: from PDF 1.5 on, whatever the strict mode: a
+    // reader of an older version finds no object in such a file.
+    if (profile.get_int("doc.object_streams") != 0) {
+        // PDF/A-1 is PDF 1.4, which has no object streams (ISO 19005-1,
+        // 6.1.4).
+        if (pdfa_.part() == 1)
+            throw exception_invalid_operation(
+                msg_pdfa_forbids(1, "object streams (doc.object_streams)"));
+        version_check(5, "object streams");
+        packer_.reset(new ObjectStreamWriter(
+            *this, xref_, security_ ? &security_->encrypt_dictionary() : nullptr));
+        fmt_->set_packer(packer_.get());
     }
 
     char header[32];
@@ -199,13 +241,11 @@ void DocWriterImpl::page_start(double width, double height)
         throw exception_invalid_operation();
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
-    page_canvases_.emplace_back();
-    try {
-        current_page_.reset(new PageObject(*this, width, height, page_canvases_.back()));
-    } catch (...) {
-        page_canvases_.pop_back();
-        throw;
-    }
+    std::unique_ptr<PageCanvas>& handle = page_canvases_[pages_started_ % k_canvas_ring];
+    if (!handle)
+        handle.reset(new PageCanvas);
+    current_page_.reset(new PageObject(*this, width, height, *handle));
+    ++pages_started_;
 }
 
 void DocWriterImpl::page_end()
@@ -213,13 +253,20 @@ void DocWriterImpl::page_end()
     output_->check();
     if (!current_page_)
         throw exception_invalid_operation(msg_no_page_started());
+    current_page_->check_end();
     try {
         current_page_->end_page();
     } catch (...) {
         raise_output_failure();
         throw;
     }
-    catalog_->add_page(std::move(current_page_));
+    // The page is written now; what fails on the way loses it.
+    try {
+        catalog_->add_page(std::move(current_page_));
+    } catch (...) {
+        raise_output_failure();
+        throw;
+    }
 }
 
 void DocWriterImpl::raise_output_failure()
@@ -486,14 +533,14 @@ int DocWriterImpl::page_number() const
 
 object_ref DocWriterImpl::page_ref(std::size_t index)
 {
-    return catalog_->page(index).ref();
+    return catalog_->page_ref(index);
 }
 
 double DocWriterImpl::page_height(std::size_t index)
 {
     if (index == catalog_->page_count() && current_page_)
         return current_page_->height();
-    return catalog_->page(index).height();
+    return catalog_->page_height(index);
 }
 
 void DocWriterImpl::object_start(IIndirectObject& obj)
@@ -518,6 +565,29 @@ file_id DocWriterImpl::file_identifier()
     return *file_id_;
 }
 
+namespace {
+
+const char k_ns_pdfuaid[] = "http://www.aiim.org/pdfua/ns/id/";
+
+// The PDF/UA identification (ISO 14289-1, 5), with its extension schema
+// under PDF/A, which predefines no such schema.
+void add_pdfua_xmp(XmpPacket& packet, bool pdfa)
+{
+    packet.text("pdfuaid", k_ns_pdfuaid, "part", "1");
+    if (!pdfa)
+        return;
+    XmpExtensionSchema schema;
+    schema.description = "PDF/UA identification schema";
+    schema.namespace_uri = k_ns_pdfuaid;
+    schema.prefix = "pdfuaid";
+    schema.properties.push_back(
+        XmpExtensionProperty{"part", "Integer", "internal", 
+                              "Indicates, which part of ISO 14289 standard is followed"});
+    packet.extension_schema(schema);
+}
+
+}  // namespace
+
 // A function try block, so that whatever fails on the way gives way to the
 // output's own failure when there was one.
 void DocWriterImpl::finalize_doc()
@@ -529,6 +599,8 @@ try {
         throw exception_invalid_operation();
     // What only the end can know is checked before anything is written: a
     // failure then leaves the document as it was, to be mended.
+    if (struct_tree_)
+        struct_tree_->check_end();
     if (catalog_->page_count() != 0) {
         destinations_->check();
         catalog_->check();
@@ -537,7 +609,7 @@ try {
     // A page left open is not part of the document: its canvas refuses
     // calls from now on.
     if (current_page_)
-        page_canvases_.back().detach();
+        page_canvases_[(pages_started_ - 1) % k_canvas_ring]->detach();
     if (catalog_->page_count() == 0) {
         kstd::report_warning(kstd::warn_no_pages);
     } else {
@@ -550,6 +622,8 @@ try {
                 packet.text("pdfaid", k_ns_pdfaid, "conformance",
                             std::string(1, static_cast<char>(pdfa_.conformance() - 'a' + 'A')));
             }
+            if (struct_tree_ && struct_tree_->pdfua())
+                add_pdfua_xmp(packet, pdfa_.on());
             info_.add_to_xmp(packet);
             packet.merge(xmp_);
             // Never compressed: a reader that does not know the file's
@@ -579,10 +653,16 @@ try {
         if (attachments_)
             attachments_->output();
         info_.output_info();
-        xref_.write(fmt_->basic());
-        info_.write_trailer(*fmt_, xref_, *catalog_,
-                            security_ ? &security_->encrypt_dictionary() : nullptr,
-                            [this] { return file_identifier(); });
+        IIndirectObject* encrypt = security_ ? &security_->encrypt_dictionary() : nullptr;
+        if (packer_) {
+            packer_->flush();
+            info_.write_xref_stream(*fmt_, xref_, *catalog_, encrypt,
+                                    [this] { return file_identifier(); }, compressed_);
+        } else {
+            xref_.write(fmt_->basic());
+            info_.write_trailer(*fmt_, xref_, *catalog_, encrypt,
+                                [this] { return file_identifier(); });
+        }
     }
     if (stage_)
         stage_->close();

@@ -8,6 +8,7 @@
 #include "pdf/objects/indirect_object.h"
 
 #include <memory>
+#include <string>
 
 namespace kest {
 namespace pdf {
@@ -18,6 +19,9 @@ public:
     virtual void write_entries(ObjFmt& fmt) = 0;
     // What writing would fail for, writing nothing.
     virtual void check() const {}
+    // The index of the page the link goes to, -1 for none: a link to a
+    // page not made yet waits with its page until finalize.
+    virtual int target_page() const { return -1; }
     virtual ~IAnnotationType() = default;
 };
 
@@ -28,6 +32,14 @@ public:
                    std::unique_ptr<IAnnotationType> type);
 
     void check() const { type_->check(); }
+    // In a tagged document: its ParentTree key (-1: none) and its Contents
+    // (UTF-8; empty: none).
+    void set_structure(int struct_parent, const std::string& contents)
+    {
+        struct_parent_ = struct_parent;
+        contents_ = contents;
+    }
+    int target_page() const { return type_->target_page(); }
 
     // A link of the open page, its rectangle x, y, width, height in the
     // page's coordinates (from the top-left corner in a top-down
@@ -55,6 +67,8 @@ private:
                                                   std::unique_ptr<IAnnotationType> type);
 
     double rect_[4];
+    int struct_parent_ = -1;
+    std::string contents_;
     std::unique_ptr<IAnnotationType> type_;
 };
 
