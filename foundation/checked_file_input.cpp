@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 
+#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,6 +27,33 @@ const std::uint32_t k_chunk = 65536;
 
 }  // namespace
 
+Sha256::Sha256() : ctx_(EVP_MD_CTX_new())
+{
+    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx_);
+        throw exception_internal_error(msg_internal_error_detail("EVP_DigestInit_ex"));
+    }
+}
+
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(ctx_);
+}
+
+void Sha256::update(const void* data, std::size_t n)
+{
+    if (n && EVP_DigestUpdate(ctx_, data, n) != 1)
+        throw exception_internal_error(msg_internal_error_detail("EVP_DigestUpdate"));
+}
+
+void Sha256::final(std::uint8_t digest[32])
+{
+    unsigned length = 0;
+    if (EVP_DigestFinal_ex(ctx_, digest, &length) != 1 || length != 32 ||
+        EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1)
+        throw exception_internal_error(msg_internal_error_detail("EVP_DigestFinal_ex"));
+}
+
 bool file_fingerprint::operator==(const file_fingerprint& o) const
 {
     return size == o.size && std::memcmp(digest, o.digest, sizeof digest) == 0;
@@ -40,21 +68,20 @@ file_fingerprint fingerprint_file(const std::string& name, file_changed_fn chang
     if (::fstat(h.descriptor(), &st) != 0 || !S_ISREG(st.st_mode))
         throw exception_io_error(msg_cannot_read_file());
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    sha256_ctx ctx;
-    sha256_init(&ctx);
+    Sha256 hash;
     std::vector<std::uint8_t> buf(k_chunk);
     std::uint64_t total = 0;
     for (;;) {
         const std::uint32_t n = h.read(buf.data(), k_chunk);
         if (n == 0)
             break;
-        sha256_update(&ctx, n, buf.data());
+        hash.update(buf.data(), n);
         total += n;
     }
     if (total != size)
         changed();
     f.size = total;
-    sha256_digest(&ctx, sizeof f.digest, f.digest);
+    hash.final(f.digest);
     return f;
 }
 
@@ -64,7 +91,6 @@ CheckedFileInput::CheckedFileInput(const std::string& name, const file_fingerpri
 {
     if (regular_size(handle_, changed_) != expected_.size)
         changed_();
-    sha256_init(&ctx_);
 }
 
 bool CheckedFileInput::read(void* buffer, std::uint32_t capacity, std::uint32_t* count)
@@ -84,8 +110,8 @@ bool CheckedFileInput::read(void* buffer, std::uint32_t capacity, std::uint32_t*
         changed_();
     if (end > hashed_) {
         const std::uint64_t skip = hashed_ - at;
-        sha256_update(&ctx_, static_cast<std::size_t>(end - hashed_),
-                      static_cast<const std::uint8_t*>(buffer) + skip);
+        hash_.update(static_cast<const std::uint8_t*>(buffer) + skip,
+                     static_cast<std::size_t>(end - hashed_));
         hashed_ = end;
     }
     return got > 0;
@@ -112,7 +138,7 @@ void CheckedFileInput::hash_up_to(std::uint64_t end)
         const std::uint32_t n = handle_.read(buf.data(), want);
         if (n == 0)
             break;
-        sha256_update(&ctx_, n, buf.data());
+        hash_.update(buf.data(), n);
         hashed_ += n;
     }
     handle_.seek(position, seek_begin);
@@ -123,8 +149,7 @@ void CheckedFileInput::verify()
     hash_up_to(expected_.size + 1);
     file_fingerprint got;
     got.size = hashed_;
-    sha256_digest(&ctx_, sizeof got.digest, got.digest);
-    sha256_init(&ctx_);
+    hash_.final(got.digest);
     hashed_ = 0;
     if (got != expected_)
         changed_();

@@ -11,10 +11,11 @@
 #include "foundation/file_handle.h"
 #include "foundation/stream_interfaces.h"
 
-#include <nettle/sha2.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+struct evp_md_ctx_st;
 
 namespace kest {
 namespace kstd {
@@ -22,7 +23,7 @@ namespace kstd {
 // The size and SHA-256 of a file's content.
 struct file_fingerprint {
     std::uint64_t size = 0;
-    std::uint8_t digest[SHA256_DIGEST_SIZE] = {};
+    std::uint8_t digest[32] = {};
 
     bool operator==(const file_fingerprint& o) const;
     bool operator!=(const file_fingerprint& o) const { return !(*this == o); }
@@ -36,6 +37,22 @@ typedef void (*file_changed_fn)();
 // changed() for a file that is no regular file or whose size changes while
 // it is read.
 file_fingerprint fingerprint_file(const std::string& name, file_changed_fn changed);
+
+// SHA-256 through OpenSSL's libcrypto, which uses the processor's SHA
+// instructions (about four times Nettle's speed here).
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void update(const void* data, std::size_t n);
+    // Writes the digest and starts again.
+    void final(std::uint8_t digest[32]);
+
+private:
+    ::evp_md_ctx_st* ctx_;
+};
 
 class CheckedFileInput : public IStreamInput {
 public:
@@ -63,7 +80,7 @@ private:
     file_handle handle_;
     file_fingerprint expected_;
     file_changed_fn changed_;
-    sha256_ctx ctx_;
+    Sha256 hash_;
     std::uint64_t hashed_ = 0;
 };
 

@@ -117,13 +117,18 @@ public class%}
   public";
 %javamethodmodifiers kest::IImageDef::decode "
   /**
-   * The PDF /Decode array: the first min(length, 8) values.
+   * The PDF /Decode array: a pair of finite numbers per component (at most 8 values).
+   * @throws FolvaneException \"Invalid argument.\" for an odd length, more than 8 values,
+   *     NaN or an infinity; image_load for another count than twice the components
    */
   public";
 %javamethodmodifiers kest::IImageDef::color_key_mask "
   /**
-   * A color key mask: min(length, 8) ranges of sample values (low, high per
-   * component) drawn transparent; PDF 1.3 and later.
+   * A color key mask: ranges of sample values (low, high per component) drawn
+   * transparent; PDF 1.3 and later.
+   * @throws FolvaneException \"Invalid argument.\" for an odd length or more than 8
+   *     values; image_load for another count than twice the components or a key above
+   *     2^bpc - 1
    */
   public";
 %javamethodmodifiers kest::IImageDef::gamma "

@@ -36,8 +36,11 @@ public class%}
   public";
 %javamethodmodifiers kest::IImageMask::matte "
   /**
-   * The soft mask's /Matte: the color the image was premultiplied with, the first
-   * min(length, 4) values. The mask must then have the image's dimensions.
+   * The soft mask's /Matte: the color the image was premultiplied with, a finite value
+   * per component of the image (at most 4). The mask must then have the image's
+   * dimensions.
+   * @throws FolvaneException \"Invalid argument.\" for more than 4 values, NaN or an
+   *     infinity; image_load for another count than the image's components
    */
   public";
 

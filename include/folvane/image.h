@@ -58,10 +58,15 @@ public:
     virtual void dpi(double x, double y) = 0;
     // Nonzero on, 0 off; unset follows the profile's images.interpolated.
     virtual void interpolate(int flag) = 0;
-    // The PDF /Decode array: the first min(length, 8) values.
+    // The PDF /Decode array: a pair of finite numbers per component, so
+    // at most 8 values. Throws err_invalid_value "Invalid argument." for
+    // an odd length, more than 8 values or a NaN or infinity; image_load
+    // throws it for a count other than twice the color space's components.
     virtual void decode(const double* values, unsigned length) = 0;
-    // A color key mask: min(length, 8) ranges of sample values (low, high
-    // per component) drawn transparent; PDF 1.3 and later.
+    // A color key mask: ranges of sample values (low, high per component)
+    // drawn transparent; PDF 1.3 and later. Throws "Invalid argument." for
+    // an odd length or more than 8 values; image_load throws it for a
+    // count other than twice the components, or a key above 2^bpc - 1.
     virtual void color_key_mask(const unsigned* values, unsigned length) = 0;
     // Gamma correction applied when the image is drawn (through a transfer
     // function, PDF 1.3 and later). Throws err_invalid_value "Invalid
@@ -110,13 +115,15 @@ public:
     virtual void dimensions(unsigned width, unsigned height) = 0;
     // Bits per sample; a 1-bit mask is a stencil mask in PDF 1.3.
     virtual void bit_depth(unsigned bits) = 0;
-    // The /Decode array of the mask.
+    // The /Decode array of the mask. Throws err_invalid_value "Invalid
+    // argument." for a NaN or an infinity.
     virtual void decode(double low, double high) = 0;
     // Nonzero on, 0 off.
     virtual void interpolate(int flag) = 0;
     // The soft mask's /Matte: the color the image was premultiplied with,
-    // the first min(length, 4) values. The mask must then have the
-    // image's dimensions.
+    // a finite value per component of the image (at most 4; else "Invalid
+    // argument.", and image_load throws it for another count than the
+    // image's components). The mask must then have the image's dimensions.
     virtual void matte(const double* values, unsigned length) = 0;
 };
 
