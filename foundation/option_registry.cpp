@@ -49,6 +49,9 @@ const option_entry option_registry[] = {
     // The Flate compressor of compressed streams: "default", "fast" or
     // "zlib" (exactly zlib's bytes at its default level).
     {"doc.compression", "default"},
+    // The most memory, in MiB, an interlaced PNG may take when it is
+    // decoded (whole, in memory); 0: up to the 4 GiB of a stream.
+    {"images.max_interlaced_mb", "256"},
     // Flag: the 14 standard fonts are embedded, as their URW equivalents.
     {"fonts.embed_standard", "0"},
     // PDF/A: "", "1b", "2b", "2u", "3b" or "3u"; any other value fails

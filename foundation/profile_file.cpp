@@ -1,9 +1,11 @@
 // The file forms of a profile: profile text read from a file, and every
 // registered option written to one.
 #include "foundation/config_impl.h"
-#include "foundation/file_stream_input.h"
+#include "foundation/file_handle.h"
 #include "foundation/file_stream_output.h"
 #include "foundation/messages.h"
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,13 @@
 
 namespace kest {
 namespace kstd {
+
+namespace {
+
+// The largest profile file read (16 MiB).
+const std::uint64_t k_max_profile_file = std::uint64_t(16) << 20;
+
+}  // namespace
 
 void ConfigImpl::save_to_file(const char* path)
 {
@@ -46,12 +55,26 @@ profile_ptr create_profile_from_file(const char* path)
         throw exception_invalid_value(msg_null_pointer());
     std::string text;
     {
-        kstd::FileStreamInput in(path);
+        // Looked at before the open too: opening a pipe waits for a writer.
+        struct stat named;
+        if (::stat(path, &named) == 0 && !S_ISREG(named.st_mode))
+            throw exception_io_error(msg_cannot_read_file()) << errinfo_io_object(path);
+        kstd::file_handle in(path, kstd::open_read, kstd::share_read);
+        // A device or a pipe (/dev/zero) would be read without end, and a
+        // profile is a page of options: anything else, or a file past
+        // k_max_profile_file bytes, is refused before it is read.
+        struct stat st;
+        if (::fstat(in.descriptor(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            std::uint64_t(st.st_size) > kstd::k_max_profile_file)
+            throw exception_io_error(msg_cannot_read_file()) << errinfo_io_object(path);
         char buffer[4096];
-        bool more = true;
-        while (more) {
-            std::uint32_t n = 0;
-            more = in.read(buffer, sizeof buffer, &n);
+        for (;;) {
+            const std::uint32_t n = in.read(buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            // Grown since the check.
+            if (text.size() + n > kstd::k_max_profile_file)
+                throw exception_io_error(msg_cannot_read_file()) << errinfo_io_object(path);
             text.append(buffer, n);
         }
     }

@@ -8,6 +8,7 @@
 #include "foundation/warnings.h"
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/document/doc_writer_impl.h"
+#include "pdf/document/page_canvas.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ struct MemoryDoc {
     }
     kest::pdf::CanvasImpl& start_impl(double w = 200, double h = 200)
     {
-        return dynamic_cast<kest::pdf::CanvasImpl&>(start(w, h));
+        return kest::pdf::canvas_impl(start(w, h));
     }
     std::string finish()
     {

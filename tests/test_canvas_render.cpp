@@ -59,7 +59,7 @@ const unsigned red = 0xff0000;
 void fill_rgb(kest::ICanvas& c, double r, double g, double b)
 {
     kest::pdf::GraphicsState& s =
-        dynamic_cast<kest::pdf::CanvasImpl&>(c).graphics_states().current();
+        kest::pdf::canvas_impl(c).graphics_states().current();
     s.set_fill_color_space(1);
     kest::pdf::ColorValue v;
     v.kind = kest::pdf::ColorValue::three_components;

@@ -133,6 +133,15 @@ for m in re.finditer(rb'\n(\d+) 0 obj\n<<(.*?)>>\nstream\n', qdf, re.S):
         for name in top.CharStrings.keys():
             top.CharStrings[name].decompile()
         found += 1
+        # A subset's CharSet names exactly its glyphs but .notdef.
+        for dm in re.finditer(rb'<<([^<>]*/FontFile3 ' + m.group(1) + rb' 0 R[^<>]*)>>', qdf):
+            cs = re.search(rb'/CharSet \((.*?)\)', dm.group(1))
+            if cs:
+                names = set(n.decode() for n in cs.group(1).split(b'/') if n)
+                glyphs = set(top.charset) - {'.notdef'}
+                if names != glyphs:
+                    print('CharSet', sorted(names ^ glyphs))
+                    sys.exit(0)
 print('' if found else 'no CFF program')
 )");
     const testsupport::run_result r =
@@ -435,5 +444,83 @@ TEST(EmbeddedStandardFonts, TextOfEveryCodePageTheStandardFontsServeIsExtracted)
             for (const std::string& line : lines)
                 EXPECT_NE(got.find(line), std::string::npos) << line << "\nin\n" << got;
         }
+    }
+}
+
+TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
+{
+    // hb-subset renumbers the glyphs of a Noto Sans CJK face and keeps their
+    // CIDs: glyph 1 is CID 9544, and so on. The content, the W array and
+    // the ToUnicode map must speak CIDs, or readers draw other glyphs.
+    const char* text = "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe4\xbd\x93";
+    const std::string font = scratch_path("cid-renumbered.otf");
+    const testsupport::run_result made = run(std::string("hb-subset --font-file=") + k_noto_cjk +
+                                             " --text=" + quote(text) + " -o " + quote(font) +
+                                             " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.out;
+    auto draw_in = [&](const std::string& spec) {
+        return [spec, text](IDocument& d, ICanvas& c) {
+            c.text_font(d.font_load(spec.c_str()));
+            c.text(10, 40, text);
+        };
+    };
+    const std::string reference =
+        one_page("cid-reference", {}, draw_in(std::string("file=") + k_noto_cjk + ";size=24"));
+    const auto expected = paintings(reference);
+    for (const char* subset : {"1", "0"}) {
+        SCOPED_TRACE(std::string("fonts.subset ") + subset);
+        const std::string pdf = one_page("cid-renumbered", {{"fonts.subset", subset}},
+                                         draw_in("file=" + font + ";size=24"));
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
+        EXPECT_NE(testsupport::pdf_text(pdf).find(text), std::string::npos);
+        EXPECT_NE(testsupport::qdf_text(pdf).find("<2548"), std::string::npos);  // CID 9544, first
+        const auto got = paintings(pdf);
+        for (const auto& reader : got) {
+            SCOPED_TRACE(reader.first);
+            EXPECT_TRUE(inked(reader.second));
+            EXPECT_TRUE(reader.second == expected.at(reader.first));
+        }
+    }
+}
+
+TEST(FontEmbedding, WhatIFontReportsIsWhatTheFileHolds)
+{
+    const std::string dejavu = "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=12";
+    const std::string nimbus = std::string("file=") + k_urw + "NimbusSans-Regular.otf;size=12";
+    const struct {
+        std::string spec;
+        options opts;
+        const char* pdffonts;  // emb and sub, as pdffonts says
+    } cases[] = {
+        {dejavu, {}, "yes yes"},
+        {dejavu, {{"fonts.subset", "0"}}, "yes no"},
+        // A composite TrueType font is embedded whatever fonts.embedded says.
+        {dejavu, {{"fonts.embedded", "0"}}, "yes yes"},
+        // Simple TrueType fonts are embedded whole.
+        {dejavu + ";enc=windows-1252", {{"fonts.force_cid", "0"}}, "yes no"},
+        {dejavu + ";enc=windows-1252", {{"fonts.force_cid", "0"}, {"fonts.embedded", "0"}},
+         "no no"},
+        {nimbus, {}, "yes yes"},
+        {nimbus, {{"fonts.embedded", "0"}}, "no no"},
+        {"standard;name=Helvetica;size=12", {}, "no no"},
+        {"standard;name=Helvetica;size=12", {{"fonts.embed_standard", "1"}}, "yes yes"},
+        {"standard;name=Helvetica;size=12", {{"fonts.embed_standard", "1"}, {"fonts.subset", "0"}},
+         "yes no"},
+        {"standard;name=Times-Roman;size=12;enc=utf-8", {{"fonts.embed_standard", "1"}},
+         "yes yes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec + (c.opts.empty() ? "" : " " + c.opts.begin()->first));
+        std::string reported;
+        const std::string pdf = one_page("embedding", c.opts, [&](IDocument& d, ICanvas& canvas) {
+            IFont* f = d.font_load(c.spec.c_str());
+            reported = std::string(f->is_embedded() ? "yes" : "no") + " " +
+                       (f->is_subset() ? "yes" : "no");
+            canvas.text_font(f);
+            canvas.text(10, 20, "Embedding");
+        });
+        EXPECT_EQ(reported, c.pdffonts);
+        EXPECT_EQ(embedding(pdf), std::vector<std::string>{c.pdffonts});
+        EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
     }
 }

@@ -337,16 +337,12 @@ TEST(ColorSpaceObj, ProfileFileIsReadWhenWritten)
         path, std::string(reinterpret_cast<const char*>(srgb_profile.bytes), srgb_profile.size));
     ColorDoc d;
     int h = d.man().color_space_load(("icc; components=3; profile=" + path).c_str()).handle;
-    // Replaced after loading: the object carries what the file holds now.
+    // Replaced after loading: the file no longer holds the profile that was
+    // checked, and nothing else is written in its place.
     testsupport::write_file(path, "0123456789");
-    int n = d.write_color_space(h);
-    d.start();
-    d.doc->page_end();
-    std::string pdf = d.finish();
-    int stream = canvasfixture::ref_entry(testsupport::pdf_objects(pdf).at(n), "ICCBased");
-    ASSERT_GT(stream, 0);
-    EXPECT_EQ("0123456789",
-              canvasfixture::split_stream(testsupport::pdf_objects(pdf).at(stream)).data);
+    chain changed = messages_of([&] { d.write_color_space(h); });
+    EXPECT_EQ((chain{"Invalid color space specification.", "File changed after it was loaded."}),
+              changed);
 
     // A profile gone by then fails with the file error.
     testsupport::write_file(

@@ -294,6 +294,42 @@ TEST(Document, PageCycleRefusesCallsInTheWrongState)
     EXPECT_EQ("", qpdf_problems(save("open.pdf", out->bytes)));
 }
 
+// A canvas reference kept past page_end (or past a page left open at
+// finalize_doc) refuses every call with "Invalid operation." instead of
+// reaching the freed canvas, also while the next page is open; the next
+// page's canvas draws as usual.
+TEST(Document, CanvasKeptPastItsPageRefusesCalls)
+{
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    kest::document_ptr doc = kest::create_stream(out.get());
+    doc->page_start(100, 100);
+    kest::ICanvas& first = doc->page().canvas();
+    first.rectangle(10, 10, 20, 20);
+    first.path_paint("f");
+    doc->page_end();
+    doc->page_start(100, 100);
+    kest::ICanvas& second = doc->page().canvas();
+    const std::function<void(kest::ICanvas&)> calls[] = {
+        [](kest::ICanvas& c) { c.rectangle(0, 0, 5, 5); },
+        [](kest::ICanvas& c) { c.path_paint("f"); },
+        [](kest::ICanvas& c) { c.state_save(); },
+        [](kest::ICanvas& c) { c.color("f", 0.5); },
+        [](kest::ICanvas& c) { c.text(10, 10, "x"); },
+        [](kest::ICanvas& c) { c.scaled_image(nullptr, 0, 0, 1, 1); },
+    };
+    for (const auto& call : calls)
+        EXPECT_EQ("01-10001 Invalid operation.\n", failure([&] { call(first); }));
+    second.rectangle(30, 30, 20, 20);
+    second.path_paint("f");
+    doc->page_end();
+    doc->page_start(100, 100);
+    kest::ICanvas& open = doc->page().canvas();
+    doc->finalize_doc();
+    EXPECT_EQ("01-10001 Invalid operation.\n", failure([&] { open.line_width(2); }));
+    EXPECT_EQ("01-10001 Invalid operation.\n", failure([&] { second.line_width(2); }));
+    EXPECT_EQ("", qpdf_problems(save("kept-canvas.pdf", out->bytes)));
+}
+
 namespace {
 
 class CapturingSink : public kest::kstd::IMessageSink {

@@ -260,11 +260,23 @@ TEST(PngReader, PaletteTransparency)
     png_options o;
     o.color_type = PNG_COLOR_TYPE_PALETTE;
     o.palette_size = 4;
-    // One fully transparent entry: a color key of that index.
+    // One fully transparent entry: a color key of that index. A chunk of
+    // several entries gives warning 10204, a chunk of one none.
     o.trns = {255, 0, 255};
-    written key = draw(make_png(o), 4);
-    EXPECT_NE(std::string::npos, key.image_dict.find("/Mask[1 1 ]")) << key.image_dict;
-    EXPECT_TRUE(key.mask_dict.empty());
+    {
+        WarningLog log;
+        written key = draw(make_png(o), 4);
+        EXPECT_NE(std::string::npos, key.image_dict.find("/Mask[1 1 ]")) << key.image_dict;
+        EXPECT_TRUE(key.mask_dict.empty());
+        EXPECT_EQ(1, std::count(log.ids.begin(), log.ids.end(), 10204));
+    }
+    o.trns = {0};
+    {
+        WarningLog log;
+        written first = draw(make_png(o), 4);
+        EXPECT_NE(std::string::npos, first.image_dict.find("/Mask[0 0 ]")) << first.image_dict;
+        EXPECT_EQ(0, std::count(log.ids.begin(), log.ids.end(), 10204));
+    }
     // Partial alpha: a soft mask of each pixel's palette alpha.
     o.trns = {255, 128, 0};
     written soft = draw(make_png(o), 4);
@@ -384,6 +396,97 @@ std::string png_chunk(const char* type, const std::string& data, std::uint32_t l
     return c;
 }
 
+// An sRGB chunk wins over an iCCP chunk in either order: the image gets the
+// built-in sRGB profile, as with sRGB alone (libpng alone cancels sRGB when
+// an iCCP chunk follows it).
+TEST(PngReader, SrgbWinsOverIccpInEitherOrder)
+{
+    png_options o;
+    o.color_type = PNG_COLOR_TYPE_RGB;
+    o.srgb = true;
+    const std::string alone = make_png(o);
+    // The Adobe RGB compatible profile, so that a wrong choice shows.
+    const std::string profile =
+        testsupport::read_file(std::string(FOLVANE_SOURCE_DIR) + "/data/icc/compatibleWithAdobeRGB1998.icc");
+    uLongf zlen = compressBound(uLong(profile.size()));
+    std::string z(zlen, '\0');
+    ASSERT_EQ(Z_OK, compress(reinterpret_cast<Bytef*>(&z[0]), &zlen,
+                             reinterpret_cast<const Bytef*>(profile.data()), uLong(profile.size())));
+    z.resize(zlen);
+    const std::string iccp_data = std::string("Adobe\0\0", 7) + z;
+    const std::string iccp = png_chunk("iCCP", iccp_data, std::uint32_t(iccp_data.size()));
+    const std::size_t srgb_at = alone.find("sRGB") - 4;
+    const std::size_t srgb_end = srgb_at + 12 + 1;
+    ASSERT_LT(srgb_at, alone.size());
+    const std::string after = alone.substr(0, srgb_end) + iccp + alone.substr(srgb_end);
+    const std::string before = alone.substr(0, srgb_at) + iccp + alone.substr(srgb_at);
+    auto icc_stream = [](const std::string& pdf) {
+        const std::string space = object_text(pdf, "/ICCBased");
+        const std::size_t r = space.find("/ICCBased ");
+        if (r == std::string::npos)
+            return std::string("no ICCBased: ") + space;
+        const int n = std::atoi(space.c_str() + r + 10);
+        return testsupport::pdf_objects(pdf).at(n);
+    };
+    const std::string expected = icc_stream(draw(alone).pdf);
+    ASSERT_EQ(0u, expected.find("<<")) << expected;
+    for (const std::string* bytes : {&after, &before}) {
+        written w = draw(*bytes);
+        EXPECT_EQ(std::string::npos, w.pdf.find("/CalRGB"));
+        EXPECT_EQ(expected, icc_stream(w.pdf)) << (bytes == &after ? "sRGB, iCCP" : "iCCP, sRGB");
+    }
+}
+
+// The IDAT data of a PNG whose zlib stream is followed by more bytes, or
+// ends in a wrong Adler-32, after rows that libpng decodes in full: such
+// data is never passed through (a reader inflating it finds the fault), the
+// samples are decoded and compressed again.
+TEST(PngReader, ZlibStreamFaultsAfterTheRowsAreNotPassedThrough)
+{
+    png_options o;
+    o.color_type = PNG_COLOR_TYPE_RGB;
+    o.width = 16;
+    o.height = 8;
+    const std::string good = make_png(o);
+    // The rows, from the one IDAT chunk libpng wrote.
+    const std::size_t idat = good.find("IDAT") - 4;
+    const std::uint32_t length = std::uint32_t(static_cast<unsigned char>(good[idat]) << 24 |
+                                               static_cast<unsigned char>(good[idat + 1]) << 16 |
+                                               static_cast<unsigned char>(good[idat + 2]) << 8 |
+                                               static_cast<unsigned char>(good[idat + 3]));
+    const std::string z = good.substr(idat + 8, length);
+    const std::string head = good.substr(0, idat);
+    const std::string tail = good.substr(idat + 12 + length);
+    auto with_idat = [&](const std::string& data) {
+        return head + png_chunk("IDAT", data, std::uint32_t(data.size())) + tail;
+    };
+    std::string bad_adler = z;
+    bad_adler[bad_adler.size() - 1] ^= 0x5A;
+    const struct {
+        const char* what;
+        std::string png;
+    } cases[] = {
+        {"trailing bytes", with_idat(z + "trailing garbage")},
+        {"bad Adler-32", with_idat(bad_adler)},
+        {"both", with_idat(bad_adler + "xyz")},
+    };
+    EXPECT_NE(std::string::npos, draw(good).image_dict.find("/DecodeParms"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        written w;
+        const std::string f = failure_of([&] { w = draw(c.png); });
+        if (!f.empty())
+            continue;  // refused at load: as sound
+        EXPECT_EQ(std::string::npos, w.image_dict.find("/DecodeParms")) << w.image_dict;
+        // draw() inflated the stream, which throws on trailing bytes or a
+        // wrong check value; the samples are those make_png wrote.
+        ASSERT_EQ(std::size_t(16 * 3 * 8), w.image_data.size());
+        for (unsigned y = 0; y < 8; ++y)
+            for (unsigned i = 0; i < 48; ++i)
+                ASSERT_EQ(png_byte((i + y) * 37), png_byte(w.image_data[y * 48 + i])) << y << " " << i;
+    }
+}
+
 // An interlaced image is decoded whole, into memory of its full size: a
 // header of 20000 x 20000 RGBA over a hundred bytes of data must fail as
 // libpng would, without taking 1.6 GB first. Its child process reports
@@ -430,6 +533,43 @@ TEST(PngReader, InterlacedImageLargerThanItsDataCanHold)
     const std::string& f = r.failure;
     EXPECT_NE(std::string::npos, f.find("06-20033 Failed to load PNG.")) << f;
     EXPECT_NE(std::string::npos, f.find("Not enough image data")) << f;
+}
+
+// An interlaced image is decoded whole, in memory: images.max_interlaced_mb
+// bounds that memory (256 MiB by default; 0 lifts the bound). The 1500 x
+// 1500 RGBA image of zeros takes 8.6 MiB decoded.
+TEST(PngReader, InterlacedMemoryIsBoundedByTheProfile)
+{
+    png_options zeros;
+    zeros.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    zeros.width = zeros.height = 1500;
+    zeros.interlaced = zeros.zeros = true;
+    const std::string dense = make_png(zeros);
+    png_options plain = zeros;
+    plain.interlaced = false;
+    const std::string sequential = make_png(plain);
+    const struct {
+        const char* limit;
+        const std::string* png;
+        bool loads;
+    } cases[] = {
+        {nullptr, &dense, true}, {"8", &dense, false}, {"9", &dense, true},
+        {"0", &dense, true},     {"1", &sequential, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit ? c.limit : "default");
+        kest::profile_ptr p = kest::create_profile();
+        if (c.limit)
+            p->set("images.max_interlaced_mb", c.limit);
+        kest::document_ptr doc = kest::create_stream(new testsupport::MemoryStreamOut, p.get());
+        const std::string f = failure_of([&] { load_bytes(*doc, *c.png); });
+        if (c.loads) {
+            EXPECT_EQ("", f);
+        } else {
+            EXPECT_NE(std::string::npos, f.find("06-20033 Failed to load PNG.")) << f;
+            EXPECT_NE(std::string::npos, f.find("images.max_interlaced_mb")) << f;
+        }
+    }
 }
 
 // libpng takes memory for a chunk as large as its header says: a text
@@ -563,6 +703,7 @@ TEST(JpegReader, MarkerStructures)
          762, 72 * 2.54, nullptr},
         {"Exif then JFIF", jpeg(exif({{282, be32(after(1))}}, rational(300, 1)) + jfif(1, 96, 96)),
          nullptr, 300, 72, nullptr},
+        // No resolution: the profile's default (72 here) for that axis.
         {"Exif denominator 0", jpeg(exif({{282, be32(after(1))}}, rational(300, 0))), nullptr, 72,
          72, nullptr},
         {"Exif offset past the segment", jpeg(exif({{282, be32(5000)}})), nullptr, 72, 72, nullptr},
@@ -597,6 +738,14 @@ TEST(JpegReader, MarkerStructures)
          "Supplied stream is not supported JPEG format.", 0, 0, nullptr},
         {"height 0", soi + sof(8, 0) + sos_and_data() + eoi,
          "Supplied stream is not supported JPEG format.", 0, 0, nullptr},
+        {"second frame", soi + sof(8, 8) + sof(16, 16) + sos_and_data() + eoi,
+         "Corrupted JPEG format.", 0, 0, nullptr},
+        {"frame longer than its components",
+         soi + segment(0xC0, sof(8, 8).substr(4) + std::string(3, '\0')) + sos_and_data() + eoi,
+         "Corrupted JPEG format.", 0, 0, nullptr},
+        {"frame length short of its components",
+         soi + segment(0xC0, sof(8, 8).substr(4, 6 + 6)) + sos_and_data() + eoi,
+         "Corrupted JPEG format.", 0, 0, nullptr},
         {"fill bytes before a marker",
          soi + std::string("\xFF\xFF", 2) + sof(8, 8).substr(1) + sos_and_data() + eoi, nullptr, 72,
          72, "/DeviceRGB"},
@@ -624,6 +773,21 @@ TEST(JpegReader, MarkerStructures)
                   pdf.find("/Decode[1 0 1 0 1 0 1 0]") != std::string::npos)
             << c.what;
     }
+}
+
+// An Exif resolution of 0 (or over 0) is no resolution: the axis takes
+// images.default_dpi, as an image without any does.
+TEST(JpegReader, ExifResolutionZeroTakesTheDefault)
+{
+    kest::profile_ptr p = kest::create_profile();
+    p->set("images.default_dpi", "150");
+    kest::document_ptr doc = kest::create_stream(new testsupport::MemoryStreamOut, p.get());
+    const std::string zero =
+        jpeg(exif({{282, be32(8 + 2 + 12 * 2 + 4)}, {283, be32(8 + 2 + 12 * 2 + 4 + 8)}},
+                  rational(0, 1) + rational(200, 1)));
+    IImage* img = load_bytes(*doc, zero);
+    EXPECT_DOUBLE_EQ(150, img->dpi_x());
+    EXPECT_DOUBLE_EQ(200, img->dpi_y());
 }
 
 TEST(JpegReader, IccChunksInAnyOrder)

@@ -380,6 +380,93 @@ TEST(ImageDefinition, ChecksTheDefinitionAtLoad)
     EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("indexed.pdf", d.finish())));
 }
 
+// Decode arrays, color keys and mattes: numbers PDF can write, a pair (or a
+// value, for the matte) per component of the image's color space, and keys
+// its samples can take; anything else is "Invalid argument." at the setter
+// or at the load, never an array of the wrong length in the file.
+TEST(ImageDefinition, ArraysFitTheColorSpaceAndSamples)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    MemoryDoc d;
+    IImageDef* setters = d.doc->image_definition();
+    kest::image_mask_ptr setter_mask = d.doc->define_image_mask();
+    const double bad_decode[][2] = {{nan, 1}, {0, inf}, {-inf, 1}};
+    for (const auto& v : bad_decode) {
+        EXPECT_NE(std::string::npos, failure_of([&] { setters->decode(v, 2); }).find("Invalid argument."));
+        EXPECT_NE(std::string::npos,
+                  failure_of([&] { setter_mask->decode(v[0], v[1]); }).find("Invalid argument."));
+        EXPECT_NE(std::string::npos,
+                  failure_of([&] { setter_mask->matte(v, 2); }).find("Invalid argument."));
+    }
+    const double ten[10] = {};
+    const unsigned keys[10] = {};
+    EXPECT_NE(std::string::npos, failure_of([&] { setters->decode(ten, 10); }).find("Invalid argument."));
+    EXPECT_NE(std::string::npos, failure_of([&] { setters->decode(ten, 3); }).find("Invalid argument."));
+    EXPECT_NE(std::string::npos, failure_of([&] { setters->color_key_mask(keys, 5); }).find("Invalid argument."));
+    EXPECT_NE(std::string::npos, failure_of([&] { setters->color_key_mask(keys, 10); }).find("Invalid argument."));
+    EXPECT_NE(std::string::npos, failure_of([&] { setter_mask->matte(ten, 5); }).find("Invalid argument."));
+
+    // At the load, against an RGB image of 4-bit samples (or a PNG of 8-bit
+    // gray ones).
+    struct {
+        const char* what;
+        std::vector<double> decode;
+        std::vector<unsigned> keys;
+        std::vector<double> matte;
+        bool png;
+        bool loads;
+    } cases[] = {
+        {"decode of 6", {1, 0, 1, 0, 1, 0}, {}, {}, false, true},
+        {"decode of 4 for RGB", {1, 0, 0, 1}, {}, {}, false, false},
+        {"decode of 8 for RGB", {1, 0, 1, 0, 1, 0, 1, 0}, {}, {}, false, false},
+        {"keys of 6 within 4 bits", {}, {0, 15, 1, 2, 3, 4}, {}, false, true},
+        {"keys of 4 for RGB", {}, {1, 2, 3, 4}, {}, false, false},
+        {"key above 4 bits", {}, {0, 16, 1, 2, 3, 4}, {}, false, false},
+        {"matte of 3", {}, {}, {1, 1, 1}, false, true},
+        {"matte of 2 for RGB", {}, {}, {1, 1}, false, false},
+        {"png gray decode of 2", {1, 0}, {}, {}, true, true},
+        {"png gray decode of 6", {1, 0, 1, 0, 1, 0}, {}, {}, true, false},
+        {"png gray key above 8 bits", {}, {256, 256}, {}, true, false},
+    };
+    kest::ICanvas& canvas = d.start();
+    for (const auto& c : cases) {
+        IImageDef* def = d.doc->image_definition();
+        if (c.png) {
+            def->file_name(png("basn0g08").c_str());
+        } else {
+            def->format(1);
+            def->dimensions(4, 4);
+            def->color_space(1);
+            def->bits_per_component(4);
+            std::string samples(4 * 4 * 3 / 2, '\x5A');
+            def->data(samples.data(), unsigned(samples.size()));
+        }
+        if (!c.decode.empty())
+            def->decode(c.decode.data(), unsigned(c.decode.size()));
+        if (!c.keys.empty())
+            def->color_key_mask(c.keys.data(), unsigned(c.keys.size()));
+        if (!c.matte.empty()) {
+            kest::image_mask_ptr mask = d.doc->define_image_mask();
+            mask->dimensions(4, 4);
+            mask->bit_depth(8);
+            mask->matte(c.matte.data(), unsigned(c.matte.size()));
+            std::string alpha(16, '\x80');
+            mask->data(alpha.data(), 16);
+            def->image_mask(d.doc->register_image_mask(mask.get()));
+        }
+        const std::string f = failure_of([&] { canvas.image(d.doc->image_load(def), 0, 0); });
+        if (c.loads)
+            EXPECT_EQ("", f) << c.what;
+        else
+            EXPECT_NE(std::string::npos, f.find("Invalid argument.")) << c.what << ": " << f;
+    }
+    d.doc->page_end();
+    const std::string pdf = d.finish();
+    EXPECT_NE(std::string::npos, pdf.find("/Matte[1 1 1]"));
+    EXPECT_EQ("", testsupport::qpdf_problems(save_pdf("arrays.pdf", pdf)));
+}
+
 // Raw samples fewer than their rows need would be written as an image with
 // its last rows missing: the load refuses them, and the definition can be
 // mended with the bytes that were missing. More bytes than needed load.

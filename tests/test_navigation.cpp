@@ -394,6 +394,43 @@ TEST(Destinations, FinalizeFailsBeforeWritingAndCanBeRepeated)
 // Link rectangles in both coordinate systems, their order in Annots, the
 // three kinds of link as written and as mupdf follows them, forward
 // references included.
+// A URI is text in the caller's encoding like every other text: converted
+// to UTF-8 before its non-ASCII bytes are percent-encoded, and refused with
+// 50004 when ill-formed.
+TEST(Links, UrisAreConvertedFromTheTextEncoding)
+{
+    const struct {
+        const char* encoding;
+        const char* uri;
+        const char* written;  // the /URI string, or null for ill_formed
+    } cases[] = {
+        {"", "https://example.com/\xC3\xBC", "https://example.com/%C3%BC"},
+        {"utf-8", "https://example.com/\xC3\xBC", "https://example.com/%C3%BC"},
+        {"windows-1252", "https://example.com/\xFC\x80", "https://example.com/%C3%BC%E2%82%AC"},
+        {"windows-1252", "https://example.com/a b", "https://example.com/a b"},
+        {"", "https://example.com/\xFC", nullptr},
+        {"utf-8", "https://example.com/\xC3", nullptr},
+        {"utf-8", "https://example.com/\xED\xA0\x80", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + c.uri);
+        kest::profile_ptr p = profile({{"text.encoding", c.encoding}});
+        Doc d(p.get());
+        d.doc->page_start(612, 792);
+        const std::string m =
+            message([&] { d.doc->page().annotation_uri(10, 10, 100, 20, c.uri); });
+        d.doc->page_end();
+        const std::string pdf = d.bytes();
+        if (!c.written) {
+            EXPECT_NE(std::string::npos, m.find("ICU failed with code")) << m;
+            EXPECT_EQ(std::string::npos, pdf.find("/URI("));
+            continue;
+        }
+        EXPECT_EQ("", m);
+        EXPECT_NE(std::string::npos, pdf.find("/URI(" + std::string(c.written) + ")")) << pdf;
+    }
+}
+
 TEST(Links, RectanglesOrderAndTargets)
 {
     for (bool topdown : {false, true}) {
@@ -588,6 +625,9 @@ TEST(Outline, ColorsAndStylesFromPdf14)
     o.color(0, 0, 0);
     o.item("bold");
     EXPECT_EQ("Invalid argument.", message([&] { o.color(1.5, 0, 0); }));
+    // Only the italic and bold bits exist; the style stays bold.
+    for (int bad : {4, 99, -1})
+        EXPECT_EQ("Invalid argument.", message([&] { o.style(bad); })) << bad;
     EXPECT_EQ("Invalid operation.", message([&] { o.state_restore(); }));
     d.doc->page_end();
     std::string pdf = d.bytes();

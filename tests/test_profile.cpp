@@ -99,8 +99,8 @@ TEST(Profile, DefaultsFollowTheRegistry)
 {
     profile_ptr p = create_profile();
     // The 35 options of the format and the additions after them.
-    ASSERT_EQ(40u, kstd::option_registry_size);
-    EXPECT_EQ(nullptr, kstd::option_registry[40].key);
+    ASSERT_EQ(41u, kstd::option_registry_size);
+    EXPECT_EQ(nullptr, kstd::option_registry[kstd::option_registry_size].key);
     for (std::size_t i = 0; i < kstd::option_registry_size; ++i)
         EXPECT_STREQ(kstd::option_registry[i].default_value,
                      internal(*p).get(kstd::option_registry[i].key));
@@ -251,13 +251,14 @@ TEST(ProfileFile, FreshProfileSavesEveryOptionInRegistryOrder)
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(40u, lines.size());
+    ASSERT_EQ(41u, lines.size());
     EXPECT_EQ('\n', text.back());
     EXPECT_EQ("doc.version=5", lines.front());
     EXPECT_EQ("fonts.default=standard;name=Helvetica;size=12", lines[20]);
     EXPECT_EQ("stdsh.permissions=", lines[34]);
     EXPECT_EQ("doc.compression=default", lines[35]);
-    EXPECT_EQ("fonts.embed_standard=0", lines[36]);
+    EXPECT_EQ("images.max_interlaced_mb=256", lines[36]);
+    EXPECT_EQ("fonts.embed_standard=0", lines[37]);
     EXPECT_EQ("doc.output_intent=", lines.back());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(std::string(kstd::option_registry[i].key) + "=" +
@@ -303,6 +304,21 @@ TEST(ProfileFile, LoadingFailures)
 
     testsupport::write_file(bad, "# nothing but\n\n# comments\n");
     EXPECT_EQ("5", get(create_profile_from_file(bad.c_str()), "doc.version"));
+
+    // A device, a pipe (which would wait for a writer) and a directory are
+    // no profile files, nor is a file past 16 MiB: an io error, not a read
+    // without end or std::bad_alloc.
+    const std::string fifo = testsupport::scratch_path("profile.fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string big = testsupport::scratch_path("big.profile");
+    testsupport::write_file(big, std::string((16 << 20) + 1, '#'));
+    for (const std::string& path : {std::string("/dev/zero"), fifo, testsupport::scratch_dir(), big}) {
+        const std::string e = failure([&] { create_profile_from_file(path.c_str()); });
+        EXPECT_EQ(0u, e.find("02-")) << path << ": " << e;
+    }
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
 }
 
 TEST(ProfileFile, SavingToAnImpossiblePathFails)

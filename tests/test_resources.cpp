@@ -201,7 +201,7 @@ TEST(Resources, TopDownPagesUseOneFlippedVariantPerPatternAndHeight)
     const double heights[] = {792, 792, 842};
     for (double h : heights) {
         d.doc->page_start(612, h);
-        auto& c = dynamic_cast<kest::pdf::CanvasImpl&>(d.doc->page().canvas());
+        auto& c = kest::pdf::canvas_impl(d.doc->page().canvas());
         c.rectangle(0, 0, 1, 1);
         c.path_paint("f");
         c.resources().add_pattern(p);

@@ -18,6 +18,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
   # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
   fonts-urw-base35
+  # Noto Sans CJK: a CID-keyed CFF collection, in the showcase and the tests.
+  fonts-noto-cjk
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
@@ -28,8 +30,6 @@ packages=(
 test_packages=(
   libgtest-dev
   qpdf poppler-utils mupdf-tools
-  # The CFF tests: a CID-keyed CFF collection.
-  fonts-noto-cjk
   python3-fonttools icu-devtools
   liblcms2-dev
   opentype-sanitizer

@@ -18,13 +18,76 @@ FOLVANE_DEREF(kest::IDocument)
 public class%}
 
 %typemap(javainterfaces) boost::intrusive_ptr<kest::IDocument> "AutoCloseable"
+// Closing may come from any thread, also while a call on the document (or
+// on what it handed out) runs in another: every call counts itself in
+// flight (swigEnterCall, swigLeaveCall), close() marks the document closed
+// at once, so that later calls raise IllegalStateException, and the native
+// document is released by whichever of close() and the last call in flight
+// comes last. Two atomic additions a call, no lock.
+%typemap(javadestruct, methodname="delete", methodmodifiers="public") boost::intrusive_ptr<kest::IDocument> {
+    long seen;
+    do {
+      seen = swigCalls.get();
+      if ((seen & SWIG_CLOSED) != 0)
+        return;
+    } while (!swigCalls.compareAndSet(seen, seen | SWIG_CLOSED));
+    swigReleaseWhenIdle();
+  }
+
 %typemap(javacode) boost::intrusive_ptr<kest::IDocument> %{
-  /** Releases the native document and everything it owns. */
+  /**
+   * Releases the native document and everything it owns. May be called from
+   * any thread: calls begun before it finish first (the native document is
+   * released when the last of them returns), calls after it raise
+   * {@link IllegalStateException}.
+   */
   @Override
   public void close() { delete(); }
 
-  /** Whether {@link #close()} has released the native document. */
-  public boolean isClosed() { return swigCPtr == 0; }
+  /** Whether {@link #close()} has been called (or the native document released). */
+  public boolean isClosed() { return (swigCalls.get() & SWIG_CLOSED) != 0 || swigCPtr == 0; }
+
+  // The calls in flight, and the flags of a closed and a released document.
+  private static final long SWIG_CLOSED = 1L << 62;
+  private static final long SWIG_RELEASED = 1L << 61;
+  private final java.util.concurrent.atomic.AtomicLong swigCalls =
+      new java.util.concurrent.atomic.AtomicLong();
+
+  void swigEnterCall(String closed) {
+    if ((swigCalls.incrementAndGet() & SWIG_CLOSED) != 0) {
+      swigLeaveCall();
+      throw new IllegalStateException(closed);
+    }
+  }
+
+  void swigLeaveCall() {
+    if (swigCalls.decrementAndGet() == SWIG_CLOSED)
+      swigReleaseWhenIdle();
+  }
+
+  // Releases the native document once closed with no call in flight;
+  // exactly one caller does.
+  private void swigReleaseWhenIdle() {
+    if (!swigCalls.compareAndSet(SWIG_CLOSED, SWIG_CLOSED | SWIG_RELEASED))
+      return;
+    synchronized (this) {
+      if (swigCPtr != 0) {
+        if (swigCMemOwn) {
+          swigCMemOwn = false;
+          folvaneJNI.delete_Document(swigCPtr);
+        }
+        swigCPtr = 0;
+      }
+    }
+  }
+
+  private void swigEnter() {
+    if (swigCPtr == 0)
+      throw new IllegalStateException("The document has been closed.");
+    swigEnterCall("The document has been closed.");
+  }
+
+  private void swigLeave() { swigLeaveCall(); }
 
   Document swigDocument() { return this; }
 
@@ -43,13 +106,26 @@ public class%}
 %}
 
 // Ending a page (or the document) ends the life of the page's objects.
-%typemap(javaout) void page_end, void finalize_doc { swigCheck(); $jnicall; ++swigPagesEnded; }
+%typemap(javaout) void page_end, void finalize_doc {
+    swigEnter();
+    try {
+      $jnicall;
+      ++swigPagesEnded;
+    } finally {
+      swigLeave();
+    }
+  }
 
 // A successful image_load consumes the definition.
 %typemap(javaout) kest::IImage* image_load {
-    swigCheck();
-    long cPtr = $jnicall;
-    definition.swigConsume();
+    swigEnter();
+    long cPtr;
+    try {
+      cPtr = $jnicall;
+      definition.swigConsume();
+    } finally {
+      swigLeave();
+    }
     return (cPtr == 0) ? null : new Image(cPtr, false).swigOwnedBy(swigDocument(), -1);
   }
 

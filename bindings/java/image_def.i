@@ -22,6 +22,18 @@
       throw new IllegalStateException("The image definition has been loaded.");
   }
 
+  private void swigEnter() {
+    if (swigCPtr == 0 || swigOwner == null)
+      throw new IllegalStateException("The document that owns this image definition has been closed.");
+    swigOwner.swigEnterCall("The document that owns this image definition has been closed.");
+    if (swigConsumed) {
+      swigOwner.swigLeaveCall();
+      throw new IllegalStateException("The image definition has been loaded.");
+    }
+  }
+
+  private void swigLeave() { swigOwner.swigLeaveCall(); }
+
   static long swigCheckedCPtr(ImageDef object) {
     if (object == null)
       return 0;

@@ -52,6 +52,10 @@ public class%}
       throw new IllegalStateException("The image mask has been closed.");
   }
 
+  private void swigEnter() { swigCheck(); }
+
+  private void swigLeave() {}
+
   static long swigCheckedCPtr(ImageMask object) {
     if (object == null)
       return 0;
@@ -62,8 +66,12 @@ public class%}
 
 // A new mask from its document: a holder of its own.
 %typemap(javaout) boost::intrusive_ptr<kest::IImageMask> {
-    swigCheck();
-    return new ImageMask($jnicall, true);
+    swigEnter();
+    try {
+      return new ImageMask($jnicall, true);
+    } finally {
+      swigLeave();
+    }
   }
 
 // The mask parameter of register_image_mask: the holder must hold an

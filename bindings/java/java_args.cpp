@@ -14,8 +14,9 @@ namespace java {
 
 namespace {
 
-// UTF-16 to UTF-8 into out (room for three bytes a unit); returns the end.
-// Eight units at a time while they are ASCII.
+// UTF-16 to UTF-8 into out (room for three bytes a unit); returns the end,
+// or null at a unit U+0000, which a C string cannot hold. Eight units at a
+// time while they are ASCII and not 0.
 char* encode_utf8(const jchar* units, jsize n, char* out)
 {
     jsize i = 0;
@@ -24,7 +25,8 @@ char* encode_utf8(const jchar* units, jsize n, char* out)
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
     for (; i + 8 <= n; i += 8) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF ||
+            _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0)
             break;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, zero));
         out += 8;
@@ -32,6 +34,8 @@ char* encode_utf8(const jchar* units, jsize n, char* out)
 #endif
     for (; i < n; ++i) {
         unsigned c = units[i];
+        if (c == 0)
+            return nullptr;
         if (c < 0x80) {
             *out++ = static_cast<char>(c);
         } else if (c < 0x800) {
@@ -80,7 +84,13 @@ bool StringArg::acquire(JNIEnv* env, jstring s)
     }
     // The whole string from 0 to its length: the copy cannot fail.
     env->GetStringRegion(s, 0, n, units);
-    *encode_utf8(units, n, out) = '\0';
+    char* end = encode_utf8(units, n, out);
+    if (!end) {
+        raise_plain(env, "java/lang/IllegalArgumentException",
+                    "String argument holds the character U+0000.");
+        return false;
+    }
+    *end = '\0';
     text_ = out;
     return true;
 }
@@ -93,6 +103,15 @@ void raise_null_array(JNIEnv* env)
 void raise_array_allocation(JNIEnv* env)
 {
     raise_clearing(env, "java/lang/OutOfMemoryError", "array memory allocation failed");
+}
+
+bool fits_unsigned32(JNIEnv* env, jlong value)
+{
+    if (value >= 0 && value <= jlong(0xFFFFFFFFu))
+        return true;
+    std::string text = "Value " + std::to_string(value) + " is outside 0 to 4294967295.";
+    raise_plain(env, "java/lang/IllegalArgumentException", text.c_str());
+    return false;
 }
 
 bool count_fits(JNIEnv* env, std::uint32_t count, jsize length)

@@ -23,8 +23,7 @@ jclass string_class();
 // of the JVM as UTF-16 (for a line of a report into a buffer on the stack,
 // which spares the JVM's allocation of a copy and its release) and encoded
 // here: a surrogate pair becomes the four bytes of its character, a lone
-// surrogate keeps its three-byte form, and U+0000 ends the text, as it
-// would in a C string.
+// surrogate keeps its three-byte form; a String holding U+0000 is refused.
 class StringArg {
 public:
     StringArg() = default;
@@ -33,6 +32,8 @@ public:
 
     // False when a Java exception was raised: IllegalArgumentException
     // "String argument expected." for an object that is not a String,
+    // IllegalArgumentException for a String holding U+0000 (which would
+    // cut the text there, a password or a title among them),
     // OutOfMemoryError "string memory allocation failed", or the JVM's own.
     // A null String gives a null text.
     bool acquire(JNIEnv* env, jstring s);
@@ -50,6 +51,10 @@ private:
 // The exceptions of a missing array and of an array that cannot be copied.
 void raise_null_array(JNIEnv* env);
 void raise_array_allocation(JNIEnv* env);
+
+// A Java long for an unsigned 32-bit parameter: raises
+// IllegalArgumentException and returns false outside 0 to 2^32 - 1.
+bool fits_unsigned32(JNIEnv* env, jlong value);
 
 // How Java array types are read and written.
 template <class JArray>

@@ -16,6 +16,14 @@
     }
 }
 
+// Unsigned 32-bit parameters are Java longs: one outside 0 to 2^32 - 1 is
+// refused, not cut to its low 32 bits.
+%typemap(in, noblock=1) unsigned int {
+    if (!kest::java::fits_unsigned32(jenv, $input))
+        return $null;
+    $1 = static_cast<unsigned int>($input);
+}
+
 // Arrays: JNI, Java and native element types, and the native type whose
 // width the values are reduced to.
 %define FOLVANE_ARRAY(CTYPE, JNITYPE, JAVATYPE, NATIVE, WIRE)
@@ -71,16 +79,32 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
 // long: the class itself has no proxy of its own.
 %define FOLVANE_DEREF(TYPE)
 %typemap(jstype) TYPE* "long"
-%typemap(javaout) TYPE* { swigCheck(); return $jnicall; }
+%typemap(javaout) TYPE* { swigEnter(); try { return $jnicall; } finally { swigLeave(); } }
 %enddef
 
 // Every method of a proxy first checks that its object is still there
-// (swigCheck): a closed document or profile, and what a closed document
+// (swigEnter): a closed document or profile, and what a closed document
 // handed out, raise IllegalStateException instead of reaching freed
-// memory.
-%typemap(javaout) void { swigCheck(); $jnicall; }
-%typemap(javaout) int, unsigned int, double, long long { swigCheck(); return $jnicall; }
-%typemap(javaout) const char* { swigCheck(); return $jnicall; }
+// memory. A call on a document or what it handed out counts itself in
+// flight on the document until it returns (swigLeave), so that a close()
+// from another thread never frees the native document under it.
+%typemap(javaout) void { swigEnter(); try { $jnicall; } finally { swigLeave(); } }
+%typemap(javaout) int, unsigned int, double, long long {
+    swigEnter();
+    try {
+      return $jnicall;
+    } finally {
+      swigLeave();
+    }
+  }
+%typemap(javaout) const char* {
+    swigEnter();
+    try {
+      return $jnicall;
+    } finally {
+      swigLeave();
+    }
+  }
 
 // A class whose objects the document owns (pages, canvases, fonts, images,
 // image definitions and the outline): the proxy remembers its document and
@@ -110,6 +134,20 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
       throw new IllegalStateException("The page of this WHAT has ended.");
   }
 
+  // A call on this object is in flight on its document from here to
+  // swigLeave.
+  private void swigEnter() {
+    if (swigCPtr == 0 || swigOwner == null)
+      throw new IllegalStateException("The document that owns this WHAT has been closed.");
+    swigOwner.swigEnterCall("The document that owns this WHAT has been closed.");
+    if (swigGeneration >= 0 && swigGeneration != swigOwner.swigPagesEnded()) {
+      swigOwner.swigLeaveCall();
+      throw new IllegalStateException("The page of this WHAT has ended.");
+    }
+  }
+
+  private void swigLeave() { swigOwner.swigLeaveCall(); }
+
   static long swigCheckedCPtr(JNAME object) {
     if (object == null)
       return 0;
@@ -124,8 +162,13 @@ FOLVANE_COUNTED(const std::uint8_t* ARRAY)
 // GENERATION.
 %define FOLVANE_OWNED_RESULT(CTYPE, JNAME, GENERATION)
 %typemap(javaout) CTYPE*, CTYPE& {
-    swigCheck();
-    long cPtr = $jnicall;
+    swigEnter();
+    long cPtr;
+    try {
+      cPtr = $jnicall;
+    } finally {
+      swigLeave();
+    }
     return (cPtr == 0) ? null : new JNAME(cPtr, false).swigOwnedBy(swigDocument(), GENERATION);
   }
 %enddef

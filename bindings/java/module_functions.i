@@ -70,7 +70,9 @@ static_assert(kest::image_format_jpeg == 3, "image formats");
 
 %pragma(java) modulecode=%{
   // Module functions have no object to check.
-  private static void swigCheck() {}
+  private static void swigEnter() {}
+
+  private static void swigLeave() {}
 %}
 
 FOLVANE_COUNTED_PARAMETER(kest::IProfile, "Attempt to dereference null boost::intrusive_ptr<kest::IProfile >")

@@ -41,6 +41,10 @@ public class%}
     if (swigCPtr == 0)
       throw new IllegalStateException("The profile has been closed.");
   }
+
+  private void swigEnter() { swigCheck(); }
+
+  private void swigLeave() {}
 %}
 
 namespace kest {

@@ -55,6 +55,10 @@ public class%}
     if (swigCPtr == 0)
       throw new IllegalStateException("The StreamOut has been deleted.");
   }
+
+  private void swigEnter() { swigCheck(); }
+
+  private void swigLeave() {}
 %}
 
 %feature("director") kest::java::JavaStreamOut;

@@ -45,7 +45,8 @@ public:
     // err_invalid_value "Invalid argument." for a component outside 0..1.
     virtual void color(double red, double green, double blue) = 0;
     // The style of the entries that follow: 1 italic, 2 bold, 3 both, 0
-    // plain (PDF 1.4; throws as color, naming 'outline item style').
+    // plain (PDF 1.4; throws as color, naming 'outline item style'). Throws
+    // err_invalid_value "Invalid argument." for any other value.
     virtual void style(int flags) = 0;
     // Saves and restores the color and style (nothing below PDF 1.4).
     // state_restore throws err_invalid_operation "Invalid operation." when

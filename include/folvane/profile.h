@@ -39,8 +39,10 @@ FOLVANE_API profile_ptr create_profile();
 // gives an empty profile.
 FOLVANE_API profile_ptr create_profile_from_string(const char* text);
 // Reads a file of profile text. Throws err_io_error when it cannot be read,
-// and the errors of create_profile_from_string; err_invalid_value "Null
-// pointer." for a null path.
+// "Cannot read from file." also for anything but a regular file (a device,
+// a pipe) and for a file past 16 MiB; the errors of
+// create_profile_from_string; err_invalid_value "Null pointer." for a null
+// path.
 FOLVANE_API profile_ptr create_profile_from_file(const char* path);
 
 }  // namespace kest

@@ -209,6 +209,15 @@ void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
                 s.kerning.emplace_back(i, factor * k);
         }
     }
+    // A CID-keyed CFF font shows its glyphs by CID.
+    const resources::ITypeface& face = r.dictionary()->typeface();
+    if (face.cids_differ()) {
+        std::vector<std::uint16_t> cids(glyphs, glyphs + n);
+        for (std::uint16_t& g : cids)
+            g = face.glyph_cid(g);
+        show(canvas.formatter(), cids.data(), n, adjustments(s, caller), write_glyphs{});
+        return;
+    }
     show(canvas.formatter(), glyphs, n, adjustments(s, caller), write_glyphs{});
 }
 

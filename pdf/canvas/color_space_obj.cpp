@@ -1,5 +1,6 @@
 #include "pdf/canvas/color_space_obj.h"
 
+#include "foundation/checked_file_input.h"
 #include "foundation/file_stream_input.h"
 #include "foundation/messages.h"
 #include "foundation/stream_helpers.h"
@@ -97,9 +98,9 @@ void ColorSpaceObj::visit_icc_based(IICCBased& cs)
         in.seek(0, 2);
         kstd::copy_stream(in, stream->data_sink());
     } else {
-        kstd::FileStreamInput in(cs.profile_file_name());
-        kstd::copy_stream(in, stream->data_sink());
-        in.close();
+        boost::shared_ptr<kstd::IStreamInput> in = cs.open_profile_file();
+        kstd::copy_stream(*in, stream->data_sink());
+        kstd::verify_input(*in);
     }
     stream->output();
     // An empty stream is not written; a reference to it would dangle.

@@ -199,7 +199,13 @@ void DocWriterImpl::page_start(double width, double height)
         throw exception_invalid_operation();
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
-    current_page_.reset(new PageObject(*this, width, height));
+    page_canvases_.emplace_back();
+    try {
+        current_page_.reset(new PageObject(*this, width, height, page_canvases_.back()));
+    } catch (...) {
+        page_canvases_.pop_back();
+        throw;
+    }
 }
 
 void DocWriterImpl::page_end()
@@ -528,6 +534,10 @@ try {
         catalog_->check();
     }
     finalized_ = true;
+    // A page left open is not part of the document: its canvas refuses
+    // calls from now on.
+    if (current_page_)
+        page_canvases_.back().detach();
     if (catalog_->page_count() == 0) {
         kstd::report_warning(kstd::warn_no_pages);
     } else {

@@ -11,6 +11,7 @@
 #include "foundation/guarded_stream_output.h"
 #include "foundation/stream_interfaces.h"
 #include "pdf/document/document_info.h"
+#include "pdf/document/page_canvas.h"
 #include "pdf/document/pdf_catalog.h"
 #include "pdf/document/xmp_packet.h"
 #include "pdf/objects/pdfa_conformance.h"
@@ -23,6 +24,7 @@
 
 #include <boost/optional.hpp>
 #include <boost/shared_ptr.hpp>
+#include <deque>
 #include <memory>
 
 namespace kest {
@@ -153,6 +155,10 @@ private:
     bool compressed_ = true;
     bool topdown_ = false;
     filter_list default_filters_;
+    // The canvas of every page made, kept so that one used after its page
+    // ended raises an error (16 bytes a page). The pages detach theirs when
+    // destroyed, so it outlives them.
+    std::deque<PageCanvas> page_canvases_;
     std::unique_ptr<PDFCatalog> catalog_;
     DocumentInfo info_;
     XRefTable xref_;

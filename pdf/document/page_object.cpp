@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "pdf/canvas/canvas_impl.h"
+#include "pdf/document/page_canvas.h"
 #include "pdf/canvas/resource_dictionary.h"
 #include "pdf/navigation/annotation_impl.h"
 
@@ -10,8 +11,8 @@
 namespace kest {
 namespace pdf {
 
-PageObject::PageObject(IDocServices& doc, double width, double height)
-    : TreeNodeImpl(doc), width_(width), height_(height)
+PageObject::PageObject(IDocServices& doc, double width, double height, PageCanvas& handle)
+    : TreeNodeImpl(doc), width_(width), height_(height), handle_(handle)
 {
     // The MediaBox of the page; a NaN or an infinity has no PDF syntax, and
     // a page without area shows nothing.
@@ -19,7 +20,10 @@ PageObject::PageObject(IDocServices& doc, double width, double height)
         throw exception_invalid_value(msg_invalid_argument());
 }
 
-PageObject::~PageObject() = default;
+PageObject::~PageObject()
+{
+    handle_.detach();
+}
 
 void PageObject::annotation_uri(double x, double y, double width, double height, const char* uri,
                                 const char*)
@@ -54,14 +58,18 @@ ICanvas& PageObject::canvas()
         if (doc().topdown())
             c->transform(1, 0, 0, -1, 0, height_);
         canvas_ = std::move(c);
+        handle_.attach(canvas_.get());
     }
-    return *canvas_;
+    return handle_;
 }
 
 void PageObject::end_page()
 {
     if (!canvas_)
         return;
+    // The canvas handed out refuses calls from now on, also when the
+    // output below fails.
+    handle_.detach();
     if (!canvas_->content_stream().is_empty()) {
         canvas_->output();
         contents_ = object_ref(canvas_->object_number(), canvas_->generation_number());

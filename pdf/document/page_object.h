@@ -17,10 +17,12 @@ namespace pdf {
 
 class AnnotationImpl;
 class CanvasImpl;
+class PageCanvas;
 
 class PageObject : public TreeNodeImpl, public IPage {
 public:
-    PageObject(IDocServices& doc, double width, double height);
+    // handle is the canvas this page hands out; it outlives the page.
+    PageObject(IDocServices& doc, double width, double height, PageCanvas& handle);
     ~PageObject() override;
 
     bool accept(IVisitor& v) override { return v.visit_page(*this); }
@@ -52,6 +54,7 @@ private:
     double width_;
     double height_;
     std::unique_ptr<CanvasImpl> canvas_;
+    PageCanvas& handle_;
     object_ref contents_{-1, 0};
     PackedResourceList content_resources_;
     object_ref resources_{-1, 0};

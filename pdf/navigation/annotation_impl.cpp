@@ -1,6 +1,8 @@
 #include "pdf/navigation/annotation_impl.h"
 
+#include "foundation/exec_context.h"
 #include "foundation/messages.h"
+#include "foundation/text_encoding.h"
 #include "pdf/navigation/annotation_goto.h"
 #include "pdf/navigation/annotation_uri.h"
 #include "pdf/objects/pdfa_conformance.h"
@@ -39,7 +41,8 @@ std::unique_ptr<AnnotationImpl> AnnotationImpl::create_uri(IDocServices& doc, do
     if (!uri)
         throw exception_invalid_value(msg_null_pointer());
     return create(doc, page_height, x, y, width, height,
-                  std::unique_ptr<IAnnotationType>(new AnnotationURI(uri)));
+                  std::unique_ptr<IAnnotationType>(new AnnotationURI(
+                      uri, kstd::text_encoding(doc.exec_context().config()))));
 }
 
 std::unique_ptr<AnnotationImpl> AnnotationImpl::create_goto(IDocServices& doc, double page_height,

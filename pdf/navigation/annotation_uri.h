@@ -12,14 +12,18 @@ namespace pdf {
 
 class AnnotationURI : public IAnnotationType {
 public:
-    // uri is UTF-8.
-    explicit AnnotationURI(const char* uri);
+    // uri is text in the encoding named (the caller's text.encoding; empty
+    // for UTF-8). Throws err_invalid_input 50004 for ill-formed text, as
+    // every other text does.
+    AnnotationURI(const char* uri, const char* encoding);
     void write_entries(ObjFmt& fmt) override;
 
     // A URI action holds an ASCII string: the bytes of uri above 127 (its
     // non-ASCII characters in UTF-8) as "%XX", the rest unchanged, so that
     // an IRI becomes the URI readers resolve (RFC 3987, 3.1).
     static std::string percent_encoded(const char* uri);
+    // The text in UTF-8; the errors of the constructor.
+    static std::string utf8_of(const char* text, const char* encoding);
 
 private:
     std::string uri_;

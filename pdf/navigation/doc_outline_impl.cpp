@@ -126,6 +126,9 @@ void DocOutlineImpl::color(double red, double green, double blue)
 void DocOutlineImpl::style(int flags)
 {
     doc().version_check(k_min_version_style, "outline item style");
+    // The /F bits PDF defines for outline items: 1 italic, 2 bold.
+    if (flags < 0 || flags > 3)
+        throw exception_invalid_value(msg_invalid_argument());
     current_.flags = flags;
 }
 

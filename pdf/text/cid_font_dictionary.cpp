@@ -4,6 +4,8 @@
 #include "pdf/text/font_dictionary.h"
 #include "pdf/text/glyph_space.h"
 
+#include <map>
+
 namespace kest {
 namespace pdf {
 
@@ -59,9 +61,23 @@ void CIDFontDictionary::on_output(ObjFmt& fmt)
     b.name("DW");
     b.space();
     b.integer(glyph_space(face.metrics().missing_width, upem));
-    write_w_array(b, font_.used_glyphs().glyphs(), [&face, upem](std::uint16_t g) {
-        return glyph_space(face.gid_advance(g), upem);
-    });
+    const resources::GlyphSet& glyphs = font_.used_glyphs().glyphs();
+    if (face.cids_differ()) {
+        // Keyed by the CIDs the content shows.
+        resources::GlyphSet cids;
+        std::map<std::uint16_t, std::uint16_t> glyph_of;
+        for (std::uint16_t g : glyphs) {
+            cids.insert(face.glyph_cid(g));
+            glyph_of.emplace(face.glyph_cid(g), g);
+        }
+        write_w_array(b, cids, [&](std::uint16_t cid) {
+            return glyph_space(face.gid_advance(glyph_of[cid]), upem);
+        });
+    } else {
+        write_w_array(b, glyphs, [&face, upem](std::uint16_t g) {
+            return glyph_space(face.gid_advance(g), upem);
+        });
+    }
     // A subset program is renumbered compactly; the CIDs stay the face's
     // glyph indices (content, W and ToUnicode use them) and reach the new
     // glyphs through the map.

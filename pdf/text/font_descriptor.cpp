@@ -250,9 +250,9 @@ bool FontDescriptor::on_before_output()
         cid_to_gid_map_->data_sink().write(map.data(), static_cast<std::uint32_t>(map.size()));
         cid_to_gid_map_->output();
     }
-    // And a Type 1 subset (here the CFF programs of simple fonts) its glyph
-    // names (ISO 19005-1, 6.3.5).
-    if (simple_cff_ && is_subset() && doc().pdfa().part() == 1)
+    // A simple font's subset lists its glyphs by name (PDF Reference,
+    // Table 5.19; ISO 19005-1, 6.3.5, requires it of Type 1 subsets).
+    if (simple_cff_ && is_subset())
         charset_ = resources::charset_of(typeface_, used_.glyphs());
     // PDF/A-1 asks a subset CID font to list its CIDs (ISO 19005-1, 6.3.5):
     // a bit for each CID from 0 to the highest, most significant first,

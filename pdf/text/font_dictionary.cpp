@@ -108,10 +108,12 @@ public:
         write_symbolic_to_unicode(dict);
         if (const auto* embedded =
                 dynamic_cast<const resources::EmbeddedStandardFace*>(&dict.typeface())) {
-            // The URW glyphs of the codes in the range shown.
+            // The URW glyphs of the codes shown.
             const std::pair<int, int> range = used_range();
             resources::UsedGlyphs& glyphs = dict.descriptor()->used_glyphs();
             for (int c = range.first; c <= range.second; ++c) {
+                if (!dict.code_shown(static_cast<unsigned char>(c)))
+                    continue;
                 const std::uint32_t code = dict.codepoint_of(static_cast<unsigned char>(c));
                 if (embedded->has_char(code))
                     if (const std::uint16_t g = embedded->program_glyph(code))
@@ -250,9 +252,16 @@ public:
         CIDFontDictionary cid(doc, dict);
         cid.output();
         cid_font_ = object_ref(cid.object_number(), cid.generation_number());
-        if (to_unicode_has_entries(used_.codepoints())) {
+        const resources::ITypeface& face = dict.typeface();
+        resources::CodepointMap by_cid;
+        if (face.cids_differ())
+            used_.codepoints().for_each([&](std::uint32_t c, std::uint16_t g) {
+                by_cid.insert(c, face.glyph_cid(g));
+            });
+        const resources::CodepointMap& map = face.cids_differ() ? by_cid : used_.codepoints();
+        if (to_unicode_has_entries(map)) {
             std::unique_ptr<ContentStream> stream = doc.create_content_stream();
-            write_to_unicode_cmap(stream->stream_formatter(), used_.codepoints());
+            write_to_unicode_cmap(stream->stream_formatter(), map);
             stream->output();
             to_unicode_ = object_ref(stream->object_number(), stream->generation_number());
         }

@@ -96,6 +96,8 @@ public:
     }
     // Simple fonts: reports the codes of bytes whose characters the face
     // has no glyph for. Each code is looked at once.
+    // Whether a simple font has shown code (check_codes has seen it).
+    bool code_shown(unsigned char code) const { return checked_[code]; }
     void check_codes(const unsigned char* bytes, std::size_t n)
     {
         for (std::size_t i = 0; i < n; ++i)

@@ -173,7 +173,10 @@ public:
     // nothing exists at name, it is a directory, or it does not start with
     // an ICC profile header (a size of at least 128 bytes that the file
     // holds, the signature 'acsp'); the errors of reading it pass through.
-    // Replaces a profile stream.
+    // The file's size and hash are recorded: when it is written, a file
+    // that no longer holds those bytes raises "Invalid color space
+    // specification." caused by err_io_error "File changed after it was
+    // loaded.". Replaces a profile stream.
     virtual void profile_file(const std::string& name) = 0;
     // The profile is read from this stream (from its start) when the color
     // space object is written; copies of the space share it. Throws
@@ -185,6 +188,9 @@ public:
     virtual void alternate(color_space_handle h) = 0;
 
     virtual const std::string& profile_file_name() const = 0;
+    // The input of the profile file, which proves its bytes unchanged
+    // (kstd::verify_input once read).
+    virtual boost::shared_ptr<kstd::IStreamInput> open_profile_file() const = 0;
     virtual const boost::shared_ptr<kstd::IStreamInput>& profile_input() const = 0;
     // 0 when none.
     virtual color_space_handle alternate_space() const = 0;

@@ -21,13 +21,13 @@ bool usable_file(const std::string& name)
 // profile size, at least the 128 bytes of the header and no more than the
 // file holds, and the signature 'acsp' at byte 36. Readers refuse a
 // profile stream without it, and the page with it.
-bool icc_header(const std::string& name)
+bool icc_header(const std::string& name, const kstd::file_fingerprint& f)
 {
-    const std::uint64_t size = kstd::file_size(name);
+    const std::uint64_t size = f.size;
     if (size < 128)
         return false;
     std::uint8_t header[128];
-    kstd::FileStreamInput in(name);
+    kstd::CheckedFileInput in(name, f, &icc_file_changed);
     std::uint32_t have = 0;
     while (have < sizeof header) {
         std::uint32_t got = 0;
@@ -38,12 +38,27 @@ bool icc_header(const std::string& name)
     }
     if (have < sizeof header)
         return false;
+    in.verify();
     const std::uint32_t declared = std::uint32_t(header[0]) << 24 | std::uint32_t(header[1]) << 16 |
                                    std::uint32_t(header[2]) << 8 | header[3];
     return declared >= 128 && declared <= size && std::memcmp(header + 36, "acsp", 4) == 0;
 }
 
 }  // namespace
+
+void icc_file_changed()
+{
+    exception_io_error cause(msg_file_changed());
+    throw exception_invalid_value(msg_invalid_color_space_spec(), &cause);
+}
+
+boost::shared_ptr<kstd::IStreamInput> ICCBasedImpl::open_profile_file() const
+{
+    if (fields_.fingerprint)
+        return boost::shared_ptr<kstd::IStreamInput>(
+            new kstd::CheckedFileInput(fields_.file, *fields_.fingerprint, &icc_file_changed));
+    return boost::shared_ptr<kstd::IStreamInput>(new kstd::FileStreamInput(fields_.file));
+}
 
 void ICCBasedImpl::check() const
 {
@@ -72,9 +87,14 @@ void ICCBasedImpl::components(int n)
 
 void ICCBasedImpl::profile_file(const std::string& name)
 {
-    if (!usable_file(name) || !icc_header(name))
+    if (!usable_file(name))
+        throw exception_invalid_value(msg_invalid_argument());
+    boost::shared_ptr<const kstd::file_fingerprint> f(
+        new kstd::file_fingerprint(kstd::fingerprint_file(name, &icc_file_changed)));
+    if (!icc_header(name, *f))
         throw exception_invalid_value(msg_invalid_argument());
     fields_.file = name;
+    fields_.fingerprint = f;
     fields_.stream.reset();
 }
 
@@ -84,6 +104,7 @@ void ICCBasedImpl::profile_stream(boost::shared_ptr<kstd::IStreamInput> stream)
         throw exception_invalid_value(msg_null_pointer());
     fields_.stream = stream;
     fields_.file.clear();
+    fields_.fingerprint.reset();
 }
 
 void ICCBasedImpl::alternate(color_space_handle h)

@@ -3,6 +3,7 @@
 #ifndef FOLVANE_RESOURCES_COLOR_ICC_BASED_IMPL_H
 #define FOLVANE_RESOURCES_COLOR_ICC_BASED_IMPL_H
 
+#include "foundation/checked_file_input.h"
 #include "resources/color/color_space.h"
 
 namespace kest {
@@ -14,8 +15,13 @@ struct icc_based_fields {
     int components = -1;  // -1 = not set
     color_space_handle alternate = 0;
     std::string file;
+    boost::shared_ptr<const kstd::file_fingerprint> fingerprint;
     boost::shared_ptr<kstd::IStreamInput> stream;
 };
+
+// Raises "Invalid color space specification." caused by err_io_error
+// "File changed after it was loaded.".
+[[noreturn]] void icc_file_changed();
 
 class ICCBasedImpl : public IICCBased {
 public:
@@ -39,6 +45,7 @@ public:
     void profile_stream(boost::shared_ptr<kstd::IStreamInput> stream) override;
     void alternate(color_space_handle h) override;
     const std::string& profile_file_name() const override { return fields_.file; }
+    boost::shared_ptr<kstd::IStreamInput> open_profile_file() const override;
     const boost::shared_ptr<kstd::IStreamInput>& profile_input() const override
     {
         return fields_.stream;

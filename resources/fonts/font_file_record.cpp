@@ -4,7 +4,6 @@
 #include "foundation/system_path.h"
 
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -25,18 +24,6 @@ struct fd_closer {
 {
     throw exception_io_error(msg) << errinfo_io_object(path)
                                   << errinfo_sys_error(static_cast<std::uint32_t>(err));
-}
-
-unsigned long read_memory(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                          unsigned long count)
-{
-    if (count == 0)  // a seek: succeeds (returns 0) inside the data
-        return offset <= stream->size ? 0 : 1;
-    if (offset >= stream->size)
-        return 0;
-    const unsigned long n = std::min(count, stream->size - offset);
-    std::memcpy(buffer, static_cast<const unsigned char*>(stream->descriptor.pointer) + offset, n);
-    return n;
 }
 
 }  // namespace
@@ -111,15 +98,10 @@ FT_Open_Args FontFileRecord::open_args(int index) const
     check(index);
     FT_Open_Args args;
     std::memset(&args, 0, sizeof args);
-    if (!stream_) {
-        stream_.reset(new FT_StreamRec);
-        std::memset(stream_.get(), 0, sizeof(FT_StreamRec));
-        stream_->descriptor.pointer = const_cast<unsigned char*>(data());
-        stream_->size = static_cast<unsigned long>(memory_.size());
-        stream_->read = read_memory;
-    }
-    args.flags = FT_OPEN_STREAM;
-    args.stream = stream_.get();
+    // FreeType reads the bytes in place, without copying frames.
+    args.flags = FT_OPEN_MEMORY;
+    args.memory_base = data();
+    args.memory_size = static_cast<FT_Long>(memory_.size());
     return args;
 }
 

@@ -56,9 +56,6 @@ private:
 
     std::string name_;
     std::vector<unsigned char> memory_;
-    // FreeType reads the memory through this record's read function, as it
-    // reads a file: seeks past the end fail as reads, not as stream errors.
-    mutable std::unique_ptr<FT_StreamRec> stream_;
     long face_index_ = 0;
 };
 

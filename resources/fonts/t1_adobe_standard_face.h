@@ -62,6 +62,8 @@ public:
         return nullptr;
     }
     bool cid_keyed() const override { return false; }
+    std::uint16_t glyph_cid(std::uint16_t gid) const override { return gid; }
+    bool cids_differ() const override { return false; }
 
     const StandardFaceRecord& record() const { return record_; }
 

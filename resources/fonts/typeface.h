@@ -152,6 +152,13 @@ public:
     // Whether the CFF outlines are CID-keyed (their charset maps glyphs to
     // CIDs); false for TrueType and standard faces.
     virtual bool cid_keyed() const = 0;
+    // The CID of a glyph of a CID-keyed CFF face (its charset's entry),
+    // which is what a PDF content stream shows for it; the glyph index
+    // itself for every other face, and for glyphs past the face's count.
+    virtual std::uint16_t glyph_cid(std::uint16_t gid) const = 0;
+    // Whether some glyph's CID differs from its index (glyph_cid is not the
+    // identity).
+    virtual bool cids_differ() const = 0;
 
     virtual ~ITypeface() = default;
 };

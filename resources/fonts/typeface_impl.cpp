@@ -148,6 +148,22 @@ void TypefaceImpl::detect_type()
     FT_Bool cid = 0;
     cid_keyed_ = type_ == typeface_cff &&
                  FT_Get_CID_Is_Internally_CID_Keyed(face, &cid) == 0 && cid;
+    if (cid_keyed_) {
+        // Most CID-keyed fonts (Noto Sans CJK, Source Han) number their
+        // glyphs by CID; the others need the map.
+        bool identity = true;
+        const FT_Long count = std::min<FT_Long>(face->num_glyphs, 0x10000);
+        cids_.resize(static_cast<std::size_t>(std::max<FT_Long>(count, 0)));
+        for (FT_Long g = 0; g < count; ++g) {
+            FT_UInt c = static_cast<FT_UInt>(g);
+            if (FT_Get_CID_From_Glyph_Index(face, static_cast<FT_UInt>(g), &c) != 0 || c > 0xFFFF)
+                c = static_cast<FT_UInt>(g);
+            cids_[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(c);
+            identity = identity && c == static_cast<FT_UInt>(g);
+        }
+        if (identity)
+            std::vector<std::uint16_t>().swap(cids_);
+    }
     const FT_Error error = FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     if (error)
         freetype_failed(error, record_->name());

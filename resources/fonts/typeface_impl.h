@@ -67,6 +67,11 @@ public:
     const typeface_fingerprint& fingerprint() const override { return fingerprint_; }
     const unsigned char* font_data(std::size_t* size) const override;
     bool cid_keyed() const override { return cid_keyed_; }
+    std::uint16_t glyph_cid(std::uint16_t gid) const override
+    {
+        return gid < cids_.size() ? cids_[gid] : gid;
+    }
+    bool cids_differ() const override { return !cids_.empty(); }
 
     // The OS/2 fsType embedding bits.
     unsigned fs_type() const { return fs_type_; }
@@ -94,6 +99,9 @@ private:
     bool can_embed_ = false;
     bool can_subset_ = false;
     bool cid_keyed_ = false;
+    // The CID of each glyph of a CID-keyed face whose CIDs are not its
+    // glyph indices; empty otherwise.
+    std::vector<std::uint16_t> cids_;
     unsigned fs_type_ = 0;
     TypefaceMetrics metrics_{};
     panose_block panose_{};

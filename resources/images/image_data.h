@@ -7,6 +7,7 @@
 
 #include <folvane/image.h>
 
+#include "foundation/checked_file_input.h"
 #include "foundation/memory_stream_output.h"
 #include "foundation/stream_interfaces.h"
 
@@ -44,9 +45,17 @@ typedef value_list<unsigned> color_key_list;
 
 // Where the undecoded bytes of an image are: a file, opened anew for each
 // pass so that a loaded image holds no file open, or bytes in memory.
+// Once the file is fingerprinted, every input opened proves that the file
+// still holds the bytes read then (see kstd::CheckedFileInput).
 struct image_source {
     std::string file;
     boost::shared_ptr<kstd::MemoryStreamOutput> data;
+    boost::shared_ptr<const kstd::file_fingerprint> fingerprint;
+    kstd::file_changed_fn changed = nullptr;
+
+    // Reads the file once and records its size and hash; later inputs
+    // raise changed() when the file differs. Nothing for bytes in memory.
+    void fingerprint_file(kstd::file_changed_fn on_change);
 
     // The file the image or mask is read from, in place of any data. Throws
     // err_invalid_value "Null pointer." for null.
@@ -58,7 +67,8 @@ struct image_source {
 
     // A new input from the first byte. Throws err_io_error for a file that
     // cannot be opened, err_invalid_value "Image data not specified." for
-    // no source.
+    // no source, changed() for a fingerprinted file of another size. The
+    // reader calls kstd::verify_input on it once it has read what it needs.
     boost::shared_ptr<kstd::IStreamInput> open() const;
 };
 

@@ -130,8 +130,10 @@ private:
 
 // Exif (APP1 "Exif\0", a pad byte, then a TIFF structure whose offsets
 // count from its first byte): X/YResolution, ResolutionUnit of IFD0 and
-// ColorSpace of the Exif IFD. Offsets outside the segment, rationals with
-// denominator 0 and IFDs met a second time are ignored as absent data.
+// ColorSpace of the Exif IFD. Offsets outside the segment and IFDs met a
+// second time are ignored as absent data (a resolution absent is 72); a
+// resolution of 0 or with denominator 0 is none, and the image takes the
+// profile's images.default_dpi.
 void read_exif(const std::uint8_t* seg, std::uint32_t n, jpeg_header& h)
 {
     if (n < 6 + 8)
@@ -154,6 +156,7 @@ void read_exif(const std::uint8_t* seg, std::uint32_t n, jpeg_header& h)
         return;
     h.dpi_x = 72;
     h.dpi_y = 72;
+    bool unknown_x = false, unknown_y = false;
     unsigned unit = 2;
     // IFD0, then the Exif IFD it points to; each IFD is read once, and only
     // one Exif IFD is followed, so a pointer loop ends.
@@ -179,8 +182,10 @@ void read_exif(const std::uint8_t* seg, std::uint32_t n, jpeg_header& h)
                         break;
                     const std::uint32_t num = v.u32(off);
                     const std::uint32_t den = v.u32(off + 4);
-                    if (den == 0 || num == 0)
+                    if (den == 0 || num == 0) {
+                        (tag == 282 ? unknown_x : unknown_y) = true;
                         break;
+                    }
                     (tag == 282 ? h.dpi_x : h.dpi_y) = double(num) / double(den);
                     break;
                 }
@@ -201,6 +206,10 @@ void read_exif(const std::uint8_t* seg, std::uint32_t n, jpeg_header& h)
             }
         }
     }
+    if (unknown_x)
+        h.dpi_x = 0;
+    if (unknown_y)
+        h.dpi_y = 0;
     if (unit == 3) {
         h.dpi_x *= 2.54;
         h.dpi_y *= 2.54;
@@ -283,6 +292,12 @@ bool is_frame_marker(std::uint8_t code)
 
 }  // namespace
 
+void jpeg_file_changed()
+{
+    exception_io_error cause(msg_file_changed());
+    throw exception_invalid_input(msg_corrupted_jpeg(), &cause);
+}
+
 jpeg_header scan_jpeg(kstd::ISeqStreamInput& input)
 {
     ByteReader r(input);
@@ -362,8 +377,11 @@ jpeg_header scan_jpeg(kstd::ISeqStreamInput& input)
             std::uint8_t f[6];
             if (!r.bytes(f, 6) || !r.skip(rest - 6))
                 corrupted();
-            if (frame)
-                continue;
+            // One frame (ITU T.81, B.2.2) whose length covers its header
+            // and three bytes per component; readers cannot decode a file
+            // with a second frame or another length.
+            if (frame || rest != 6 + 3 * std::uint32_t(f[5]))
+                corrupted();
             frame = true;
             h.precision = f[0];
             h.height = be16(f + 1);
@@ -416,6 +434,7 @@ ImageJPEG::ImageJPEG(IImageData& def, IColorSpaceMan& colors) : source_(def.sour
     {
         boost::shared_ptr<kstd::IStreamInput> in = source_.open();
         header_ = scan_jpeg(*in);
+        kstd::verify_input(*in);
     }
     const int n = header_.components;
     int icc_n = 0;
@@ -465,7 +484,9 @@ bool ImageJPEG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
     if (max_bits < unsigned(header_.precision))
         return false;
-    kstd::copy_stream(*source_.open(), out);
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    kstd::copy_stream(*in, out);
+    kstd::verify_input(*in);
     return true;
 }
 

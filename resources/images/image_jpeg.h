@@ -39,6 +39,10 @@ struct jpeg_header {
 // ICC_PROFILE chunks. Damaged Exif data is ignored.
 jpeg_header scan_jpeg(kstd::ISeqStreamInput& input);
 
+// Raises "Corrupted JPEG format." caused by err_io_error "File changed
+// after it was loaded.": a JPEG file that no longer holds what was read.
+[[noreturn]] void jpeg_file_changed();
+
 class ImageJPEG : public IImageFilter {
 public:
     // Scans the definition's input; the color spaces of ICC profiles are

@@ -11,6 +11,7 @@
 #include "resources/images/image_png.h"
 #include "resources/images/image_spec_impl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,15 +64,23 @@ IImageData& ImageManImpl::image_load_file(const char* name, int format, IExecCon
 
 namespace {
 
+[[noreturn]] void samples_file_changed()
+{
+    throw exception_io_error(msg_file_changed());
+}
+
 // Raw samples must cover the rows they describe: bytes_needed of them. The
-// caller's bytes are counted; a file is measured when its size can be
-// read (it is read again when written). A shorter source would be written
-// as an image with its last rows missing.
-void check_sample_count(const image_source& source, std::uint64_t bytes_needed)
+// caller's bytes are counted; a file is fingerprinted (it is read again
+// when written, and must then hold the same bytes) and measured. A shorter
+// source would be written as an image with its last rows missing.
+void check_sample_count(image_source& source, std::uint64_t bytes_needed)
 {
     std::uint64_t have = 0;
     if (source.data) {
         have = source.data->size();
+    } else if (kstd::file_exists(source.file) && !kstd::is_directory(source.file)) {
+        source.fingerprint_file(&samples_file_changed);
+        have = source.fingerprint->size;
     } else {
         try {
             have = kstd::file_size(source.file);
@@ -80,6 +89,29 @@ void check_sample_count(const image_source& source, std::uint64_t bytes_needed)
         }
     }
     if (have < bytes_needed)
+        throw exception_invalid_value(msg_invalid_argument());
+}
+
+// The arrays of an image against its color space and sample size: a
+// /Decode pair and a color key range per component, keys that samples of
+// bits bits can take, and a soft mask's /Matte a value per component.
+void check_arrays(const IImageData& image, const IImageMaskData* mask, int components)
+{
+    const unsigned pairs = 2 * unsigned(components);
+    const decode_list& d = image.decode();
+    if (d.count != 0 && d.count != pairs)
+        throw exception_invalid_value(msg_invalid_argument());
+    const color_key_list& keys = image.color_key_mask();
+    if (keys.count != 0) {
+        if (keys.count != pairs)
+            throw exception_invalid_value(msg_invalid_argument());
+        const unsigned bits = image.bits_per_component();
+        const std::uint32_t top = bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bits) - 1;
+        for (unsigned i = 0; i < keys.count; ++i)
+            if (keys.values[i] > top)
+                throw exception_invalid_value(msg_invalid_argument());
+    }
+    if (mask && mask->matte().count != 0 && mask->matte().count != unsigned(components))
         throw exception_invalid_value(msg_invalid_argument());
 }
 
@@ -122,7 +154,8 @@ int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
     const std::uint64_t total = (row_bits + 7) / 8 * def.height();
     if (total > 0xFFFFFFFFu)
         throw exception_invalid_value(msg_invalid_argument());
-    check_sample_count(def.source(), total);
+    check_sample_count(def.source_ref(), total);
+    check_arrays(def, image_mask_of(def.image_mask()), components);
     if (std::fabs(def.dpi_x()) <= 1e-8 || std::fabs(def.dpi_y()) <= 1e-8) {
         const double dflt = ctx.config().get_int("images.default_dpi");
         def.set_dpi(std::fabs(def.dpi_x()) <= 1e-8 ? dflt : def.dpi_x(),
@@ -131,11 +164,13 @@ int ImageManImpl::validate(ImageSpecImpl& def, IExecContext& ctx)
     return format;
 }
 
-std::unique_ptr<IImageFilter> ImageManImpl::create_reader(ImageSpecImpl& def)
+std::unique_ptr<IImageFilter> ImageManImpl::create_reader(ImageSpecImpl& def, IExecContext& ctx)
 {
     switch (def.format()) {
         case image_format_png:
-            return std::unique_ptr<IImageFilter>(new ImagePNG(def, colors_));
+            return std::unique_ptr<IImageFilter>(new ImagePNG(
+                def, colors_,
+                std::uint64_t(std::max(0, ctx.config().get_int("images.max_interlaced_mb"))) << 20));
         case image_format_jpeg:
             return std::unique_ptr<IImageFilter>(new ImageJPEG(def, colors_));
         default:
@@ -161,15 +196,19 @@ IImageData& ImageManImpl::image_load(IImageDef* given, IExecContext& ctx)
         images_.emplace_back(it->release());
         definitions_.erase(it);
     } else {
-        std::unique_ptr<IImageFilter> reader = create_reader(def);
+        def.source_ref().fingerprint_file(format == image_format_png ? &png_file_changed
+                                                                     : &jpeg_file_changed);
+        std::unique_ptr<IImageFilter> reader = create_reader(def, ctx);
         const int dflt = ctx.config().get_int("images.default_dpi");
         const std::size_t masks = masks_.size();
         try {
-            std::unique_ptr<IImageData> image(
+            std::unique_ptr<ImageFilterData> data(
                 new ImageFilterData(std::move(reader), def, *this, dflt));
+            check_arrays(*data, image_mask_of(def.image_mask()),
+                         colors_.num_components(data->color_space()));
             if (check_)
-                check_(*image);
-            images_.push_back(std::move(image));
+                check_(*data);
+            images_.emplace_back(std::move(data));
         } catch (...) {
             masks_.resize(masks);
             throw;
@@ -221,6 +260,13 @@ unsigned ImageManImpl::register_image_mask(IImageMask* given)
     const std::uint64_t row_bytes = (std::uint64_t(mask->width()) * bits + 7) / 8;
     check_sample_count(mask->source(), row_bytes * mask->height());
     return register_image_mask_data(image_mask_data_ptr(mask));
+}
+
+IImageMaskData* ImageManImpl::image_mask_of(int id) const
+{
+    if (id <= 0 || unsigned(id) > masks_.size())
+        return nullptr;
+    return masks_[unsigned(id) - 1].get();
 }
 
 IImageMaskData& ImageManImpl::image_mask(unsigned id)

@@ -45,8 +45,9 @@ public:
     std::size_t pending_definitions() const { return definitions_.size(); }
 
 private:
+    IImageMaskData* image_mask_of(int id) const;
     int validate(ImageSpecImpl& def, IExecContext& ctx);
-    std::unique_ptr<IImageFilter> create_reader(ImageSpecImpl& def);
+    std::unique_ptr<IImageFilter> create_reader(ImageSpecImpl& def, IExecContext& ctx);
 
     std::list<std::unique_ptr<ImageSpecImpl>> definitions_;
     std::vector<std::unique_ptr<IImageData>> images_;

@@ -6,6 +6,8 @@
 #include "foundation/stream_helpers.h"
 #include "resources/images/sample_reduction.h"
 
+#include <cmath>
+
 namespace kest {
 namespace resources {
 
@@ -27,6 +29,8 @@ void ImageMaskImpl::dimensions(unsigned width, unsigned height)
 
 void ImageMaskImpl::decode(double low, double high)
 {
+    if (!std::isfinite(low) || !std::isfinite(high))
+        throw exception_invalid_value(msg_invalid_argument());
     const double v[2] = {low, high};
     decode_.assign(v, 2);
 }
@@ -35,22 +39,26 @@ void ImageMaskImpl::matte(const double* values, unsigned length)
 {
     if (!values && length)
         throw exception_invalid_value(msg_null_pointer());
+    // A value per component of the image, at most four; the count is
+    // checked against the image's color space when the image is loaded.
+    if (length > 4)
+        throw exception_invalid_value(msg_invalid_argument());
+    for (unsigned i = 0; i < length; ++i)
+        if (!std::isfinite(values[i]))
+            throw exception_invalid_value(msg_invalid_argument());
     matte_.assign(values, length, 4);
 }
 
 bool ImageMaskImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
-    boost::shared_ptr<kstd::IStreamInput> in;
-    if (!source_.file.empty())
-        in.reset(new kstd::FileStreamInput(source_.file));
-    else if (source_.data)
-        in.reset(new kstd::MemoryStreamInputFromOutput(source_.data));
-    else
+    if (source_.empty())
         throw exception_invalid_value(msg_mask_data_unspecified());
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
     if (max_bits < bits_)
         reduce_16_to_8(*in, out);
     else
         kstd::copy_stream(*in, out);
+    kstd::verify_input(*in);
     in.reset();
     source_.data.reset();
     return true;

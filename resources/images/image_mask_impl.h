@@ -39,6 +39,7 @@ public:
 
     bool has_source() const { return !source_.empty(); }
     const image_source& source() const { return source_; }
+    image_source& source() { return source_; }
 
 private:
     ~ImageMaskImpl() override = default;

@@ -46,6 +46,16 @@ int icc_components(const std::uint8_t* p, std::uint32_t n)
     return 0;
 }
 
+// The writers loop over the layout recorded at load: a decoder reading a
+// file of another layout (one changed since) must not feed them.
+void check_layout(const PngDecoder& d, const png_layout& layout)
+{
+    if (d.width() != layout.width || d.height() != layout.height ||
+        d.bit_depth() != layout.bit_depth || d.color_type() != layout.color_type ||
+        d.channels() != layout.channels)
+        png_file_changed();
+}
+
 // The soft mask of a PNG: the alpha channel, or the palette's alpha by
 // index.
 class SoftMaskPNG : public IImageMaskData {
@@ -86,7 +96,9 @@ bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
     if (written_)
         throw exception_internal_error();
     written_ = true;
-    PngDecoder d(source_.open(), false);
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    PngDecoder d(in, false);
+    check_layout(d, layout_);
     const std::uint32_t width = layout_.width;
     if (!layout_.palette_alpha.empty()) {
         const std::vector<std::uint8_t>& alpha = layout_.palette_alpha;
@@ -111,14 +123,81 @@ bool SoftMaskPNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
             out.write(line.data(), static_cast<std::uint32_t>(line.size()));
         });
     }
+    kstd::verify_input(*in);
     return true;
 }
 
 }  // namespace
 
-ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source())
+void copy_idat(kstd::IStreamInput& in, kstd::ISeqStreamOutput& out);
+
+namespace {
+
+// Inflates the IDAT data to the end of its zlib stream, the output thrown
+// away: sound() when the stream ends, its Adler-32 is right and no byte
+// follows it. libpng stops once it has every row, so these faults pass its
+// decoding; a reader inflating the data as a stream meets them.
+class ZlibStreamCheck final : public kstd::ISeqStreamOutput {
+public:
+    ZlibStreamCheck()
+    {
+        if (inflateInit(&zs_) != Z_OK)
+            throw exception_internal_error(msg_internal_error_detail("inflateInit failed"));
+    }
+    ~ZlibStreamCheck() override { inflateEnd(&zs_); }
+    void write(const void* data, std::uint32_t n) override
+    {
+        written_ += n;
+        if (ended_) {
+            trailing_ = trailing_ || n != 0;
+            return;
+        }
+        zs_.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+        zs_.avail_in = n;
+        while (zs_.avail_in != 0 && !ended_ && !broken_) {
+            zs_.next_out = scratch_;
+            zs_.avail_out = sizeof scratch_;
+            const int r = inflate(&zs_, Z_NO_FLUSH);
+            if (r == Z_STREAM_END)
+                ended_ = true;
+            else if (r != Z_OK && r != Z_BUF_ERROR)
+                broken_ = true;
+        }
+        trailing_ = trailing_ || (ended_ && zs_.avail_in != 0);
+    }
+    std::uint32_t tell() const override { return written_; }
+    void flush() override {}
+    bool sound() const { return ended_ && !broken_ && !trailing_; }
+
+private:
+    z_stream zs_{};
+    Bytef scratch_[65536];
+    std::uint32_t written_ = 0;
+    bool ended_ = false;
+    bool broken_ = false;
+    bool trailing_ = false;
+};
+
+}  // namespace
+
+void png_file_changed()
 {
-    PngDecoder d(source_.open());
+    exception_io_error cause(msg_file_changed());
+    throw exception_operation_failed(msg_png_load_failed(), &cause);
+}
+
+ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors, std::uint64_t interlaced_limit)
+    : source_(def.source())
+{
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    PngDecoder d(in);
+    // An interlaced image is decoded whole, in memory: at most the limit.
+    if (d.interlace() != PNG_INTERLACE_NONE && interlaced_limit != 0 &&
+        std::uint64_t(d.row_bytes()) * d.height() > interlaced_limit) {
+        exception_invalid_input cause(
+            msg_png_error("interlaced image larger than images.max_interlaced_mb"));
+        throw exception_operation_failed(msg_png_load_failed(), &cause);
+    }
     layout_.width = d.width();
     layout_.height = d.height();
     layout_.bit_depth = d.bit_depth();
@@ -140,6 +219,17 @@ ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors) : source_(def.source
     // (a bad CRC or filter type, inflate errors, rows cut short) fails the
     // load, not the writing of the document.
     d.decode([](const std::uint8_t*) {});
+    kstd::verify_input(*in);
+
+    // Image data to be passed through must be one sound zlib stream; else
+    // it is decoded and compressed again.
+    flate_predictor p;
+    if (compressed_samples(16, p)) {
+        boost::shared_ptr<kstd::IStreamInput> again = source_.open();
+        std::unique_ptr<ZlibStreamCheck> check(new ZlibStreamCheck);
+        copy_idat(*again, *check);
+        idat_sound_ = check->sound();
+    }
 }
 
 ImagePNG::~ImagePNG() = default;
@@ -151,8 +241,7 @@ void ImagePNG::read_color(PngDecoder& d, IColorSpaceMan& colors)
     const int type = layout_.color_type;
     const bool gray = type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA;
     const int components = gray ? 1 : 3;
-    int srgb_intent = 0;
-    if (png_get_sRGB(png, info, &srgb_intent)) {
+    if (d.srgb()) {
         // The built-in profile is an RGB one; gray samples stay DeviceGray,
         // which stands for the same curve.
         if (gray) {
@@ -294,6 +383,10 @@ void ImagePNG::read_transparency(PngDecoder& d)
         case PNG_COLOR_TYPE_PALETTE: {
             if (!alpha || count <= 0)
                 break;
+            // A chunk of several entries, as the catalogue says (the image
+            // still gets the alpha of each entry below).
+            if (count > 1)
+                kstd::report_warning(kstd::warn_multiple_color_keys);
             // The alpha of each palette entry. One entry fully transparent
             // and the rest opaque is a color key; anything else needs the
             // alpha of every pixel.
@@ -338,7 +431,7 @@ image_mask_data_ptr ImagePNG::soft_mask()
 bool ImagePNG::compressed_samples(unsigned max_bits, flate_predictor& p) const
 {
     const int type = layout_.color_type;
-    if (interlaced_ || transparency_ || unsigned(layout_.bit_depth) > max_bits ||
+    if (!idat_sound_ || interlaced_ || transparency_ || unsigned(layout_.bit_depth) > max_bits ||
         (type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_RGB &&
          type != PNG_COLOR_TYPE_PALETTE))
         return false;
@@ -367,6 +460,8 @@ bool read_exact(kstd::IStreamInput& in, std::uint8_t* p, std::uint32_t n)
 {
     return kstd::read_up_to(in, p, n) == n;
 }
+
+}  // namespace
 
 // Copies the data of the IDAT chunks, which together are one zlib stream
 // of the filtered rows, checking each chunk's CRC as libpng does.
@@ -407,17 +502,18 @@ void copy_idat(kstd::IStreamInput& in, kstd::ISeqStreamOutput& out)
         pass_through_failure("no image data");
 }
 
-}  // namespace
-
 bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
 {
     flate_predictor p;
     if (compressed_samples(max_bits, p)) {
         boost::shared_ptr<kstd::IStreamInput> in = source_.open();
         copy_idat(*in, out);
+        kstd::verify_input(*in);
         return true;
     }
-    PngDecoder d(source_.open(), false);
+    boost::shared_ptr<kstd::IStreamInput> in = source_.open();
+    PngDecoder d(in, false);
+    check_layout(d, layout_);
     const int type = layout_.color_type;
     const bool reduce = layout_.bit_depth == 16 && max_bits < 16;
     if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB ||
@@ -445,6 +541,7 @@ bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
             out.write(line.data(), static_cast<std::uint32_t>(line.size()));
         });
     }
+    kstd::verify_input(*in);
     return true;
 }
 

@@ -16,6 +16,10 @@ namespace resources {
 
 class IColorSpaceMan;
 
+// Raises "Failed to load PNG." caused by err_io_error "File changed after
+// it was loaded.": a PNG file that no longer holds what was read.
+[[noreturn]] void png_file_changed();
+
 // What the readers of the samples need to know of a PNG file.
 struct png_layout {
     std::uint32_t width = 0;
@@ -33,8 +37,10 @@ public:
     // Reads the definition's input (open_input); throws as PngDecoder, and
     // err_invalid_input "Unsupported color type (%1%) in PNG format.", "PNG
     // file has an empty palette.". Color spaces are registered with
-    // colors.
-    ImagePNG(IImageData& def, IColorSpaceMan& colors);
+    // colors. An interlaced image, decoded whole in memory, may take at
+    // most interlaced_limit bytes (0: no limit below the 4 GiB of a
+    // stream); a larger one fails as "Failed to load PNG.".
+    ImagePNG(IImageData& def, IColorSpaceMan& colors, std::uint64_t interlaced_limit);
     ~ImagePNG() override;
 
     unsigned width() const override { return layout_.width; }
@@ -68,6 +74,8 @@ private:
     double gamma_ = -1;
     bool interlaced_ = false;
     bool transparency_ = false;
+    // The IDAT data is one zlib stream, ending where it should.
+    bool idat_sound_ = true;
     image_source source_;
 };
 

@@ -6,6 +6,8 @@
 #include "foundation/stream_helpers.h"
 #include "resources/images/sample_reduction.h"
 
+#include <cmath>
+
 namespace kest {
 namespace resources {
 
@@ -42,6 +44,13 @@ void ImageSpecImpl::decode(const double* values, unsigned length)
 {
     if (!values && length)
         throw exception_invalid_value(msg_null_pointer());
+    // A pair per component, at most four components; numbers PDF can
+    // write. The count is checked against the color space at load.
+    if (length > 8 || length % 2 != 0)
+        throw exception_invalid_value(msg_invalid_argument());
+    for (unsigned i = 0; i < length; ++i)
+        if (!std::isfinite(values[i]))
+            throw exception_invalid_value(msg_invalid_argument());
     decode_.assign(values, length);
 }
 
@@ -49,6 +58,8 @@ void ImageSpecImpl::color_key_mask(const unsigned* values, unsigned length)
 {
     if (!values && length)
         throw exception_invalid_value(msg_null_pointer());
+    if (length > 8 || length % 2 != 0)
+        throw exception_invalid_value(msg_invalid_argument());
     color_key_.assign(values, length);
 }
 
@@ -76,6 +87,15 @@ void image_source::set_file(const char* name)
         throw exception_invalid_value(msg_null_pointer());
     file = name;
     data.reset();
+    fingerprint.reset();
+}
+
+void image_source::fingerprint_file(kstd::file_changed_fn on_change)
+{
+    if (file.empty())
+        return;
+    changed = on_change;
+    fingerprint.reset(new kstd::file_fingerprint(kstd::fingerprint_file(file, on_change)));
 }
 
 void image_source::append(const void* bytes, unsigned length)
@@ -91,6 +111,9 @@ void image_source::append(const void* bytes, unsigned length)
 
 boost::shared_ptr<kstd::IStreamInput> image_source::open() const
 {
+    if (!file.empty() && fingerprint)
+        return boost::shared_ptr<kstd::IStreamInput>(
+            new kstd::CheckedFileInput(file, *fingerprint, changed));
     if (!file.empty())
         return boost::shared_ptr<kstd::IStreamInput>(new kstd::FileStreamInput(file));
     if (!data)
@@ -105,6 +128,7 @@ bool ImageSpecImpl::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
         kstd::copy_stream(*in, out);
     else
         reduce_16_to_8(*in, out);
+    kstd::verify_input(*in);
     in.reset();
     source_.data.reset();
     return true;

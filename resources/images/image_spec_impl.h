@@ -50,6 +50,7 @@ public:
 
     // For validation by the manager.
     bool has_source() const { return !source_.empty(); }
+    image_source& source_ref() { return source_; }
     void set_format(int f) { format_ = f; }
     void set_bits(unsigned bits) { bits_ = bits; }
     void set_dpi(double x, double y) { dpi_x_ = x, dpi_y_ = y; }

@@ -50,6 +50,11 @@ PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_
             png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, k_unused,
                                         static_cast<int>(sizeof k_unused / 5));
             png_set_chunk_malloc_max(png, k_chunk_memory);
+            // libpng lets an iCCP chunk after sRGB cancel the sRGB flag
+            // ("iCCP: too many profiles"); sRGB is kept as it stands and
+            // read by the image (PngDecoder::srgb), whatever follows it.
+            static const png_byte k_srgb[] = "sRGB";
+            png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, k_srgb, 1);
             png_read_info(png, info);
         }))
         fail();
@@ -85,6 +90,17 @@ PngDecoder::PngDecoder(boost::shared_ptr<kstd::IStreamInput> input, bool report_
             fail();
         }
     }
+}
+
+bool PngDecoder::srgb() const
+{
+    png_unknown_chunkp chunks = nullptr;
+    const int n = png_get_unknown_chunks(handles_.png, handles_.info, &chunks);
+    for (int i = 0; i < n; ++i)
+        if (std::memcmp(chunks[i].name, "sRGB", 4) == 0 && chunks[i].size == 1 &&
+            chunks[i].data[0] <= 3 && (chunks[i].location & PNG_AFTER_IDAT) == 0)
+            return true;
+    return false;
 }
 
 PngDecoder::handles::~handles()

@@ -42,6 +42,8 @@ public:
     int bit_depth() const { return bit_depth_; }
     int color_type() const { return color_type_; }
     int interlace() const { return interlace_; }
+    // An sRGB chunk (of a valid rendering intent) before the image data.
+    bool srgb() const;
     // Samples per pixel: 1 gray or palette, 2 gray and alpha, 3 RGB, 4 RGBA.
     int channels() const { return channels_; }
     // Bytes of one row as libpng delivers it; the size checks guarantee

@@ -5,11 +5,13 @@
 //     foundation/*.cpp resources/fonts/typeface_impl.cpp resources/fonts/font_file_record.cpp \
 //     resources/fonts/ft_stream_adapter.cpp resources/fonts/ft_library.cpp \
 //     $(pkg-config --libs freetype2 icu-uc icu-i18n) -lz -o fuzz_typeface
-// Seeds: tests/data/fonts and /usr/share/fonts/truetype/dejavu.
+// Seeds: tests/data/fonts and /usr/share/fonts/truetype/dejavu; OpenType-CFF
+// faces are subset through HarfBuzz as well.
 // Every input must either give a typeface that measures and copies its data
 // or raise a kest::exception.
 #include "resources/fonts/font_file_record.h"
 #include "resources/fonts/typeface_impl.h"
+#include "resources/subset/cff_subset.h"
 
 #include <folvane/exception.h>
 
@@ -40,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             in = face.font_program(0, font_program_cff_table);
             while (in->read(buffer, sizeof buffer, &got)) {
             }
+            // The HarfBuzz subsets a document makes of a CFF face.
+            check_cff_input(face);
+            GlyphSet glyphs;
+            for (std::uint16_t g = 1; g < 8; ++g)
+                glyphs.insert(g);
+            subset_cff(face, glyphs, cff_retain_gids);
+            subset_cff(face, glyphs, cff_compact);
         }
     } catch (const kest::exception&) {
     }

@@ -64,7 +64,10 @@ class MemoryTest {
   @Test
   void tenThousandDocumentsKeepResidentSizeFlat() throws Exception {
     String file = dir.resolve("loop.pdf").toString();
-    for (int i = 0; i < 4000; ++i)
+    // The warm-up lets the JIT settle: after 4000 documents the compiler's
+    // own memory still grew by 10 to 17 MB over the next 10,000, leak or
+    // none, as the number of compiled call paths grew.
+    for (int i = 0; i < 10000; ++i)
       oneDocument(i, file);
     long before = settledResidentKb();
     for (int i = 0; i < 10000; ++i)

@@ -269,8 +269,6 @@ class ModuleTest {
       {"\u00e5".repeat(1000) + "\uD834\uDD1E", "\u00e5".repeat(1000) + "\uD834\uDD1E"},
       {"lone \uD800 and \uDC00 and \uDBFF", "lone \uD800 and \uDC00 and \uDBFF"},
       {"pair reversed \uDD1E\uD834.", "pair reversed \uDD1E\uD834."},
-      {"before\u0000after", "before"},
-      {"x".repeat(300) + "\u0000after", "x".repeat(300)},
     };
     try (Profile p = folvane.create_profile()) {
       for (String[] c : cases) {
