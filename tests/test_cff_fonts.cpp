@@ -326,23 +326,30 @@ TEST(EmbeddedStandardFonts, LineMatchesTheUrwFontLoadedByFile)
     // Widths from the embedded program: the same line in the URW font by
     // file (a composite font) lands on the same pixels, and measures the
     // same.
-    const char* line = "Typesetting: AVATAR, Wolf & \xe2\x82\xac 1234.50 \xc3\xa9t\xc3\xa9";
+    const char* latin = "Typesetting: AVATAR, Wolf & \xe2\x82\xac 1234.50 \xc3\xa9t\xc3\xa9";
+    // The symbolic fonts show their own codes, which the URW fonts' cmaps
+    // map as they are.
+    const char* codes = "abgdp qrs 3456 HIJ";
     const struct {
         const char* standard;
         const char* file;
+        const char* line;
     } pairs[] = {
-        {"Helvetica", "NimbusSans-Regular.otf"},
-        {"Times-BoldItalic", "NimbusRoman-BoldItalic.otf"},
-        {"Courier", "NimbusMonoPS-Regular.otf"},
+        {"Helvetica;enc=windows-1252", "NimbusSans-Regular.otf", latin},
+        {"Times-BoldItalic;enc=windows-1252", "NimbusRoman-BoldItalic.otf", latin},
+        {"Courier;enc=windows-1252", "NimbusMonoPS-Regular.otf", latin},
+        {"Symbol", "StandardSymbolsPS.otf", codes},
+        {"ZapfDingbats", "D050000L.otf", codes},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.standard);
+        const char* line = p.line;
         double standard_width = 0, file_width = 0;
         const std::string a = one_page("std-line", {{"fonts.embed_standard", "1"}},
                                        [&](IDocument& d, ICanvas& c) {
                                            IFont* f = d.font_load(
                                                (std::string("standard;name=") + p.standard +
-                                                ";size=16;enc=windows-1252").c_str());
+                                                ";size=16").c_str());
                                            standard_width = f->advance(line);
                                            c.text_font(f);
                                            c.text(10, 20, line);
@@ -458,6 +465,14 @@ TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
                                              " --text=" + quote(text) + " -o " + quote(font) +
                                              " 2>&1");
     ASSERT_EQ(made.status, 0) << made.out;
+    // A copy that names another character collection, which the CIDFont's
+    // CIDSystemInfo must repeat.
+    const std::string japan1 = scratch_path("cid-japan1.otf");
+    const testsupport::run_result ros = run(
+        "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+        "f = TTFont(sys.argv[1]); f['CFF '].cff.topDictIndex[0].ROS = ('Adobe', 'Japan1', 6); "
+        "f.save(sys.argv[2])\" " + quote(font) + " " + quote(japan1) + " 2>&1");
+    ASSERT_EQ(ros.status, 0) << ros.out;
     auto draw_in = [&](const std::string& spec) {
         return [spec, text](IDocument& d, ICanvas& c) {
             c.text_font(d.font_load(spec.c_str()));
@@ -474,6 +489,14 @@ TEST(CffSubsets, CidKeyedFontWhoseCidsAreNotItsGlyphIndicesShowsItsCids)
         EXPECT_EQ(testsupport::qpdf_problems(pdf), "");
         EXPECT_NE(testsupport::pdf_text(pdf).find(text), std::string::npos);
         EXPECT_NE(testsupport::qdf_text(pdf).find("<2548"), std::string::npos);  // CID 9544, first
+        // The other collection: the same CIDs, its name in CIDSystemInfo.
+        const std::string other = one_page("cid-japan1", {{"fonts.subset", subset}},
+                                           draw_in("file=" + japan1 + ";size=24"));
+        const std::string qdf = testsupport::qdf_text(other);
+        EXPECT_NE(qdf.find("/Ordering (Japan1)"), std::string::npos);
+        EXPECT_NE(qdf.find("/Supplement 6"), std::string::npos);
+        EXPECT_NE(testsupport::pdf_text(other).find(text), std::string::npos);
+        EXPECT_EQ(testsupport::qpdf_problems(other), "");
         const auto got = paintings(pdf);
         for (const auto& reader : got) {
             SCOPED_TRACE(reader.first);

@@ -46,15 +46,19 @@ void CIDFontDictionary::on_output(ObjFmt& fmt)
     b.name("FontDescriptor");
     b.space();
     fmt.reference(descriptor);
+    // A CID-keyed CFF program names its character collection, which the
+    // dictionary repeats (ISO 19005-2, 6.2.11.3.1); other programs are
+    // Adobe-Identity-0.
+    const bool ros = face.cid_registry() && face.cid_ordering();
     b.name("CIDSystemInfo");
     b.dict_start();
     b.name("Registry");
-    b.text_string("Adobe");
+    b.text_string(ros ? face.cid_registry() : "Adobe");
     b.name("Ordering");
-    b.text_string("Identity");
+    b.text_string(ros ? face.cid_ordering() : "Identity");
     b.name("Supplement");
     b.space();
-    b.integer(0);
+    b.integer(ros ? face.cid_supplement() : 0);
     b.dict_end();
     b.name("Subtype");
     b.name(face.typeface_type() == resources::typeface_cff ? "CIDFontType0" : "CIDFontType2");

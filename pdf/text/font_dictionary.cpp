@@ -137,7 +137,38 @@ public:
             b.escaped_name(descriptor->font_name().c_str());
         else
             b.escaped_name(dict.typeface().postscript_name());
-        if (!encoding_) {
+        const auto* embedded =
+            descriptor ? dynamic_cast<const resources::EmbeddedStandardFace*>(&dict.typeface())
+                       : nullptr;
+        if (embedded && embedded->record().symbolic) {
+            // The codes shown, by the names of their glyphs: the built-in
+            // encoding of a subset CFF program is not one every reader
+            // (or HarfBuzz's subsetter) keeps.
+            b.name("Encoding");
+            b.dict_start();
+            b.name("Type");
+            b.name("Encoding");
+            b.name("Differences");
+            b.array_start();
+            FT_Face face = embedded->program_face().face();
+            char buffer[128];
+            bool first = true;
+            for (int c = range.first; c <= range.second; ++c) {
+                const std::uint16_t g =
+                    dict.code_shown(static_cast<unsigned char>(c))
+                        ? embedded->program_glyph(static_cast<std::uint32_t>(c))
+                        : 0;
+                if (g == 0 || FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0 || !*buffer)
+                    continue;
+                if (!first)
+                    b.space();
+                first = false;
+                b.integer(c);
+                b.escaped_name(buffer);
+            }
+            b.array_end();
+            b.dict_end();
+        } else if (!encoding_) {
             if (dict.encoding_id() == k_encoding_winansi) {
                 b.name("Encoding");
                 b.name("WinAnsiEncoding");

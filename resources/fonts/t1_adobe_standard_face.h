@@ -64,6 +64,9 @@ public:
     bool cid_keyed() const override { return false; }
     std::uint16_t glyph_cid(std::uint16_t gid) const override { return gid; }
     bool cids_differ() const override { return false; }
+    const char* cid_registry() const override { return nullptr; }
+    const char* cid_ordering() const override { return nullptr; }
+    int cid_supplement() const override { return 0; }
 
     const StandardFaceRecord& record() const { return record_; }
 

@@ -159,6 +159,11 @@ public:
     // Whether some glyph's CID differs from its index (glyph_cid is not the
     // identity).
     virtual bool cids_differ() const = 0;
+    // The registry, ordering and supplement of a CID-keyed CFF face's
+    // character collection (its ROS); null for other faces.
+    virtual const char* cid_registry() const = 0;
+    virtual const char* cid_ordering() const = 0;
+    virtual int cid_supplement() const = 0;
 
     virtual ~ITypeface() = default;
 };

@@ -148,6 +148,17 @@ void TypefaceImpl::detect_type()
     FT_Bool cid = 0;
     cid_keyed_ = type_ == typeface_cff &&
                  FT_Get_CID_Is_Internally_CID_Keyed(face, &cid) == 0 && cid;
+    const char* registry = nullptr;
+    const char* ordering = nullptr;
+    FT_Int supplement = 0;
+    if (cid_keyed_ &&
+        FT_Get_CID_Registry_Ordering_Supplement(face, &registry, &ordering, &supplement) == 0 &&
+        registry && ordering) {
+        ros_ = true;
+        registry_ = registry;
+        ordering_ = ordering;
+        supplement_ = supplement;
+    }
     if (cid_keyed_) {
         // Most CID-keyed fonts (Noto Sans CJK, Source Han) number their
         // glyphs by CID; the others need the map.

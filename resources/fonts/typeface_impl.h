@@ -72,6 +72,9 @@ public:
         return gid < cids_.size() ? cids_[gid] : gid;
     }
     bool cids_differ() const override { return !cids_.empty(); }
+    const char* cid_registry() const override { return ros_ ? registry_.c_str() : nullptr; }
+    const char* cid_ordering() const override { return ros_ ? ordering_.c_str() : nullptr; }
+    int cid_supplement() const override { return supplement_; }
 
     // The OS/2 fsType embedding bits.
     unsigned fs_type() const { return fs_type_; }
@@ -102,6 +105,10 @@ private:
     // The CID of each glyph of a CID-keyed face whose CIDs are not its
     // glyph indices; empty otherwise.
     std::vector<std::uint16_t> cids_;
+    bool ros_ = false;
+    std::string registry_;
+    std::string ordering_;
+    int supplement_ = 0;
     unsigned fs_type_ = 0;
     TypefaceMetrics metrics_{};
     panose_block panose_{};
