@@ -147,6 +147,10 @@ public:
     // Text state (PDF "Tc", "Tz", "Ts"), written at once: extra space after
     // each character, horizontal scaling in per cent, rise of the baseline.
     virtual void text_character_spacing(double spacing) = 0;
+    // Text state (PDF "Tw"), written at once: extra space after each space
+    // character shown in a simple font (the single byte 32; composite fonts
+    // ignore it, as the PDF Reference says).
+    virtual void text_word_spacing(double spacing) = 0;
     virtual void text_horizontal_scaling(double scaling) = 0;
     virtual void text_rise(double rise) = 0;
     // The letters f (fill), s (stroke), c (clip) and i (invisible), any
@@ -256,6 +260,64 @@ public:
     // is not a shading pattern's, err_invalid_operation "Invalid
     // operation." inside a path or a text object.
     virtual void shading_apply(int pattern) = 0;
+
+    // Structure (tagged PDF, doc.tagged or doc.pdfua). Elements of the
+    // document's structure tree are opened and closed on the canvas of the
+    // open page and nest as the calls nest; what is drawn inside an element
+    // becomes marked content that belongs to it, in the order drawn. An
+    // element left open when its page ends continues on the next page (a
+    // paragraph split across pages stays one element). In a document that
+    // is not tagged these calls do nothing, so that one program writes
+    // both kinds.
+    // Every call here throws err_invalid_operation "Invalid operation."
+    // inside a path or a text object and on a canvas from canvas_create,
+    // and leaves the document as it was when it throws.
+
+    // Opens an element of a standard role: Document, Part, Art, Sect, Div,
+    // BlockQuote, Caption, TOC, TOCI, Index, NonStruct, Private, H, H1 to
+    // H6, P, L, LI, Lbl, LBody, Table, THead, TBody, TFoot, TR, TH, TD,
+    // Span, Quote, Note, Reference, BibEntry, Code, Link, Annot, Ruby, Warichu,
+    // Figure, Formula, Form; or a role of the caller's, mapped to one of
+    // those by "rolemap=ROLE" (the first use fixes the mapping, written in
+    // the RoleMap). options, an option string (null: none): "alt=TEXT",
+    // "actualtext=TEXT", "expansion=TEXT", "lang=TAG", "title=TEXT",
+    // "id=NAME" (unique in the document), "scope=Row|Column|Both" (TH),
+    // "colspan=N", "rowspan=N" (TH, TD), "rolemap=ROLE"; a text value
+    // runs to the next ";" (use tag_set for text holding one). Throws
+    // err_invalid_value "Unknown structure role '%1%'." for a role that is
+    // neither standard nor mapped, "Unrecognized token '%1%'." for an
+    // unknown option, "Value of option %1% is invalid." for a bad value or
+    // an id used before, err_invalid_operation "The structure element %1%
+    // cannot be placed in %2%." where the role's parent must be another
+    // (a TR outside Table, THead, TBody or TFoot; TH and TD outside TR; LI
+    // outside L; Lbl and LBody outside LI; THead, TBody and TFoot outside
+    // Table; TOCI outside TOC) and "An artifact is open." inside one.
+    virtual void tag_open(const char* role, const char* options = nullptr) = 0;
+    // Sets one attribute of the innermost open element, with the keys of
+    // tag_open's options and the value as it stands (any UTF-8 text), for
+    // what is known only after drawing (the alt text of a Figure). Throws
+    // err_invalid_operation "No structure element is open." without one,
+    // and err_invalid_value as tag_open for the key and value.
+    virtual void tag_set(const char* key, const char* value) = 0;
+    // Closes the innermost open element and writes it. Throws
+    // err_invalid_operation "No structure element is open." without one,
+    // "An artifact is open." inside one; with doc.pdfua, "PDF/UA: a Figure
+    // needs alternative text." for a Figure without alt or actualtext and
+    // "PDF/UA: a table header cell needs a scope." for a TH without scope
+    // (the element stays open, to be mended with tag_set).
+    virtual void tag_close() = 0;
+    // Opens an artifact: content that is not part of the document's
+    // content (pagination headers and footers, rules, backgrounds).
+    // options: "type=Pagination|Layout|Page|Background", "subtype=Header|
+    // Footer|Watermark" (null: none). Artifacts do not nest and end on
+    // their page: page_end throws "An artifact is open." with one open.
+    // Throws err_invalid_operation "An artifact is open." inside one,
+    // err_invalid_value "Unrecognized token '%1%'." and "Value of option %1%
+    // is invalid." for bad options.
+    virtual void artifact_open(const char* options = nullptr) = 0;
+    // Closes the open artifact. Throws err_invalid_operation "No artifact is
+    // open." without one.
+    virtual void artifact_close() = 0;
 };
 
 }  // namespace kest

@@ -287,6 +287,11 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // in stdsh.permissions; another non-empty value, or a permission word that
 // is not one, throws err_invalid_value, and a password character without a
 // PDFDocEncoding byte err_invalid_input. Nothing is written then.
+// doc.tagged=1 (or doc.pdfua=1, or doc.pdfa "2a" or "3a") makes a tagged
+// document (ICanvas::tag_open), PDF 1.4 and later (err_invalid_operation
+// below); doc.pdfua=1 also throws err_invalid_value "PDF/UA: the document
+// needs a title (info.title)." without info.title, and doc.pdfua other than
+// 0 and 1 "Value of option doc.pdfua is out of range.".
 FOLVANE_API document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of

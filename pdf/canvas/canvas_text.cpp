@@ -223,8 +223,10 @@ void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
 
 void begin_text(CanvasImpl& canvas, IDocServices& doc, const double* at)
 {
-    if (at)
+    if (at) {
+        canvas.content_start(content_text);
         canvas_text_start(canvas, doc, at[0], at[1]);
+    }
 }
 
 void end_text(CanvasImpl& canvas, const double* at)
@@ -326,6 +328,12 @@ void canvas_text_character_spacing(CanvasImpl& canvas, double spacing)
     canvas.formatter().write_operation(op_Tc, &spacing, 1);
 }
 
+void canvas_text_word_spacing(CanvasImpl& canvas, double spacing)
+{
+    check_finite(spacing);
+    canvas.formatter().write_operation(op_Tw, &spacing, 1);
+}
+
 void canvas_text_horizontal_scaling(CanvasImpl& canvas, double scaling)
 {
     check_finite(scaling);
@@ -412,6 +420,8 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     // recorded (Tj and TJ are allowed where each other is).
     ObjFmtBasic& fmt = canvas.formatter();
     fmt.check_operator(at ? op_BT : op_Tj);
+    if (at)
+        canvas.content_check(content_text);
     IFontAdapter* to_select;
     FontRegistration& r = current_font(canvas, fonts, to_select);
     if (r.font().is_multi_encoding()) {
@@ -504,6 +514,7 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
     if (!glyphs)
         throw exception_invalid_value(msg_null_pointer());
     canvas.formatter().check_operator(op_BT);
+    canvas.content_check(content_text);
     IFontAdapter* to_select;
     FontRegistration& r = current_font(canvas, fonts, to_select);
     FontDictionary* dict = r.dictionary();

@@ -56,6 +56,12 @@ public:
     void path_close() override { target().path_close(); }
     void path_paint(const char* command) override { target().path_paint(command); }
     void alpha(const char* selector, double value) override { target().alpha(selector, value); }
+    void text_word_spacing(double spacing) override { target().text_word_spacing(spacing); }
+    void tag_open(const char* role, const char* options) override { target().tag_open(role, options); }
+    void tag_set(const char* key, const char* value) override { target().tag_set(key, value); }
+    void tag_close() override { target().tag_close(); }
+    void artifact_open(const char* options) override { target().artifact_open(options); }
+    void artifact_close() override { target().artifact_close(); }
     void alpha_is_shape(bool flag) override { target().alpha_is_shape(flag); }
     void color_space(const char* selector, int handle) override { target().color_space(selector, handle); }
     void color_space_pattern(const char* selector) override { target().color_space_pattern(selector); }
