@@ -67,6 +67,9 @@ const option_entry option_registry[] = {
     {"doc.lang", ""},
     // PDF/UA: 1 for PDF/UA-1 (implies doc.tagged), 0 for none.
     {"doc.pdfua", "0"},
+    // Text shaping through HarfBuzz for TrueType and OpenType fonts:
+    // "auto" (the scripts that need it), "all" or "off".
+    {"text.shaping", "auto"},
     {nullptr, nullptr},
 };
 

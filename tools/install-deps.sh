@@ -15,6 +15,8 @@ packages=(
   libfontconfig-dev libssl-dev nettle-dev libdeflate-dev libisal-dev
   # HarfBuzz: shaping and its subsetter (harfbuzz-subset).
   libharfbuzz-dev
+  # Fonts of the scripts that are shaped (the showcase, the shaping tests).
+  fonts-noto-core
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
   # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
   fonts-urw-base35

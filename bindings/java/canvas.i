@@ -239,6 +239,7 @@ public:
     void tag_close();
     void artifact_open(const char* options = nullptr);
     void artifact_close();
+    void text_direction(const char* direction);
 };
 }  // namespace kest
 

@@ -146,6 +146,8 @@ public:
     virtual void text_font(IFont* font) = 0;
     // Text state (PDF "Tc", "Tz", "Ts"), written at once: extra space after
     // each character, horizontal scaling in per cent, rise of the baseline.
+    // Shaped text whose marks HarfBuzz sets higher or lower raises them
+    // with the rise itself and leaves it at 0.
     virtual void text_character_spacing(double spacing) = 0;
     // Text state (PDF "Tw"), written at once: extra space after each space
     // character shown in a simple font (the single byte 32; composite fonts
@@ -167,6 +169,11 @@ public:
     // err_invalid_value "Invalid argument." when the counts differ or the
     // positions decrease or pass the text's length, err_invalid_input "ICU
     // failed with code %1%: %2%." when the text cannot be converted.
+    // Text that a TrueType or OpenType font shapes (text.shaping) is shown
+    // as HarfBuzz shapes it, in visual order (see text_direction); an
+    // offset then goes before the leftmost glyph of the character at its
+    // position, added to the shaping's own adjustments. err_operation_failed
+    // "HarfBuzz could not shape the text." when HarfBuzz runs out of memory.
     virtual void text(const char* text) = 0;
     virtual void text(const char* begin, const char* end) = 0;
     virtual void text(const char* text, const double* offsets, unsigned offset_count,
@@ -318,6 +325,15 @@ public:
     // Closes the open artifact. Throws err_invalid_operation "No artifact is
     // open." without one.
     virtual void artifact_close() = 0;
+    // The base direction of the text shown after it (UAX #9): "auto" (the
+    // default: from the first strong character of each text, left to
+    // right without one), "ltr" or "rtl". Text is passed in logical order
+    // and shown in visual order, right-to-left runs reversed, in the fonts
+    // that shape (TrueType and OpenType fonts under text.shaping "auto" or
+    // "all"). The setting is the canvas's, not saved with the graphics
+    // state. Throws err_invalid_value "Invalid argument." for another
+    // value or null.
+    virtual void text_direction(const char* direction) = 0;
 };
 
 }  // namespace kest

@@ -175,8 +175,10 @@ public:
 
     // The font of an option string such as "standard;name=Helvetica;size=12"
     // or "file=/path/font.ttf;size=10;enc=utf-8" (keys name, size, file,
-    // enc; keywords standard, bold, italic). The same option string gives
-    // the same font. Owned by the document, valid until it is destroyed.
+    // enc, shaping; keywords standard, bold, italic). shaping ("auto",
+    // "all" or "off") overrides the document's text.shaping for this
+    // TrueType or OpenType font. The same option string gives the same
+    // font. Owned by the document, valid until it is destroyed.
     // Throws err_invalid_value "Error while parsing font spec string." (with
     // the parser's error as cause) and the other font loading errors:
     // "Font size is not specified.", "Cannot find typeface '%1%'.", "Font

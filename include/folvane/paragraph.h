@@ -32,6 +32,23 @@ enum paragraph_align {
     // adjustments (TJ) in composite fonts, so that readers extract it with
     // its spaces.
     align_justified = 3,
+    // The side a paragraph's text starts at: left in a left-to-right
+    // paragraph, right in a right-to-left one (Arabic, Hebrew); and the
+    // side it ends at. A justified paragraph's last line is set at its
+    // start.
+    align_start = 4,
+    align_end = 5,
+};
+
+// The base direction of each paragraph (UAX #9): from its first strong
+// character (left to right when it has none), or set. Lines are broken on
+// the text in logical order and each is shown in visual order: runs of
+// right-to-left text reversed, numbers and Latin words inside them kept
+// left to right.
+enum paragraph_direction {
+    paragraph_auto = 0,
+    paragraph_ltr = 1,
+    paragraph_rtl = 2,
 };
 
 // How a layout sets text: its fonts, line height, alignment and fallback.
@@ -44,8 +61,9 @@ struct ParagraphStyle {
     unsigned font_count = 0;
     // Baseline to baseline; 0 takes the first font's height.
     double line_height = 0;
-    // How each line sits between the box's left and right edges.
-    paragraph_align align = align_left;
+    // How each line sits between the box's left and right edges;
+    // align_start sets a left-to-right paragraph as align_left did.
+    paragraph_align align = align_start;
     // When no font of the list has a glyph for a character, ask fontconfig
     // for an installed font that has one (reported by warning 10240); with
     // false the first font shows it as its missing glyph.
@@ -76,6 +94,7 @@ struct ParagraphStyle {
     // box leaves unfinished stays open, and the next draw continues it, on
     // the next page too: it is one element.
     const char* role = "P";
+    paragraph_direction direction = paragraph_auto;
 };
 
 // What a box took of the text.

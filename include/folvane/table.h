@@ -38,7 +38,9 @@ struct TableColumn {
     table_column_width kind = column_relative;
     // Points (fixed), a share (relative), or the least width (content).
     double width = 1;
-    // Where the cells' lines sit: left, right, centred or justified.
+    // Where the cells' lines sit: left, right, centred or justified, or at
+    // the start or end of each cell's text (align_start: the right of
+    // Arabic or Hebrew text, the left of the rest).
     paragraph_align align = align_left;
     // Figures aligned on their decimal separator (one line per cell; a
     // figure without one has it after its last digit), the widest part

@@ -429,6 +429,20 @@ void CanvasImpl::text_rise(double rise)
 {
     canvas_text_rise(*this, rise);
 }
+void CanvasImpl::text_direction(const char* direction)
+{
+    if (!direction)
+        throw exception_invalid_value(msg_invalid_argument());
+    const std::string d = direction;
+    if (d == "auto")
+        text_direction_ = 0;
+    else if (d == "ltr")
+        text_direction_ = 1;
+    else if (d == "rtl")
+        text_direction_ = 2;
+    else
+        throw exception_invalid_value(msg_invalid_argument());
+}
 void CanvasImpl::text_rendering_mode(const char* mode)
 {
     canvas_text_rendering_mode(*this, mode);

@@ -82,6 +82,9 @@ public:
     void text_word_spacing(double spacing) override;
     void text_horizontal_scaling(double scaling) override;
     void text_rise(double rise) override;
+    void text_direction(const char* direction) override;
+    // The base direction of text (resources::text_direction).
+    int text_direction_value() const { return text_direction_; }
     void text_rendering_mode(const char* mode) override;
     void text_start(double x, double y) override;
     void text_end() override;
@@ -154,6 +157,7 @@ public:
     bool path_open() const { return path_open_; }
 
 private:
+    int text_direction_ = 0;
     void commit_pending();
     void emit_curves(const double* c, int count);
 

@@ -22,6 +22,7 @@
 #include "pdf/document/output_intent.h"
 #include "pdf/objects/content_stream.h"
 #include "resources/color/color_space_man_impl.h"
+#include "resources/fonts/text_shaper.h"
 #include "resources/fonts/type_man_impl.h"
 
 #include <boost/make_shared.hpp>
@@ -84,6 +85,8 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     compressed_ = profile.get_int("doc.compressed") != 0;
     deflate_pool_ = std::make_shared<kstd::DeflatePool>(
         kstd::compression_mode_of(profile.get("doc.compression")));
+    // A shaping mode the fonts would refuse later fails here, at creation.
+    resources::shaping_mode_of("text.shaping", profile.get("text.shaping"));
     if (compressed_)
         default_filters_.push_back(filter_flate);
     // doc.pdfa, before anything that depends on the version or on what

@@ -41,6 +41,9 @@ void draw_image_in_box(ICanvas& canvas, IImage* image, double x, double y, doubl
     else
         impl = dynamic_cast<pdf::CanvasImpl*>(&canvas);
     if (!impl)
+        if (auto* page = dynamic_cast<pdf::PageCanvas*>(&canvas))
+            impl = &page->target();
+    if (!impl)
         throw exception_invalid_value(msg_invalid_argument());
     const bool topdown = impl->doc_services().topdown();
     // scaled_image keeps its corner fixed: the lower-left one, or the

@@ -4,6 +4,8 @@
 #include "foundation/encoding_table.h"
 #include "foundation/messages.h"
 #include "foundation/warnings.h"
+#include "pdf/canvas/canvas_impl.h"
+#include "pdf/document/page_canvas.h"
 #include "pdf/canvas/document_fonts.h"
 #include "pdf/document/doc_writer_impl.h"
 #include "pdf/text/font_adapter.h"
@@ -12,6 +14,7 @@
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -125,6 +128,36 @@ void check_box(double width, double height)
         throw exception_invalid_value(msg_invalid_argument());
 }
 
+// The language fontconfig ranks fonts for, for a run of a script.
+const char* script_language(UScriptCode script)
+{
+    switch (script) {
+        case USCRIPT_ARABIC: return "ar";
+        case USCRIPT_HEBREW: return "he";
+        case USCRIPT_SYRIAC: return "syr";
+        case USCRIPT_THAANA: return "dv";
+        case USCRIPT_DEVANAGARI: return "hi";
+        case USCRIPT_BENGALI: return "bn";
+        case USCRIPT_GURMUKHI: return "pa";
+        case USCRIPT_GUJARATI: return "gu";
+        case USCRIPT_ORIYA: return "or";
+        case USCRIPT_TAMIL: return "ta";
+        case USCRIPT_TELUGU: return "te";
+        case USCRIPT_KANNADA: return "kn";
+        case USCRIPT_MALAYALAM: return "ml";
+        case USCRIPT_SINHALA: return "si";
+        case USCRIPT_THAI: return "th";
+        case USCRIPT_LAO: return "lo";
+        case USCRIPT_TIBETAN: return "bo";
+        case USCRIPT_MYANMAR: return "my";
+        case USCRIPT_KHMER: return "km";
+        case USCRIPT_GEORGIAN: return "ka";
+        case USCRIPT_ARMENIAN: return "hy";
+        case USCRIPT_ETHIOPIC: return "am";
+        default: return nullptr;
+    }
+}
+
 std::string font_option_string(const std::string& file, double size)
 {
     std::ostringstream s;
@@ -140,6 +173,7 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
     : doc_(doc),
       bmp_choice_(0x10000, 0),
       align_(style.align),
+      direction_(style.direction),
       paragraph_spacing_(style.paragraph_spacing),
       first_line_indent_(style.first_line_indent),
       padding_top_(style.padding_top),
@@ -153,7 +187,8 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
     if (!style.fonts || style.font_count == 0)
         throw exception_invalid_value(msg_null_pointer());
     if (!std::isfinite(style.line_height) || style.line_height < 0 || style.align < align_left ||
-        style.align > align_justified)
+        style.align > align_end || style.direction < paragraph_auto ||
+        style.direction > paragraph_rtl)
         throw exception_invalid_value(msg_invalid_argument());
     for (double v : {style.paragraph_spacing, style.first_line_indent, style.padding_top,
                      style.padding_right, style.padding_bottom, style.padding_left})
@@ -170,6 +205,7 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
             throw exception_invalid_value(msg_invalid_argument());
         fonts_.push_back(font_entry{style.fonts[i], &f, is_simple(style.fonts[i])});
     }
+    given_fonts_ = fonts_.size();
     IFont& first = *fonts_.front().handle;
     size_ = first.size();
     ascender_ = first.ascender();
@@ -191,18 +227,8 @@ void ParagraphLayoutImpl::breaker_deleter::operator()(UBreakIterator* b) const
     ubrk_close(b);
 }
 
-int ParagraphLayoutImpl::find_font(std::uint32_t c)
+int ParagraphLayoutImpl::load_installed(const std::string& file, const char* bytes, std::size_t n)
 {
-    char bytes[4];
-    const std::size_t n = encode(c, bytes);
-    for (std::size_t i = 0; i < fonts_.size(); ++i)
-        if (fonts_[i].font->has_glyphs(bytes, n))
-            return static_cast<int>(i);
-    if (!find_installed_ || fonts_.size() >= k_max_fonts || is_space(c) || u_iscntrl(c))
-        return 0;
-    const std::string file = resources::find_covering_font_file(c);
-    if (file.empty())
-        return 0;
     auto known = installed_.find(file);
     if (known != installed_.end())
         return known->second;
@@ -223,17 +249,76 @@ int ParagraphLayoutImpl::find_font(std::uint32_t c)
     return index;
 }
 
-int ParagraphLayoutImpl::font_for(std::uint32_t c)
+int ParagraphLayoutImpl::find_font(std::uint32_t c, const char* after, const char* end)
+{
+    char bytes[4];
+    const std::size_t n = encode(c, bytes);
+    for (std::size_t i = 0; i < given_fonts_; ++i)
+        if (fonts_[i].font->has_glyphs(bytes, n))
+            return static_cast<int>(i);
+    // A character none of the given fonts has goes to the font found for
+    // its script, so that a run of one script is shown (and shaped) in
+    // one font rather than glyph by glyph in whatever has each glyph.
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    const bool scripted = U_SUCCESS(status) && script > USCRIPT_INHERITED;
+    if (scripted) {
+        auto it = script_fonts_.find(script);
+        if (it != script_fonts_.end() &&
+            fonts_[static_cast<std::size_t>(it->second)].font->has_glyphs(bytes, n))
+            return it->second;
+    }
+    const bool search =
+        find_installed_ && fonts_.size() < k_max_fonts && !is_space(c) && !u_iscntrl(c);
+    if (scripted && search && script_fonts_.find(script) == script_fonts_.end()) {
+        // The run of the script from c on (a bounded look-ahead): the font
+        // fontconfig ranks first among those that hold all of it.
+        run_chars_.assign(1, c);
+        for (const char* p = after; p < end && run_chars_.size() < 64;) {
+            const std::uint32_t d = next_code_point(p, end);
+            status = U_ZERO_ERROR;
+            const UScriptCode s = uscript_getScript(static_cast<UChar32>(d), &status);
+            if (U_FAILURE(status))
+                break;
+            if (s == script)
+                run_chars_.push_back(d);
+            else if (s > USCRIPT_INHERITED)
+                break;
+        }
+        std::sort(run_chars_.begin(), run_chars_.end());
+        run_chars_.erase(std::unique(run_chars_.begin(), run_chars_.end()), run_chars_.end());
+        const std::string file = resources::find_covering_font_file(
+            run_chars_.data(), run_chars_.size(), script_language(script));
+        if (!file.empty()) {
+            const int index = load_installed(file, bytes, n);
+            if (index > 0) {
+                script_fonts_.emplace(script, index);
+                return index;
+            }
+        }
+    }
+    for (std::size_t i = given_fonts_; i < fonts_.size(); ++i)
+        if (fonts_[i].font->has_glyphs(bytes, n))
+            return static_cast<int>(i);
+    if (!search)
+        return 0;
+    const std::string file = resources::find_covering_font_file(c);
+    if (file.empty())
+        return 0;
+    return load_installed(file, bytes, n);
+}
+
+int ParagraphLayoutImpl::font_for(std::uint32_t c, const char* after, const char* end)
 {
     if (c < 0x10000) {
         std::int8_t& choice = bmp_choice_[c];
         if (choice == 0)
-            choice = static_cast<std::int8_t>(find_font(c) + 1);
+            choice = static_cast<std::int8_t>(find_font(c, after, end) + 1);
         return choice - 1;
     }
     auto it = other_choice_.find(c);
     if (it == other_choice_.end())
-        it = other_choice_.emplace(c, find_font(c)).first;
+        it = other_choice_.emplace(c, find_font(c, after, end)).first;
     return it->second;
 }
 
@@ -259,9 +344,9 @@ void ParagraphLayoutImpl::runs_of(const char* begin, const char* end, std::vecto
             char bytes[4];
             const std::size_t n = encode(c, bytes);
             if (!fonts_[static_cast<std::size_t>(f)].font->has_glyphs(bytes, n))
-                f = font_for(c);
+                f = font_for(c, p, end);
         } else {
-            f = font_for(c);
+            f = font_for(c, p, end);
         }
         if (!out.empty() && out.back().font == f && !cut)
             out.back().end = p;
@@ -302,6 +387,79 @@ double ParagraphLayoutImpl::show(const box& b, double x, double y, const char* b
         }
         w += r.width;
     }
+    return w;
+}
+
+double ParagraphLayoutImpl::show_visual(const box& b, double x, double y, const char* begin,
+                                        const char* end, bool rtl, double extra)
+{
+    // Word spacing is for the single-byte space of one text object: the
+    // pieces here are placed one by one instead.
+    if (b.canvas && word_spacing_ != 0) {
+        b.canvas->text_word_spacing(0);
+        word_spacing_ = 0;
+    }
+    bidi_.visual_runs(begin, end, rtl, bidi_runs_);
+    // The pieces from the left: each run of one direction cut into its
+    // fonts and at its gaps; a right-to-left run's pieces go from its end.
+    visual_.clear();
+    for (const BidiRun& br : bidi_runs_) {
+        const std::size_t first = visual_.size();
+        runs_of(br.begin, br.end, runs_, true);
+        for (const run& r : runs_) {
+            const char* from = r.begin;
+            for (const gap& g : gaps_) {
+                if (g.at <= from || g.at >= r.end)
+                    continue;
+                visual_.push_back(run{from, g.at, r.font, 0});
+                from = g.at;
+            }
+            visual_.push_back(run{from, r.end, r.font, 0});
+        }
+        if (br.rtl)
+            std::reverse(visual_.begin() + static_cast<std::ptrdiff_t>(first), visual_.end());
+        // The direction rides in the sign of the width until measured.
+        for (std::size_t i = first; i < visual_.size(); ++i)
+            visual_[i].width = br.rtl ? -1 : 1;
+    }
+    // The caller's base direction comes back after the line.
+    ICanvas* canvas = b.canvas;
+    int saved_direction = 0;
+    if (canvas) {
+        CanvasImpl* impl = dynamic_cast<CanvasImpl*>(canvas);
+        if (!impl)
+            if (PageCanvas* page = dynamic_cast<PageCanvas*>(canvas))
+                impl = &page->target();
+        if (impl)
+            saved_direction = impl->text_direction_value();
+    }
+    const char* const directions[] = {"auto", "ltr", "rtl"};
+    double w = 0;
+    for (run& r : visual_) {
+        const bool run_rtl = r.width < 0;
+        const font_entry& f = fonts_[static_cast<std::size_t>(r.font)];
+        r.width = f.font->advance(r.begin, static_cast<std::size_t>(r.end - r.begin));
+        bool before_gap = false;
+        for (const gap& g : gaps_)
+            before_gap = before_gap || g.at == r.end;
+        const double room = before_gap ? extra : 0;
+        // The extra space sits beside the space that ends the piece: at
+        // its right in a left-to-right run, at its left in a right-to-left
+        // one.
+        const double at = x + w + (run_rtl ? room : 0);
+        if (canvas) {
+            canvas->text_font(f.handle);
+            canvas->text_direction(run_rtl ? "rtl" : "ltr");
+            canvas->text(at, y, r.begin, r.end);
+        } else if (b.pieces) {
+            b.pieces->push_back(ParagraphPiece{f.handle, at, y,
+                                               static_cast<std::size_t>(r.begin - b.text),
+                                               static_cast<std::size_t>(r.end - b.text)});
+        }
+        w += r.width + room;
+    }
+    if (canvas)
+        canvas->text_direction(directions[saved_direction]);
     return w;
 }
 
@@ -547,7 +705,7 @@ int ParagraphLayoutImpl::hyphen_font(const char* begin, const char* end)
         if (fonts_[static_cast<std::size_t>(f)].font->has_glyphs(k_soft_hyphen_utf8, 2))
             return f;
     }
-    return font_for(k_soft_hyphen);
+    return font_for(k_soft_hyphen, nullptr, nullptr);
 }
 
 double ParagraphLayoutImpl::hyphen_width(const char* begin, const char* end)
@@ -643,14 +801,40 @@ void ParagraphLayoutImpl::draw_line(const box& b, double left, double width, dou
     double extra = 0;
     if (justify)
         find_gaps();
+    const bool visual = rtl_ || has_rtl_text(line_begin, line_end);
+    double hyphen_advance = 0;
+    if (hyphen)
+        hyphen_advance =
+            fonts_[static_cast<std::size_t>(hyphen_in)].font->advance(k_soft_hyphen_utf8, 2);
+    if (visual && !b.canvas)
+        natural = measure(line_begin, line_end) + hyphen_advance;
+    // Start and end are left and right, or the other way round.
+    paragraph_align align = align_;
+    if (align == align_start || (align == align_justified && !(justify && !gaps_.empty())))
+        align = rtl_ ? align_right : align_left;
+    else if (align == align_end)
+        align = rtl_ ? align_left : align_right;
     if (justify && !gaps_.empty()) {
         extra = (width - natural) / static_cast<double>(gaps_.size());
     } else {
         gaps_.clear();
-        if (align_ == align_right)
+        if (align == align_right)
             x += width - natural;
-        else if (align_ == align_center)
+        else if (align == align_center)
             x += (width - natural) / 2;
+    }
+    if (visual) {
+        // A hyphen ends the line where its text ends: at the right of a
+        // left-to-right paragraph, at the left of a right-to-left one.
+        const double w = show_visual(b, rtl_ ? x + hyphen_advance : x, baseline, line_begin,
+                                     line_end, rtl_, extra);
+        if (hyphen && b.canvas) {
+            b.canvas->text_font(fonts_[static_cast<std::size_t>(hyphen_in)].handle);
+            b.canvas->text(rtl_ ? x : x + w, baseline, k_soft_hyphen_utf8, k_soft_hyphen_utf8 + 2);
+        }
+        if (hyphen && b.pieces && !b.pieces->empty())
+            b.pieces->back().hyphen = true;
+        return;
     }
     if (!b.canvas) {
         // The pieces say where each run starts: a justified line is given
@@ -751,6 +935,19 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
     double offset = padding_top_;  // from the top of the box to the top of the next line
     const char* p = begin;
     while (p < end) {
+        if (first_of_paragraph) {
+            // The paragraph's direction, from where the box takes it up.
+            rtl_ = direction_ == paragraph_rtl;
+            if (direction_ == paragraph_auto) {
+                const char* to = p;
+                while (to < end && *to != '\n' && static_cast<std::size_t>(to - p) < k_window)
+                    ++to;
+                while (to > p && to < end && (static_cast<unsigned char>(*to) & 0xc0) == 0x80)
+                    --to;
+                validate_to(to);
+                rtl_ = first_strong_direction(p, to) == 1;
+            }
+        }
         if (fit.lines > 0 && first_of_paragraph)
             offset += paragraph_spacing_;
         // The line's lowest point, from the top of the box.
@@ -820,7 +1017,14 @@ double ParagraphLayoutImpl::line(ICanvas& canvas, double x, double y, const char
     if (!begin || !end || end < begin)
         throw exception_invalid_value(msg_null_pointer());
     check_utf8(begin, end);
-    return show(box{&canvas, nullptr, begin, x, y, 0, 0}, x, y, begin, end, true);
+    const box b{&canvas, nullptr, begin, x, y, 0, 0};
+    if (direction_ == paragraph_rtl || has_rtl_text(begin, end)) {
+        gaps_.clear();
+        const bool rtl = direction_ == paragraph_rtl ||
+                         (direction_ == paragraph_auto && first_strong_direction(begin, end) == 1);
+        return show_visual(b, x, y, begin, end, rtl, 0);
+    }
+    return show(b, x, y, begin, end, true);
 }
 
 double ParagraphLayoutImpl::width(const char* begin, const char* end)

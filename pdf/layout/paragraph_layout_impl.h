@@ -7,6 +7,7 @@
 #ifndef FOLVANE_PDF_LAYOUT_PARAGRAPH_LAYOUT_IMPL_H
 #define FOLVANE_PDF_LAYOUT_PARAGRAPH_LAYOUT_IMPL_H
 
+#include "pdf/layout/bidi_line.h"
 #include "pdf/layout/hyphenator.h"
 
 #include <folvane/paragraph.h>
@@ -125,11 +126,24 @@ private:
     // otherwise, the last run is not measured).
     double show(const box& b, double x, double y, const char* begin, const char* end,
                 bool need_width);
+    // Shows a line that holds right-to-left text, or is in a right-to-left
+    // paragraph, in visual order from x: its runs of one direction and one
+    // font from the left, each a text object of its own in the direction
+    // of its run; a justified line (extra not 0) also cut at its gaps, the
+    // extra space beside the space that ends each piece before a gap.
+    // Returns the width.
+    double show_visual(const box& b, double x, double y, const char* begin, const char* end,
+                       bool rtl, double extra);
 
     // The index into fonts_ of the font that shows c; loads an installed
     // font the first time none of the others has a glyph for it.
-    int font_for(std::uint32_t c);
-    int find_font(std::uint32_t c);
+    // The text after c (up to end) is the run whose script a fallback font
+    // is chosen for.
+    int font_for(std::uint32_t c, const char* after, const char* end);
+    int find_font(std::uint32_t c, const char* after, const char* end);
+    // The index of an installed font file, loaded the first time (0 when it
+    // cannot be loaded or lacks the character of bytes).
+    int load_installed(const std::string& file, const char* bytes, std::size_t n);
     // The runs of [begin, end) by font; with all_widths every run's width,
     // else all but the last one's.
     void runs_of(const char* begin, const char* end, std::vector<run>& out, bool all_widths);
@@ -140,11 +154,19 @@ private:
     std::map<std::string, int> installed_;  // file -> index into fonts_
     std::vector<std::int8_t> bmp_choice_;   // BMP code point -> font + 1, 0: not chosen yet
     std::map<std::uint32_t, int> other_choice_;
+    std::size_t given_fonts_ = 0;      // the style's fonts come first in fonts_
+    std::map<int, int> script_fonts_;  // ICU script code -> the installed font of its runs
+    std::vector<std::uint32_t> run_chars_;
     double line_height_;
     double ascender_;
     double descender_;
     double size_;
     paragraph_align align_;
+    paragraph_direction direction_;
+    bool rtl_ = false;  // the direction of the paragraph being set
+    BidiLine bidi_;
+    std::vector<BidiRun> bidi_runs_;
+    std::vector<run> visual_;  // the pieces of a line in visual order
     double paragraph_spacing_;
     double first_line_indent_;
     double padding_top_, padding_right_, padding_bottom_, padding_left_;

@@ -66,7 +66,7 @@ TableLayoutImpl::TableLayoutImpl(DocWriterImpl& doc, const TableStyle& style)
     for (const TableColumn& c : columns_) {
         check_length(c.width);
         if (c.kind < column_fixed || c.kind > column_content || c.align < align_left ||
-            c.align > align_justified || (c.kind != column_content && c.width == 0))
+            c.align > align_end || (c.kind != column_content && c.width == 0))
             throw exception_invalid_value(msg_invalid_argument());
     }
     for (double v : {style.padding_top, style.padding_right, style.padding_bottom,
@@ -80,7 +80,7 @@ TableLayoutImpl::TableLayoutImpl(DocWriterImpl& doc, const TableStyle& style)
         text.paragraph_spacing = 0;
         text.first_line_indent = 0;
         text.padding_top = text.padding_right = text.padding_bottom = text.padding_left = 0;
-        for (int a = 0; a < 4; ++a) {
+        for (int a = 0; a <= align_end; ++a) {
             text.align = static_cast<paragraph_align>(a);
             layouts_[h][a] = create_paragraph_layout(doc, text);
         }
@@ -183,11 +183,14 @@ double TableLayoutImpl::lay_out_row(const TableRow& row, bool is_header)
         out.single = -1;
         if (col.decimal && !is_header) {
             out.height = ascender_[h] - descender_[h];
-        } else if (col.align != align_justified &&
+        } else if (col.align != align_justified && col.align != align_start &&
+                   col.align != align_end &&
                    !std::memchr(in->begin, '\n', static_cast<std::size_t>(in->end - in->begin)) &&
                    (out.single = text_layout(is_header, col.align).width(in->begin, in->end)) <=
                        inner + k_epsilon) {
-            // Text that fits on one line is shown as one, without breaking.
+            // Text that fits on one line is shown as one, without breaking
+            // (not where its side depends on its direction: the paragraph
+            // layout resolves that).
             out.height = ascender_[h] - descender_[h];
         } else {
             out.single = -1;

@@ -57,7 +57,7 @@ private:
     TableStyle style_;
     bool topdown_;
     // By header (1) or body (0), and by alignment.
-    std::unique_ptr<IParagraphLayout> layouts_[2][4];
+    std::unique_ptr<IParagraphLayout> layouts_[2][6];  // by paragraph_align
     double ascender_[2];
     double descender_[2];
     // Of the table width widths_for_: the columns' widths, and for decimal
