@@ -36,6 +36,8 @@ demo: build
 	@echo "PDF/A-2b copy written to $(abspath $(BUILD)/showcase-pdfa.pdf)"
 	$(BUILD)/examples/invoice_facturx $(BUILD)/invoice-facturx.pdf
 	@echo "Factur-X invoice (PDF/A-3b, EN 16931) written to $(abspath $(BUILD)/invoice-facturx.pdf)"
+	$(BUILD)/showcase --small $(BUILD)/showcase-small.pdf
+	@echo "Small copy (object streams, two decimals) written to $(abspath $(BUILD)/showcase-small.pdf)"
 	java -cp $(BUILD)/folvane-1.4.jar:$(BUILD)/examples/java Showcase $(BUILD)/showcase-java.pdf
 
 # The API reference, into $(BUILD)/docs/html (Doxygen is a test dependency).

@@ -18,14 +18,10 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
 list(APPEND FOLVANE_DEPS PkgConfig::HARFBUZZ)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE harfbuzz harfbuzz-subset)
 
-# libcrypto (OpenSSL): AES for encryption and the secure random generator.
-pkg_check_modules(CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
-list(APPEND FOLVANE_DEPS PkgConfig::CRYPTO)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libcrypto)
-
-# Nettle: MD5 (file identifier, security handler, typeface fingerprints)
-# and RC4 (the standard security handler), which OpenSSL 3 keeps only in
-# its legacy provider.
+# Nettle: MD5 (file identifier, security handler, typeface fingerprints),
+# RC4 and AES-128 (the standard security handler). The secure random bytes
+# come from the kernel (getrandom): nothing loads or starts a crypto
+# library of its own for a document that encrypts nothing.
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 list(APPEND FOLVANE_DEPS PkgConfig::NETTLE)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE nettle)

@@ -2,9 +2,13 @@
 
 #include "foundation/messages.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/random.h>
 
 namespace kest {
 namespace kstd {
@@ -18,52 +22,65 @@ namespace {
 
 }  // namespace
 
-AesCbcStream::AesCbcStream()
-    : cipher_(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)), ctx_(EVP_CIPHER_CTX_new())
-{
-    if (!cipher_ || !ctx_) {
-        EVP_CIPHER_free(cipher_);
-        EVP_CIPHER_CTX_free(ctx_);
-        crypto_failure("EVP_CIPHER_fetch");
-    }
-}
+struct AesCbcStream::state {
+    aes128_ctx key;
+    std::uint8_t iv[k_block];
+};
+
+AesCbcStream::AesCbcStream() : state_(new state) {}
 
 AesCbcStream::~AesCbcStream()
 {
-    // Frees the context and clears the key schedule it holds.
-    EVP_CIPHER_CTX_free(ctx_);
-    EVP_CIPHER_free(cipher_);
-    OPENSSL_cleanse(buffer_, sizeof buffer_);
+    // The key schedule, the chaining value and what waited for its block.
+    explicit_bzero(state_.get(), sizeof(state));
+    explicit_bzero(pending_, sizeof pending_);
+    explicit_bzero(buffer_, sizeof buffer_);
 }
 
 void AesCbcStream::start(const std::uint8_t* key, const std::uint8_t* iv, ISeqStreamOutput& target)
 {
     running_ = false;
-    // After the first run the context keeps its cipher: only the key and
-    // the vector change.
-    if (EVP_EncryptInit_ex2(ctx_, initialised_ ? nullptr : cipher_, key, iv, nullptr) != 1)
-        crypto_failure("EVP_EncryptInit_ex2");
-    initialised_ = true;
+    aes128_set_encrypt_key(&state_->key, key);
+    std::memcpy(state_->iv, iv, k_block);
+    pending_size_ = 0;
     target_ = &target;
     running_ = true;
     target.write(iv, k_block);
+}
+
+void AesCbcStream::encrypt_blocks(const std::uint8_t* p, std::uint32_t n)
+{
+    cbc_encrypt(&state_->key, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), k_block,
+                state_->iv, n, buffer_, p);
+    target_->write(buffer_, n);
 }
 
 void AesCbcStream::write(const void* data, std::uint32_t n)
 {
     if (!running_)
         throw exception_invalid_operation();
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    while (n) {
-        const std::uint32_t piece = n < k_buffer_size ? n : k_buffer_size;
-        int out = 0;
-        if (EVP_EncryptUpdate(ctx_, buffer_, &out, p, static_cast<int>(piece)) != 1)
-            crypto_failure("EVP_EncryptUpdate");
-        if (out > 0)
-            target_->write(buffer_, static_cast<std::uint32_t>(out));
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+    // First the block begun by the last write.
+    if (pending_size_) {
+        const std::uint32_t take = std::min(n, k_block - pending_size_);
+        std::memcpy(pending_ + pending_size_, p, take);
+        pending_size_ += take;
+        p += take;
+        n -= take;
+        if (pending_size_ < k_block)
+            return;
+        encrypt_blocks(pending_, k_block);
+        pending_size_ = 0;
+    }
+    while (n >= k_block) {
+        std::uint32_t piece = n < k_buffer_size ? n : k_buffer_size;
+        piece -= piece % k_block;
+        encrypt_blocks(p, piece);
         p += piece;
         n -= piece;
     }
+    std::memcpy(pending_, p, n);
+    pending_size_ = n;
 }
 
 void AesCbcStream::finish()
@@ -71,11 +88,11 @@ void AesCbcStream::finish()
     if (!running_)
         return;
     running_ = false;
-    int out = 0;
-    if (EVP_EncryptFinal_ex(ctx_, buffer_, &out) != 1)
-        crypto_failure("EVP_EncryptFinal_ex");
-    if (out > 0)
-        target_->write(buffer_, static_cast<std::uint32_t>(out));
+    // PKCS #5: 1 to 16 bytes, each the count (PDF Reference 3.5.1).
+    const std::uint8_t pad = static_cast<std::uint8_t>(k_block - pending_size_);
+    std::memset(pending_ + pending_size_, pad, pad);
+    encrypt_blocks(pending_, k_block);
+    pending_size_ = 0;
 }
 
 std::uint32_t AesCbcStream::tell() const
@@ -91,8 +108,16 @@ void AesCbcStream::flush()
 
 void secure_random(std::uint8_t* out, std::size_t n)
 {
-    if (n && RAND_bytes(out, static_cast<int>(n)) != 1)
-        crypto_failure("RAND_bytes");
+    while (n) {
+        const ssize_t got = getrandom(out, n, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            crypto_failure("getrandom");
+        }
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
 }
 
 }  // namespace kstd

@@ -1,5 +1,5 @@
 // AesCbcStream: AES-128 in cipher block chaining mode with PKCS #5 padding
-// as an output stage (libcrypto's cipher). A run starts with its 16-byte
+// as an output stage (Nettle's cipher). A run starts with its 16-byte
 // initialisation vector, written ahead of the ciphertext as PDF's AESV2
 // crypt filter stores it; finish pads and writes the last block.
 #ifndef FOLVANE_FOUNDATION_AES_CBC_STREAM_H
@@ -9,10 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-// libcrypto's cipher and cipher context (C structs).
-struct evp_cipher_st;
-struct evp_cipher_ctx_st;
 
 namespace kest {
 namespace kstd {
@@ -45,18 +43,20 @@ public:
     }
 
 private:
-    // Fetched once: an implicit fetch at every start would cost more than
-    // encrypting a short string.
-    evp_cipher_st* cipher_;
-    evp_cipher_ctx_st* ctx_;
-    bool initialised_ = false;
+    void encrypt_blocks(const std::uint8_t* p, std::uint32_t n);
+
+    // The key schedule and the chaining value, kept off the header.
+    struct state;
+    std::unique_ptr<state> state_;
+    std::uint8_t pending_[k_block];
+    std::uint32_t pending_size_ = 0;
     ISeqStreamOutput* target_ = nullptr;
     bool running_ = false;
     std::uint8_t buffer_[k_buffer_size + k_block];
 };
 
-// n bytes from the system's secure random generator (libcrypto's, seeded
-// by getrandom). Throws err_internal_error when the generator fails.
+// n bytes from the system's secure random generator (getrandom). Throws
+// err_internal_error when the generator fails.
 void secure_random(std::uint8_t* out, std::size_t n);
 
 }  // namespace kstd

@@ -70,6 +70,11 @@ const option_entry option_registry[] = {
     // Text shaping through HarfBuzz for TrueType and OpenType fonts:
     // "auto" (the scripts that need it), "all" or "off".
     {"text.shaping", "auto"},
+    // Flag: objects that are not streams go into compressed object streams
+    // and the file ends with a cross-reference stream (PDF 1.5 on).
+    {"doc.object_streams", "0"},
+    // The decimals of coordinates and lengths in content streams, 1 to 5.
+    {"doc.decimals", "5"},
     {nullptr, nullptr},
 };
 

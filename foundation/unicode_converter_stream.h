@@ -9,6 +9,8 @@
 #include "foundation/stream_interfaces.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace kest {
 namespace kstd {
@@ -53,6 +55,30 @@ private:
     ISeqStreamOutput* output_;
     std::uint32_t count_;
     bool bom_pending_;
+};
+
+// A UnicodeConverterStream opened on first use: a document whose texts are
+// all ASCII never loads ICU's converter data for it.
+class LazyUnicodeConverterStream {
+public:
+    LazyUnicodeConverterStream(const char* source_name, const char* target_name)
+        : source_name_(source_name), target_name_(target_name)
+    {
+    }
+    // The stream, opened now the first time (no output, a byte order mark);
+    // throws as the UnicodeConverterStream constructor.
+    UnicodeConverterStream& get()
+    {
+        if (!stream_)
+            stream_.reset(new UnicodeConverterStream(source_name_.c_str(), target_name_.c_str(),
+                                                     nullptr, true));
+        return *stream_;
+    }
+
+private:
+    std::string source_name_;
+    std::string target_name_;
+    std::unique_ptr<UnicodeConverterStream> stream_;
 };
 
 }  // namespace kstd

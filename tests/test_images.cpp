@@ -236,8 +236,8 @@ TEST(ImageObjects, DictionaryFollowsVersionAndProfile)
         IImage* img = raw_image(*doc, 2, 2);
         doc->page_start(10, 10);
         doc->page().canvas().image(img, 0, 0);
-        doc->page_end();
         WarningLog log;
+        doc->page_end();
         doc->finalize_doc();
         std::string dict = dict_of(image_objects(out->bytes).at(0));
         if (c.written) {
@@ -576,8 +576,8 @@ TEST(ImageMasks, MaskKindFollowsVersionAndBits)
         IImage* img = d.doc->image_load(def);
         mask.reset();  // the document keeps its own reference
         d.start().scaled_image(img, 0, 0, 8, 8);
-        d.doc->page_end();
         WarningLog log;
+        d.doc->page_end();
         std::string pdf = d.finish();
         std::vector<std::string> objs = image_objects(pdf);
         std::string image_dict;
@@ -618,8 +618,8 @@ TEST(ImageMasks, MatteNeedsTheImageDimensions)
         def->data(rgb.data(), 48);
         def->image_mask(d.doc->register_image_mask(mask.get()));
         d.start().image(d.doc->image_load(def), 0, 0);
-        d.doc->page_end();
         WarningLog log;
+        d.doc->page_end();
         std::string pdf = d.finish();
         const bool same = size == 4;
         EXPECT_EQ(same, pdf.find("/SMask ") != std::string::npos);
@@ -666,8 +666,10 @@ TEST(ImageAlternates, AlternateForPrintingNeedsPdf13)
         def->alternate_for_printing(print);
         IImage* img = d.doc->image_load(def);
         d.start().image(img, 0, 0);
-        d.doc->page_end();
-        std::string f = failure_of([&] { d.finish(); });
+        // The image is written with the page that shows it.
+        std::string f = failure_of([&] { d.doc->page_end(); });
+        if (f.empty())
+            f = failure_of([&] { d.finish(); });
         if (version == 2) {
             EXPECT_NE(std::string::npos, f.find("alternate for printing")) << f;
         } else {
@@ -738,8 +740,8 @@ TEST(ImageMasks, ColorKeyNeedsPdf13AndSoftMaskBitsFollowTheProfile)
         const unsigned key[2] = {255, 255};
         def->color_key_mask(key, 2);
         d.start().image(d.doc->image_load(def), 0, 0);
-        d.doc->page_end();
         WarningLog log;
+        d.doc->page_end();
         std::string pdf = d.finish();
         EXPECT_EQ(version == 3, pdf.find("/Mask[255 255 ]") != std::string::npos) << version;
         EXPECT_EQ(version == 2, std::count(log.ids.begin(), log.ids.end(), 10207) == 1);

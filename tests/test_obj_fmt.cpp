@@ -354,3 +354,27 @@ TEST(XRef, WritesManyEntriesAcrossBlocks)
     ASSERT_EQ(head + 601 * 20, out.bytes.size());
     EXPECT_EQ("0000006000 00000 n \n", out.bytes.substr(head + 600 * 20));
 }
+
+// Entries are packed per block above the block's first offset: offsets
+// below it, far above it and of object streams all read back as set.
+TEST(XRef, EntriesReadBackWhateverTheirSpread)
+{
+    XRefTable t;
+    const std::uint32_t offsets[] = {1000, 900, 1000 + 0xFFFFFE, 1000 + 0xFFFFFF, 4000000000u};
+    for (int i = 0; i < 5; ++i)
+        t.set(i + 1, 0, offsets[i]);
+    t.set(5000, 0, 77);
+    t.set(5001, 0, 78);
+    t.set_in_stream(9000, 12, 3);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ('n', t.at(std::size_t(i) + 1).type);
+        EXPECT_EQ(offsets[i], t.at(std::size_t(i) + 1).offset) << i;
+    }
+    EXPECT_EQ(77u, t.at(5000).offset);
+    EXPECT_EQ(78u, t.at(5001).offset);
+    EXPECT_EQ('f', t.at(4999).type);
+    EXPECT_EQ('c', t.at(9000).type);
+    EXPECT_EQ(12u, t.at(9000).offset);
+    EXPECT_EQ(3, t.at(9000).generation);
+    EXPECT_EQ(9001u, t.size());
+}

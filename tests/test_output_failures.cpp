@@ -136,13 +136,15 @@ std::string describe_caller_failure(bool at_close)
 
 class CallerStreamFailure : public testing::TestWithParam<const char*> {};
 
-// Every write the document makes, in turn, fails; compressed and not, and in
-// each way a caller's stream can fail.
+// Every write the document makes, in turn, fails; compressed and not, with
+// object streams, and in each way a caller's stream can fail.
 TEST_P(CallerStreamFailure, EveryLaterWriteAndFinalizeRaiseTheFirstFailure)
 {
     const int pages = 6;
     kest::profile_ptr profile = reproducible_profile();
-    profile->set("doc.compressed", GetParam());
+    const bool packed = std::string(GetParam()) == "packed";
+    profile->set("doc.compressed", packed ? "1" : GetParam());
+    profile->set("doc.object_streams", packed ? "1" : "0");
 
     boost::intrusive_ptr<FailingStreamOut> clean(new FailingStreamOut(0, throw_once));
     {
@@ -181,7 +183,7 @@ TEST_P(CallerStreamFailure, EveryLaterWriteAndFinalizeRaiseTheFirstFailure)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Compression, CallerStreamFailure, testing::Values("1", "0"));
+INSTANTIATE_TEST_SUITE_P(Compression, CallerStreamFailure, testing::Values("1", "0", "packed"));
 
 // ------------------------------------------------------- files that fill up
 

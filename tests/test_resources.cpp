@@ -175,13 +175,13 @@ TEST(Resources, UnknownHandlesAreRefused)
     EXPECT_EQ(invalid, failure_of([&] { rm.pattern_reference(1, 792); }));
     EXPECT_EQ(invalid, failure_of([&] { rm.shading_reference(-1); }));
     EXPECT_EQ(invalid, failure_of([&] { rm.ext_gstate_reference(1); }));
-    // A page naming an unknown pattern fails when its dictionary is written.
+    // A page naming an unknown pattern fails when its dictionary is
+    // written, with the page.
     kest::pdf::CanvasImpl& c = d.start_impl();
     c.rectangle(0, 0, 1, 1);
     c.path_paint("f");
     c.resources().add_pattern(9);
-    d.doc->page_end();
-    EXPECT_EQ(invalid, failure_of([&] { d.doc->finalize_doc(); }));
+    EXPECT_EQ(invalid, failure_of([&] { d.doc->page_end(); }));
 }
 
 TEST(Resources, TopDownPagesUseOneFlippedVariantPerPatternAndHeight)

@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libboost-dev zlib1g-dev libpng-dev libfreetype-dev libicu-dev
-  libfontconfig-dev libssl-dev nettle-dev libdeflate-dev libisal-dev
+  libfontconfig-dev nettle-dev libdeflate-dev libisal-dev
   # HarfBuzz: shaping and its subsetter (harfbuzz-subset).
   libharfbuzz-dev
   # Fonts of the scripts that are shaped (the showcase, the shaping tests).
@@ -56,8 +56,9 @@ test_packages=(
   libpdfbox2-java libactivation-java libjaxb-api-java maven nodejs debootstrap
 )
 
-# The Java benchmark compares with PDFBox 2 and iText 2, used only there.
-bench_packages=(libpdfbox2-java libitext-java)
+# The Java benchmark compares with PDFBox 2 and iText 2, used only there;
+# bench_jpeg_process with cairo, and makes its input with cjpeg.
+bench_packages=(libpdfbox2-java libitext-java libcairo2-dev libjpeg-turbo-progs)
 
 mode=${1:-}
 case "$mode" in

@@ -1,7 +1,10 @@
 // The showcase: one document that shows what the library can do.
 //
-//   showcase [--encrypt | --pdfa] [output.pdf]
+//   showcase [--encrypt | --pdfa | --small] [output.pdf]
 //   showcase --script-samples   (the texts of the script pages, one a line)
+//
+// --small writes the same document in the profile for small files: its
+// objects packed into object streams, coordinates with two decimals.
 #include "showcase.h"
 
 #include <cstdio>
@@ -18,7 +21,8 @@ int main(int argc, char** argv)
     }
     const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
     const bool pdfa = argc > 1 && std::strcmp(argv[1], "--pdfa") == 0;
-    if (encrypt || pdfa) {
+    const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    if (encrypt || pdfa || small) {
         --argc;
         ++argv;
     }
@@ -40,6 +44,10 @@ int main(int argc, char** argv)
             showcase::encrypted_copy_settings(*profile);
         if (pdfa)
             showcase::pdfa_copy_settings(*profile);
+        if (small) {
+            profile->set("doc.object_streams", "1");
+            profile->set("doc.decimals", "2");
+        }
         kest::document_ptr doc = kest::create_file(path, profile.get());
 
         // A document a user would make, then a chapter per capability.

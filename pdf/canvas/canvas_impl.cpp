@@ -109,6 +109,7 @@ CanvasImpl::CanvasImpl(IDocServices& doc)
       gstates_(doc, stream_->stream_formatter()),
       fmt_(&stream_->stream_formatter())
 {
+    fmt_->set_decimals(doc.decimals());
     set_target(stream_.get());
 }
 

@@ -58,7 +58,7 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
 
     kstd::apply_creation_trace_settings(profile);
 
-    text_converter_.reset(new kstd::UnicodeConverterStream("UTF-8", "UTF-16BE", nullptr, true));
+    text_converter_.reset(new kstd::LazyUnicodeConverterStream("UTF-8", "UTF-16BE"));
     if (stage_tokens) {
         stage_.reset(new ChunkStage);
         stage_->set_target(output_.get());
@@ -83,6 +83,9 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     static_file_id_ = profile.get_int("doc.static_file_id") != 0;
     topdown_ = profile.get_int("doc.topdown") != 0;
     compressed_ = profile.get_int("doc.compressed") != 0;
+    decimals_ = profile.get_int("doc.decimals");
+    if (decimals_ < 1 || decimals_ > 5)
+        throw exception_invalid_value(msg_option_out_of_range("doc.decimals"));
     deflate_pool_ = std::make_shared<kstd::DeflatePool>(
         kstd::compression_mode_of(profile.get("doc.compression")));
     // A shaping mode the fonts would refuse later fails here, at creation.
@@ -171,6 +174,20 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         fmt_->basic().set_encryptor(encryption_.get());
     }
 
+    // doc.object_streams: from PDF 1.5 on, whatever the strict mode: a
+    // reader of an older version finds no object in such a file.
+    if (profile.get_int("doc.object_streams") != 0) {
+        // PDF/A-1 is PDF 1.4, which has no object streams (ISO 19005-1,
+        // 6.1.4).
+        if (pdfa_.part() == 1)
+            throw exception_invalid_operation(
+                msg_pdfa_forbids(1, "object streams (doc.object_streams)"));
+        version_check(5, "object streams");
+        packer_.reset(new ObjectStreamWriter(
+            *this, xref_, security_ ? &security_->encrypt_dictionary() : nullptr));
+        fmt_->set_packer(packer_.get());
+    }
+
     char header[32];
     header_version_ = version_;
     int n = std::snprintf(header, sizeof header, "%%PDF-1.%u\n%%%s\n",
@@ -224,13 +241,11 @@ void DocWriterImpl::page_start(double width, double height)
         throw exception_invalid_operation();
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
-    page_canvases_.emplace_back();
-    try {
-        current_page_.reset(new PageObject(*this, width, height, page_canvases_.back()));
-    } catch (...) {
-        page_canvases_.pop_back();
-        throw;
-    }
+    std::unique_ptr<PageCanvas>& handle = page_canvases_[pages_started_ % k_canvas_ring];
+    if (!handle)
+        handle.reset(new PageCanvas);
+    current_page_.reset(new PageObject(*this, width, height, *handle));
+    ++pages_started_;
 }
 
 void DocWriterImpl::page_end()
@@ -245,7 +260,13 @@ void DocWriterImpl::page_end()
         raise_output_failure();
         throw;
     }
-    catalog_->add_page(std::move(current_page_));
+    // The page is written now; what fails on the way loses it.
+    try {
+        catalog_->add_page(std::move(current_page_));
+    } catch (...) {
+        raise_output_failure();
+        throw;
+    }
 }
 
 void DocWriterImpl::raise_output_failure()
@@ -512,14 +533,14 @@ int DocWriterImpl::page_number() const
 
 object_ref DocWriterImpl::page_ref(std::size_t index)
 {
-    return catalog_->page(index).ref();
+    return catalog_->page_ref(index);
 }
 
 double DocWriterImpl::page_height(std::size_t index)
 {
     if (index == catalog_->page_count() && current_page_)
         return current_page_->height();
-    return catalog_->page(index).height();
+    return catalog_->page_height(index);
 }
 
 void DocWriterImpl::object_start(IIndirectObject& obj)
@@ -588,7 +609,7 @@ try {
     // A page left open is not part of the document: its canvas refuses
     // calls from now on.
     if (current_page_)
-        page_canvases_.back().detach();
+        page_canvases_[(pages_started_ - 1) % k_canvas_ring]->detach();
     if (catalog_->page_count() == 0) {
         kstd::report_warning(kstd::warn_no_pages);
     } else {
@@ -632,10 +653,16 @@ try {
         if (attachments_)
             attachments_->output();
         info_.output_info();
-        xref_.write(fmt_->basic());
-        info_.write_trailer(*fmt_, xref_, *catalog_,
-                            security_ ? &security_->encrypt_dictionary() : nullptr,
-                            [this] { return file_identifier(); });
+        IIndirectObject* encrypt = security_ ? &security_->encrypt_dictionary() : nullptr;
+        if (packer_) {
+            packer_->flush();
+            info_.write_xref_stream(*fmt_, xref_, *catalog_, encrypt,
+                                    [this] { return file_identifier(); }, compressed_);
+        } else {
+            xref_.write(fmt_->basic());
+            info_.write_trailer(*fmt_, xref_, *catalog_, encrypt,
+                                [this] { return file_identifier(); });
+        }
     }
     if (stage_)
         stage_->close();

@@ -18,6 +18,7 @@
 #include "pdf/objects/doc_services.h"
 #include "pdf/objects/encryption_stream.h"
 #include "pdf/objects/obj_fmt.h"
+#include "pdf/objects/object_stream_writer.h"
 #include "pdf/objects/resource_ctx.h"
 #include "pdf/objects/standard_security_handler.h"
 #include "pdf/objects/xref_table.h"
@@ -29,7 +30,7 @@
 
 namespace kest {
 namespace kstd {
-class UnicodeConverterStream;
+class LazyUnicodeConverterStream;
 }
 namespace resources {
 class IImageData;
@@ -106,6 +107,7 @@ public:
     DocumentFonts& fonts() override { return *fonts_; }
     StructTree* struct_tree() override { return struct_tree_.get(); }
     std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
+    int decimals() const override { return decimals_; }
     const PdfaConformance& pdfa() const override { return pdfa_; }
 
     // The XMP metadata packet: properties that other parts of the library
@@ -142,7 +144,7 @@ private:
     std::unique_ptr<ChunkStage> stage_;
     // Shared with every compressor, so that it outlives them all.
     std::shared_ptr<kstd::DeflatePool> deflate_pool_;
-    std::unique_ptr<kstd::UnicodeConverterStream> text_converter_;
+    std::unique_ptr<kstd::LazyUnicodeConverterStream> text_converter_;
     int object_counter_ = 0;
     std::unique_ptr<ObjFmt> fmt_;
     int version_ = 5;
@@ -155,12 +157,18 @@ private:
     std::unique_ptr<ExecContextImpl> context_;
     bool static_file_id_ = false;
     bool compressed_ = true;
+    int decimals_ = 5;
     bool topdown_ = false;
     filter_list default_filters_;
-    // The canvas of every page made, kept so that one used after its page
-    // ended raises an error (16 bytes a page). The pages detach theirs when
-    // destroyed, so it outlives them.
-    std::deque<PageCanvas> page_canvases_;
+    // The canvases the pages hand out, used in turn: one kept after its
+    // page ended refuses calls (instead of reaching the freed canvas) until
+    // its turn comes again, k_canvas_ring pages later, and is never freed
+    // before the document. A handle each page would cost 16 bytes a page
+    // for the life of the document. The pages detach theirs when their
+    // canvas goes.
+    enum { k_canvas_ring = 64 };
+    std::unique_ptr<PageCanvas> page_canvases_[k_canvas_ring];
+    std::size_t pages_started_ = 0;
     std::unique_ptr<PDFCatalog> catalog_;
     DocumentInfo info_;
     XRefTable xref_;
@@ -179,6 +187,8 @@ private:
     // the object writer passes strings and stream data through.
     std::unique_ptr<StandardSecurityHandler> security_;
     std::unique_ptr<EncryptionStream> encryption_;
+    // doc.object_streams: packs the objects that are not streams.
+    std::unique_ptr<ObjectStreamWriter> packer_;
     // doc.pdfa, the XMP packet, the output intent and the attached files.
     PdfaConformance pdfa_;
     bool xmp_on_ = false;

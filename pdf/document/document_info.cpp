@@ -4,6 +4,7 @@
 #include "foundation/md5.h"
 #include "foundation/memory_stream_output.h"
 #include "foundation/profile_internal.h"
+#include "foundation/zlib_stream_output.h"
 #include "pdf/document/xmp_packet.h"
 #include "pdf/objects/xref_table.h"
 
@@ -137,16 +138,11 @@ void DocumentInfo::prepare_info(const IProfileInternal& profile, bool mod_date)
     }
 }
 
-void DocumentInfo::write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectObject& root,
-                                 IIndirectObject* encrypt,
-                                 const boost::function<file_id()>& identifier)
+void DocumentInfo::write_trailer_entries(ObjFmt& fmt, IIndirectObject& root,
+                                         IIndirectObject* encrypt,
+                                         const boost::function<file_id()>& identifier)
 {
     ObjFmtBasic& b = fmt.basic();
-    b.raw("trailer\n", 8);
-    b.dict_start();
-    b.name("Size");
-    b.space();
-    b.unsigned_int(xref.size());
     b.name("Root");
     b.space();
     fmt.reference(root);
@@ -169,9 +165,74 @@ void DocumentInfo::write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectOb
     b.space();
     b.hex_string(id.data(), id.size());
     b.array_end();
+}
+
+void DocumentInfo::write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectObject& root,
+                                 IIndirectObject* encrypt,
+                                 const boost::function<file_id()>& identifier)
+{
+    ObjFmtBasic& b = fmt.basic();
+    b.raw("trailer\n", 8);
+    b.dict_start();
+    b.name("Size");
+    b.space();
+    b.unsigned_int(xref.size());
+    write_trailer_entries(fmt, root, encrypt, identifier);
     b.dict_end();
     b.raw("\nstartxref\n", 11);
     b.unsigned_int(xref.startxref());
+    b.raw("\n%%EOF\n", 7);
+}
+
+void DocumentInfo::write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObject& root,
+                                     IIndirectObject* encrypt,
+                                     const boost::function<file_id()>& identifier,
+                                     bool compressed)
+{
+    ObjFmtBasic& b = fmt.basic();
+    const int number = doc_.next_object_number();
+    const std::uint32_t offset = b.tell();
+    xref.set(number, 0, offset);
+    xref.set_startxref(offset);
+    // The rows, compressed into memory first: the Length goes before them.
+    kstd::MemoryStreamOutput data;
+    if (compressed) {
+        kstd::ZLibStreamOutput z(data, -1, doc_.deflate_pool());
+        xref.write_rows(z, true);
+        z.close();
+    } else {
+        xref.write_rows(data, false);
+    }
+    b.integer(number);
+    if (fmt.eol_after_obj())
+        b.raw(" 0 obj\n", 7);
+    else
+        b.raw(" 0 obj", 6);
+    b.dict_start();
+    b.name("Type");
+    b.name("XRef");
+    b.name("Size");
+    b.space();
+    b.unsigned_int(xref.size());
+    b.name("W");
+    b.raw("[1 4 2]", 7);
+    write_trailer_entries(fmt, root, encrypt, identifier);
+    if (compressed) {
+        b.name("Filter");
+        b.name("FlateDecode");
+        b.name("DecodeParms");
+        b.raw("<</Columns 7/Predictor 12>>", 27);
+    }
+    b.name("Length");
+    b.space();
+    b.unsigned_int(data.size());
+    b.dict_end();
+    b.raw("stream\n", 7);
+    if (data.size())
+        b.raw(data.data(), data.size());
+    b.raw("\nendstream\nendobj\n", 18);
+    b.raw("startxref\n", 10);
+    b.unsigned_int(offset);
     b.raw("\n%%EOF\n", 7);
 }
 

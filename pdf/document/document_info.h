@@ -55,9 +55,21 @@ public:
     void write_trailer(ObjFmt& fmt, const XRefTable& xref, IIndirectObject& root,
                        IIndirectObject* encrypt, const boost::function<file_id()>& identifier);
 
+    // Ends a file of object streams: the cross-reference stream (PDF
+    // Reference 3.4.7) under the next object number, with the trailer's
+    // entries in its dictionary, then startxref and %%EOF. Never encrypted;
+    // compressed when compressed is set.
+    void write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObject& root,
+                           IIndirectObject* encrypt, const boost::function<file_id()>& identifier,
+                           bool compressed);
+
     GenericDictionary* dictionary() { return dict_.get(); }
 
 private:
+    // Root, Encrypt, Info and ID.
+    void write_trailer_entries(ObjFmt& fmt, IIndirectObject& root, IIndirectObject* encrypt,
+                               const boost::function<file_id()>& identifier);
+
     IDocServices& doc_;
     std::unique_ptr<GenericDictionary> dict_;
     // The texts of the dictionary, by key, for the XMP packet.

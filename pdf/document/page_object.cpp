@@ -5,6 +5,7 @@
 #include "pdf/document/page_canvas.h"
 #include "pdf/canvas/resource_dictionary.h"
 #include "pdf/canvas/struct_tree.h"
+#include "pdf/document/page_tree_builder.h"
 #include "pdf/navigation/annotation_impl.h"
 
 #include <cmath>
@@ -66,6 +67,16 @@ void PageObject::check_annotations() const
         (*it)->check();
 }
 
+bool PageObject::links_ahead(std::size_t pages) const
+{
+    for (const auto& a : annotations_) {
+        const int target = a->target_page();
+        if (target >= 0 && static_cast<std::size_t>(target) >= pages)
+            return true;
+    }
+    return false;
+}
+
 ICanvas& PageObject::canvas()
 {
     if (!canvas_) {
@@ -108,10 +119,22 @@ void PageObject::end_page()
 bool PageObject::on_before_output()
 {
     if (has_contents() && !content_resources_.empty()) {
-        boost::optional<object_ref> r = write_resource_dictionary(
-            doc(), content_resources_.unpack(), doc().topdown() ? height_ : 0);
-        if (r)
-            resources_ = *r;
+        const double flip = doc().topdown() ? height_ : 0;
+        if (shared_ && shared_->ref.first != -1 && shared_->flip_height == flip &&
+            shared_->list == content_resources_) {
+            resources_ = shared_->ref;
+        } else {
+            boost::optional<object_ref> r =
+                write_resource_dictionary(doc(), content_resources_.unpack(), flip);
+            if (r) {
+                resources_ = *r;
+                if (shared_) {
+                    shared_->list = std::move(content_resources_);
+                    shared_->flip_height = flip;
+                    shared_->ref = *r;
+                }
+            }
+        }
         content_resources_ = PackedResourceList();
     }
     annotation_refs_.reserve(annotations_.size());
@@ -132,7 +155,7 @@ void PageObject::on_output(ObjFmt& fmt)
     b.name("Page");
     b.name("Parent");
     b.space();
-    fmt.reference(*parent());
+    fmt.reference(tree_ ? tree_->next_parent() : parent_);
     b.name("MediaBox");
     b.array_start();
     b.integer(0);

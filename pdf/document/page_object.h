@@ -17,6 +17,16 @@ namespace pdf {
 
 class AnnotationImpl;
 class CanvasImpl;
+class PageTreeBuilder;
+
+// The resource dictionary written last: a page that names the same
+// resources (most pages of a report) refers to it instead of writing its
+// own.
+struct SharedResources {
+    PackedResourceList list;
+    double flip_height = 0;
+    object_ref ref{-1, 0};
+};
 class PageCanvas;
 
 class PageObject : public TreeNodeImpl, public IPage {
@@ -37,6 +47,14 @@ public:
     // What writing the links would fail for, writing nothing.
     void check_annotations() const;
     void add_annotation(std::unique_ptr<AnnotationImpl> annotation);
+    // Whether a link goes to a page at or after index pages (not made yet).
+    bool links_ahead(std::size_t pages) const;
+    // The parent in the page tree: a node numbered already, or the open
+    // node of the tree that the page is written under at once.
+    void set_parent(object_ref parent) { parent_ = parent; }
+    void set_parent(PageTreeBuilder* tree) { tree_ = tree; }
+    // Where the page finds the dictionary written last, and leaves its own.
+    void set_shared_resources(SharedResources* shared) { shared_ = shared; }
 
     double width() const { return width_; }
     double height() const { return height_; }
@@ -56,6 +74,9 @@ protected:
 private:
     double width_;
     double height_;
+    object_ref parent_{-1, 0};
+    PageTreeBuilder* tree_ = nullptr;
+    SharedResources* shared_ = nullptr;
     std::unique_ptr<CanvasImpl> canvas_;
     PageCanvas& handle_;
     object_ref contents_{-1, 0};

@@ -15,6 +15,7 @@ public:
     explicit AnnotationGoto(std::unique_ptr<DestinationDef> dest) : dest_(std::move(dest)) {}
     void write_entries(ObjFmt& fmt) override;
     void check() const override { dest_->check_page(); }
+    int target_page() const override { return dest_->page(); }
 
 private:
     std::unique_ptr<DestinationDef> dest_;

@@ -19,6 +19,9 @@ public:
     virtual void write_entries(ObjFmt& fmt) = 0;
     // What writing would fail for, writing nothing.
     virtual void check() const {}
+    // The index of the page the link goes to, -1 for none: a link to a
+    // page not made yet waits with its page until finalize.
+    virtual int target_page() const { return -1; }
     virtual ~IAnnotationType() = default;
 };
 
@@ -36,6 +39,7 @@ public:
         struct_parent_ = struct_parent;
         contents_ = contents;
     }
+    int target_page() const { return type_->target_page(); }
 
     // A link of the open page, its rectangle x, y, width, height in the
     // page's coordinates (from the top-left corner in a top-down

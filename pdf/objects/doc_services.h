@@ -84,6 +84,8 @@ public:
     {
         return std::shared_ptr<kstd::DeflatePool>();
     }
+    // doc.decimals: the decimals of coordinates in content streams.
+    virtual int decimals() const { return 5; }
 
     // The PDF/A level of the document (doc.pdfa) and its checks; none by
     // default.

@@ -4,7 +4,7 @@
 #include "foundation/messages.h"
 #include "pdf/objects/indirect_object.h"
 
-#include <openssl/crypto.h>
+#include <cstring>
 
 #include <cstring>
 
@@ -90,8 +90,8 @@ void EncryptionStream::start_cipher()
         rc4_.rekey(digest, static_cast<unsigned>(8 * object_key), *targets_.back());
     }
     running_ = true;
-    OPENSSL_cleanse(material, sizeof material);
-    OPENSSL_cleanse(digest, sizeof digest);
+    explicit_bzero(material, sizeof material);
+    explicit_bzero(digest, sizeof digest);
 }
 
 void EncryptionStream::write(const void* data, std::uint32_t n)

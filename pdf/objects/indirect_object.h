@@ -57,6 +57,9 @@ public:
     int generation_number() override { return 0; }
 
     object_ref ref() { return object_ref(object_number(), 0); }
+    // Gives the object a number reserved earlier (by a reference written
+    // before the object existed); only an object not numbered yet takes one.
+    void assign_number(int number);
 
 protected:
     virtual void on_output(ObjFmt& fmt) = 0;

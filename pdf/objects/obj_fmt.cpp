@@ -2,11 +2,22 @@
 
 #include "pdf/objects/indirect_object.h"
 
+#include "foundation/messages.h"
+
 namespace kest {
 namespace pdf {
 
 std::uint32_t ObjFmt::begin_object(IIndirectObject& obj)
 {
+    // An object is never written inside another's body.
+    if (packing_)
+        throw exception_internal_error();
+    if (packer_ && packer_->takes(obj)) {
+        obj.object_number();
+        basic_.redirect_output(packer_->begin(obj));
+        packing_ = true;
+        return 0;
+    }
     if (listener_)
         listener_->object_start(obj);
     std::uint32_t offset = out_.tell();
@@ -20,11 +31,27 @@ std::uint32_t ObjFmt::begin_object(IIndirectObject& obj)
     return offset;
 }
 
-void ObjFmt::end_object(IIndirectObject& obj)
+bool ObjFmt::end_object(IIndirectObject& obj)
 {
+    if (packing_) {
+        basic_.restore_output();
+        packing_ = false;
+        packer_->end(obj);
+        return false;
+    }
     if (listener_)
         listener_->object_end(obj);
     basic_.raw("\nendobj\n\n", 9);
+    return true;
+}
+
+void ObjFmt::abandon_object() noexcept
+{
+    if (!packing_)
+        return;
+    basic_.restore_output();
+    packing_ = false;
+    packer_->abandon();
 }
 
 void ObjFmt::reference(IIndirectObject& obj)

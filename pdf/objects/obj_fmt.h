@@ -27,6 +27,22 @@ protected:
 
 typedef std::pair<int, int> object_ref;  // (number, generation)
 
+// Takes the objects that go into object streams: their bodies are written
+// where begin says, without "n g obj" and "endobj" and without encryption
+// (the object stream is encrypted as a whole).
+class IObjectPacker {
+public:
+    virtual bool takes(IIndirectObject& obj) = 0;
+    virtual kstd::ISeqStreamOutput& begin(IIndirectObject& obj) = 0;
+    // The body is complete; the packer may write its object stream now.
+    virtual void end(IIndirectObject& obj) = 0;
+    // The body failed half-way: what it wrote is dropped.
+    virtual void abandon() noexcept = 0;
+
+protected:
+    ~IObjectPacker() = default;
+};
+
 class ObjFmt {
 public:
     explicit ObjFmt(kstd::ISeqStreamOutput& out, IObjFmtReport* listener = nullptr)
@@ -43,13 +59,22 @@ public:
     // On, "obj" is followed by an end-of-line (ISO 19005-1, 6.1.8): PDF/A
     // files. Off (the default) the object's first token follows at once.
     void set_eol_after_obj(bool on) { eol_after_obj_ = on; }
+    bool eol_after_obj() const { return eol_after_obj_; }
     kstd::ISeqStreamOutput& output() { return out_; }
 
+    // From now on objects the packer takes go into its object streams.
+    void set_packer(IObjectPacker* packer) { packer_ = packer; }
+
     // Writes "n g obj" (numbering the object if needed) and returns the byte
-    // offset at which it starts.
+    // offset at which it starts; for an object the packer takes, starts its
+    // body in the object stream instead.
     std::uint32_t begin_object(IIndirectObject& obj);
-    // Writes "\nendobj\n\n".
-    void end_object(IIndirectObject& obj);
+    // Writes "\nendobj\n\n". Returns false when the object went into an
+    // object stream (the packer records where).
+    bool end_object(IIndirectObject& obj);
+    // After an object's body failed: an object going into an object stream
+    // leaves nothing there, and the tokens go to the file again.
+    void abandon_object() noexcept;
     // "n g R", numbering the object if needed.
     void reference(IIndirectObject& obj);
     void reference(int number, int generation);
@@ -61,6 +86,8 @@ private:
     kstd::ISeqStreamOutput& out_;
     ObjFmtBasic basic_;
     IObjFmtReport* listener_;
+    IObjectPacker* packer_ = nullptr;
+    bool packing_ = false;
     bool eol_after_obj_ = false;
 };
 

@@ -536,8 +536,9 @@ void ObjFmtBasic::text_string(const char* text, std::size_t n, bool convert)
     // then escaped.
     auto write_text = [&](kstd::ISeqStreamOutput& sink) {
         if (needs_conversion) {
-            text_converter_->retarget(&sink, true);
-            text_converter_->write(text, static_cast<std::uint32_t>(n));
+            kstd::UnicodeConverterStream& conv = text_converter_->get();
+            conv.retarget(&sink, true);
+            conv.write(text, static_cast<std::uint32_t>(n));
         } else if (n) {
             sink.write(text, static_cast<std::uint32_t>(n));
         }
@@ -843,6 +844,45 @@ const std::uint32_t k_operation_room = 6 * (k_real_buffer_size + 1) + 8;
 
 }  // namespace
 
+void ObjFmtBasic::set_decimals(int decimals)
+{
+    if (decimals < 1 || decimals > 5)
+        throw exception_internal_error();
+    decimals_ = decimals;
+    decimal_scale_ = 1;
+    for (int i = 0; i < decimals; ++i)
+        decimal_scale_ *= 10;
+}
+
+namespace {
+
+// How many leading operands of op keep five decimals: all of a color, the
+// matrix part of cm and Tm; the rest are coordinates and lengths.
+std::size_t precise_operands(ContentOp op)
+{
+    switch (op) {
+        case op_SC:
+        case op_SCN:
+        case op_sc:
+        case op_scn:
+        case op_G:
+        case op_g:
+        case op_RG:
+        case op_rg:
+        case op_K:
+        case op_k:
+        case op_Tz:
+            return 6;
+        case op_cm:
+        case op_Tm:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::size_t n)
 {
     const int next = content_transition(content_state_, op);
@@ -850,6 +890,18 @@ void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::siz
         operator_refused(content_state_, op);
     if (n > 6)
         throw exception_internal_error();
+    double rounded[6];
+    if (decimals_ < 5) {
+        const std::size_t keep = precise_operands(op);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = operands[i];
+            // Beyond 1e12 rounding changes nothing the format keeps.
+            rounded[i] = i < keep || !(std::fabs(v) < 1e12)
+                             ? v
+                             : std::round(v * decimal_scale_) / decimal_scale_;
+        }
+        operands = rounded;
+    }
     const content_op_entry& e = content_op_table[op];
     // Operands and operator are formatted in one piece: content is the hot
     // path, straight into the head stage's buffer when there is one.

@@ -19,6 +19,7 @@
 namespace kest {
 namespace kstd {
 class UnicodeConverterStream;
+class LazyUnicodeConverterStream;
 }
 namespace pdf {
 
@@ -239,12 +240,26 @@ public:
 
     // The UTF-8 to UTF-16BE converter used for text strings; owned by the
     // document. Without one, text strings are written unconverted.
-    void set_text_converter(kstd::UnicodeConverterStream* conv) { text_converter_ = conv; }
-    kstd::UnicodeConverterStream* text_converter() const { return text_converter_; }
+    void set_text_converter(kstd::LazyUnicodeConverterStream* conv) { text_converter_ = conv; }
+    kstd::LazyUnicodeConverterStream* text_converter() const { return text_converter_; }
     void set_encryptor(IStringEncryptor* enc) { encryptor_ = enc; }
     IStringEncryptor* encryptor() const { return encryptor_; }
 
     kstd::ISeqStreamOutput& base_output() { return *base_; }
+    // Sends the tokens to out until restore_output: the body of an object
+    // that goes into an object stream.
+    void redirect_output(kstd::ISeqStreamOutput& out)
+    {
+        saved_base_ = base_;
+        saved_direct_ = direct_;
+        base_ = &out;
+        direct_ = nullptr;
+    }
+    void restore_output()
+    {
+        base_ = saved_base_;
+        direct_ = saved_direct_;
+    }
     std::uint32_t tell() const { return base_->tell(); }
 
     void array_start() { put('['); }
@@ -321,6 +336,12 @@ public:
     // one piece when the string is short; checked as write_operator.
     void write_string_operation(ContentOp op, const void* data, std::size_t n,
                                 std::uint8_t* marks);
+    // doc.decimals: the operands of content operations that are
+    // coordinates and lengths are rounded to that many decimals (1 to 5);
+    // the scale and shear of cm and Tm, Tz and color components keep five,
+    // which is within 1/20 of a device pixel at 2400 dpi.
+    void set_decimals(int decimals);
+    int decimals() const { return decimals_; }
     ContentState content_state() const { return content_state_; }
     void set_content_state(ContentState s) { content_state_ = s; }
     // The union of the categories of the operators written so far.
@@ -340,10 +361,14 @@ private:
 
     kstd::ISeqStreamOutput* base_;
     ChunkStage* direct_ = nullptr;  // base_ itself, when it is a head stage
-    kstd::UnicodeConverterStream* text_converter_ = nullptr;
+    kstd::ISeqStreamOutput* saved_base_ = nullptr;
+    ChunkStage* saved_direct_ = nullptr;
+    kstd::LazyUnicodeConverterStream* text_converter_ = nullptr;
     IStringEncryptor* encryptor_ = nullptr;
     ContentState content_state_ = page_level;
     std::uint32_t used_categories_ = 0;
+    int decimals_ = 5;
+    double decimal_scale_ = 100000.0;
 };
 
 // The data of one stream written piece by piece as it is produced, for

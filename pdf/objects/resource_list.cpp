@@ -24,6 +24,19 @@ PackedResourceList::PackedResourceList(const ResourceList& list)
     add(shading, list.shadings());
 }
 
+bool PackedResourceList::operator==(const PackedResourceList& other) const
+{
+    if (count_ != other.count_)
+        return false;
+    for (std::uint32_t i = 0; i < count_; ++i) {
+        const entry& a = entries_[i];
+        const entry& b = other.entries_[i];
+        if (a.what != b.what || a.handle != b.handle || a.font != b.font)
+            return false;
+    }
+    return true;
+}
+
 std::shared_ptr<ResourceList> PackedResourceList::unpack() const
 {
     std::shared_ptr<ResourceList> list = std::make_shared<ResourceList>();

@@ -63,7 +63,12 @@ public:
     PackedResourceList() = default;
     explicit PackedResourceList(const ResourceList& list);
 
+    PackedResourceList(PackedResourceList&&) = default;
+    PackedResourceList& operator=(PackedResourceList&&) = default;
+
     bool empty() const { return count_ == 0; }
+    // The same resources under the same names.
+    bool operator==(const PackedResourceList& other) const;
     // The list again, equal to the one packed.
     std::shared_ptr<ResourceList> unpack() const;
 

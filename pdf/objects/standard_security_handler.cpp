@@ -9,7 +9,7 @@
 #include "foundation/text_encoding.h"
 #include "pdf/objects/pdf_doc_encoding.h"
 
-#include <openssl/crypto.h>
+#include <cstring>
 
 #include <cstring>
 
@@ -66,7 +66,7 @@ void pad(const std::string& password, std::uint8_t out[32])
 void wipe(std::string& s)
 {
     if (!s.empty())
-        OPENSSL_cleanse(&s[0], s.size());
+        explicit_bzero(&s[0], s.size());
 }
 
 // The 19 further RC4 passes of revisions 3 and 4: pass i under the key
@@ -79,7 +79,7 @@ void extra_passes(const std::uint8_t* key, int n, std::uint8_t* data, std::size_
             k[b] = static_cast<std::uint8_t>(key[b] ^ i);
         kstd::ArcFourStream::crypt(k, static_cast<unsigned>(8 * n), data, size);
     }
-    OPENSSL_cleanse(k, sizeof k);
+    explicit_bzero(k, sizeof k);
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ StandardSecurityHandler::StandardSecurityHandler(IDocServices& doc, const std::u
 
 StandardSecurityHandler::~StandardSecurityHandler()
 {
-    OPENSSL_cleanse(key_, sizeof key_);
+    explicit_bzero(key_, sizeof key_);
 }
 
 void StandardSecurityHandler::compute_owner(const std::string& owner, const std::string& user)
@@ -153,8 +153,8 @@ void StandardSecurityHandler::compute_owner(const std::string& owner, const std:
     kstd::ArcFourStream::crypt(digest, static_cast<unsigned>(8 * n), owner_, 32);
     if (revision_ >= 3)
         extra_passes(digest, n, owner_, 32);
-    OPENSSL_cleanse(padded, sizeof padded);
-    OPENSSL_cleanse(digest, sizeof digest);
+    explicit_bzero(padded, sizeof padded);
+    explicit_bzero(digest, sizeof digest);
 }
 
 void StandardSecurityHandler::compute_key(const std::string& user, const std::uint8_t file_id[16])
@@ -178,8 +178,8 @@ void StandardSecurityHandler::compute_key(const std::string& user, const std::ui
         for (int i = 0; i < 50; ++i)
             kstd::MD5::digest(digest, static_cast<std::size_t>(n), digest);
     std::memcpy(key_, digest, static_cast<std::size_t>(n));
-    OPENSSL_cleanse(padded, sizeof padded);
-    OPENSSL_cleanse(digest, sizeof digest);
+    explicit_bzero(padded, sizeof padded);
+    explicit_bzero(digest, sizeof digest);
 }
 
 void StandardSecurityHandler::compute_user(const std::uint8_t file_id[16])

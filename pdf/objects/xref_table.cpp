@@ -3,24 +3,117 @@
 #include "foundation/messages.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace kest {
 namespace pdf {
 
-XRefTable::XRefTable()
+XRefTable::XRefTable() = default;
+
+XRefTable::block& XRefTable::block_of(std::size_t i)
 {
-    entries_.reserve(100);
-    entries_.push_back(entry{65535, 0, 'f'});
+    const std::size_t n = i >> k_block_bits;
+    if (blocks_.size() <= n)
+        blocks_.resize(n + 1);
+    block& b = blocks_[n];
+    if (!b.data) {
+        b.data.reset(new std::uint8_t[3 * k_block]);
+        std::memset(b.data.get(), 0, 3 * k_block);
+    }
+    if (i >= size_)
+        size_ = static_cast<std::uint32_t>(i + 1);
+    return b;
+}
+
+void XRefTable::widen(block& b)
+{
+    std::unique_ptr<std::uint8_t[]> wide(new std::uint8_t[4 * k_block]);
+    for (std::size_t k = 0; k < k_block; ++k) {
+        const std::uint8_t* p = b.data.get() + 3 * k;
+        const std::uint32_t d = p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
+        const std::uint32_t v = d ? b.base + d - 1 : 0;
+        std::memcpy(wide.get() + 4 * k, &v, 4);
+    }
+    b.data = std::move(wide);
+    b.wide = true;
+}
+
+void XRefTable::store(std::size_t i, std::uint32_t v, bool raw)
+{
+    block& b = block_of(i);
+    const std::size_t k = i & (k_block - 1);
+    if (!b.wide) {
+        if (!b.based && !raw) {
+            b.base = v;
+            b.based = true;
+        }
+        if (raw || v < b.base || v - b.base >= 0xFFFFFFu)
+            widen(b);
+    }
+    if (b.wide) {
+        std::memcpy(b.data.get() + 4 * k, &v, 4);
+        return;
+    }
+    const std::uint32_t d = v - b.base + 1;
+    std::uint8_t* p = b.data.get() + 3 * k;
+    p[0] = static_cast<std::uint8_t>(d);
+    p[1] = static_cast<std::uint8_t>(d >> 8);
+    p[2] = static_cast<std::uint8_t>(d >> 16);
+}
+
+std::uint32_t XRefTable::value(std::size_t i) const
+{
+    const std::size_t n = i >> k_block_bits;
+    if (n >= blocks_.size() || !blocks_[n].data)
+        return 0;
+    const block& b = blocks_[n];
+    const std::size_t k = i & (k_block - 1);
+    if (b.wide) {
+        std::uint32_t v;
+        std::memcpy(&v, b.data.get() + 4 * k, 4);
+        return v;
+    }
+    const std::uint8_t* p = b.data.get() + 3 * k;
+    const std::uint32_t d = p[0] | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
+    return d ? b.base + d - 1 : 0;
 }
 
 void XRefTable::set(int number, int generation, std::uint32_t offset)
 {
-    // Generations take five digits in the table (PDF Reference 3.4.3).
-    if (number <= 0 || generation < 0 || generation > 65535)
+    // Every object the library writes has generation 0 (and none starts at
+    // offset 0, where the header is).
+    if (number <= 0 || generation != 0)
         throw exception_internal_error();
-    if (static_cast<std::size_t>(number) >= entries_.size())
-        entries_.resize(static_cast<std::size_t>(number) + 1, entry{0, 0, 'f'});
-    entries_[static_cast<std::size_t>(number)] = entry{generation, offset, 'n'};
+    store(static_cast<std::size_t>(number), offset, false);
+    if (static_cast<std::size_t>(number) < in_stream_.size())
+        in_stream_[static_cast<std::size_t>(number)] = false;
+}
+
+void XRefTable::set_in_stream(int number, int stream, int index)
+{
+    if (number <= 0 || stream <= 0 || index < 0 || index > 255)
+        throw exception_internal_error();
+    if (streams_.empty() || streams_.back() != stream)
+        streams_.push_back(stream);
+    const std::uint32_t position = static_cast<std::uint32_t>(streams_.size() - 1);
+    store(static_cast<std::size_t>(number), (position << 8) | static_cast<std::uint32_t>(index),
+          true);
+    if (in_stream_.size() <= static_cast<std::size_t>(number))
+        in_stream_.resize(static_cast<std::size_t>(number) + 1 + in_stream_.size() / 2, false);
+    in_stream_[static_cast<std::size_t>(number)] = true;
+}
+
+XRefTable::entry XRefTable::at(std::size_t i) const
+{
+    if (i == 0)
+        return entry{65535, 0, 'f'};
+    const std::uint32_t v = value(i);
+    if (i < in_stream_.size() && in_stream_[i])
+        return entry{static_cast<std::int32_t>(v & 0xff),
+                     static_cast<std::uint32_t>(streams_[v >> 8]), 'c'};
+    if (v == 0)
+        return entry{0, 0, 'f'};
+    return entry{0, v, 'n'};
 }
 
 namespace {
@@ -38,6 +131,8 @@ void fixed_digits(std::uint32_t v, char* out, int width)
 
 void XRefTable::write(ObjFmtBasic& out)
 {
+    if (has_object_streams())
+        throw exception_internal_error();
     startxref_ = out.tell();
     char line[64];
     int n = std::snprintf(line, sizeof line, "xref\n0 %u\n", size());
@@ -45,10 +140,11 @@ void XRefTable::write(ObjFmtBasic& out)
     // Entries go out in blocks to keep the write calls few, each as
     // "oooooooooo ggggg t \n": an offset below 2^32 has at most ten digits,
     // a generation (0 to 65535) five.
-    const std::size_t k_block = 20 * 256;
-    char block[k_block];
+    const std::size_t k_out = 20 * 256;
+    char block[k_out];
     std::size_t used = 0;
-    for (const entry& e : entries_) {
+    for (std::size_t i = 0; i < size_; ++i) {
+        const entry e = at(i);
         char* p = block + used;
         fixed_digits(e.offset, p, 10);
         p[10] = ' ';
@@ -58,13 +154,53 @@ void XRefTable::write(ObjFmtBasic& out)
         p[18] = ' ';
         p[19] = '\n';
         used += 20;
-        if (used == k_block) {
+        if (used == k_out) {
             out.raw(block, used);
             used = 0;
         }
     }
     if (used)
         out.raw(block, used);
+}
+
+void XRefTable::write_rows(kstd::ISeqStreamOutput& out, bool predictor) const
+{
+    const std::size_t k_row = 8;
+    const std::size_t width = predictor ? k_row : k_row - 1;
+    std::uint8_t above[k_row] = {};
+    std::uint8_t block[k_row * 512];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+        const entry e = at(i);
+        std::uint8_t row[k_row];
+        row[0] = 2;  // PNG filter Up
+        row[1] = e.type == 'n' ? 1 : e.type == 'c' ? 2 : 0;
+        row[2] = static_cast<std::uint8_t>(e.offset >> 24);
+        row[3] = static_cast<std::uint8_t>(e.offset >> 16);
+        row[4] = static_cast<std::uint8_t>(e.offset >> 8);
+        row[5] = static_cast<std::uint8_t>(e.offset);
+        const std::uint32_t g = e.type == 'f' ? (i == 0 ? 65535u : 0u)
+                                              : static_cast<std::uint32_t>(e.generation);
+        row[6] = static_cast<std::uint8_t>(g >> 8);
+        row[7] = static_cast<std::uint8_t>(g);
+        std::uint8_t* p = block + used;
+        if (predictor) {
+            p[0] = 2;
+            for (std::size_t k = 1; k < k_row; ++k) {
+                p[k] = static_cast<std::uint8_t>(row[k] - above[k]);
+                above[k] = row[k];
+            }
+        } else {
+            std::memcpy(p, row + 1, k_row - 1);
+        }
+        used += width;
+        if (used + k_row > sizeof block) {
+            out.write(block, static_cast<std::uint32_t>(used));
+            used = 0;
+        }
+    }
+    if (used)
+        out.write(block, static_cast<std::uint32_t>(used));
 }
 
 }  // namespace pdf

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compiles a program against the public headers and the shared library
 # only, runs it, and checks the document it writes with qpdf: a valid file
-# whose page tree root has two kids with Count 3 and 4.
+# whose page tree root has two kids with Count 6 and 1.
 set -euo pipefail
 src_dir=$1
 lib_dir=$2
@@ -28,7 +28,7 @@ root = [o for o in pages if '/Parent' not in o]
 assert len(root) == 1, root
 kids = [int(k) for k in re.findall(r'(\d+) 0 R', re.search(r'/Kids \[(.*?)\]', root[0], re.S).group(1))]
 counts = [int(re.search(r'/Count (\d+)', objs[k]).group(1)) for k in kids]
-assert counts == [3, 4], counts
+assert counts == [6, 1], counts
 assert re.search(r'/Count 7', root[0])
 print("external build: root kids have Count", counts)
 PY
