@@ -91,6 +91,7 @@ void draw_features(kest::IDocument& doc, const std::string& level)
     } standard[] = {{"standard;name=Helvetica;size=10", "Helvetica in its own encoding"},
                     {"standard;name=Times-Bold;size=10;enc=utf-8", u8"Grüße, Œuvre — 1½"},
                     {"standard;name=Courier-Oblique;size=10;enc=utf-8", u8"Ça coûte 5 €"},
+                    {"standard;name=Symbol;size=10", "abgdp"},
                     {"standard;name=ZapfDingbats;size=10", "3456"}};
     double sy = 250;
     for (const auto& f : standard) {

@@ -55,14 +55,11 @@ void opentype_page(kest::IDocument& doc)
         caption(doc, c, 330, y, (std::string("standard font, ") + embedding(f)).c_str());
         y -= 30;
     }
-    // Not yet in the PDF/A copy (see text.cpp).
-    if (!pdfa_copy) {
-        kest::IFont* symbol = doc.font_load("standard;name=Symbol;size=16");
-        c.text_font(symbol);
-        c.text(40, y, "abgdefp \xa5 \xb3");
-        caption(doc, c, 330, y, (std::string("Symbol, ") + embedding(symbol)).c_str());
-        y -= 30;
-    }
+    kest::IFont* symbol = doc.font_load("standard;name=Symbol;size=16");
+    c.text_font(symbol);
+    c.text(40, y, "abgdefp \xa5 \xb3");
+    caption(doc, c, 330, y, (std::string("Symbol, ") + embedding(symbol)).c_str());
+    y -= 30;
     kest::IFont* dingbats = doc.font_load("standard;name=ZapfDingbats;size=16");
     c.text_font(dingbats);
     c.text(40, y, "3 4 5 6 H I J");

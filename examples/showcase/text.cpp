@@ -25,14 +25,10 @@ void standard_fonts(kest::IDocument& doc, kest::ICanvas& c)
                (std::string(name) + ": The quick brown fox jumps over the lazy dog.").c_str());
         y -= 24;
     }
-    // The symbolic fonts keep their own codes. (Not yet in the PDF/A copy:
-    // the subset of Standard Symbols PS loses the font's own encoding, and
-    // validators find other glyphs than the widths describe.)
-    if (!pdfa_copy) {
-        c.text_font(doc.font_load("standard;name=Symbol;size=14"));
-        c.text(50, y, "abgdezhq \x5c\xa5\xb6\xc5\xd6");
-        y -= 24;
-    }
+    // The symbolic fonts keep their own codes.
+    c.text_font(doc.font_load("standard;name=Symbol;size=14"));
+    c.text(50, y, "abgdezhq \x5c\xa5\xb6\xc5\xd6");
+    y -= 24;
     c.text_font(doc.font_load("standard;name=ZapfDingbats;size=14"));
     c.text(50, y, "\x33\x34\x48\x4e\x6c\x6e\x75\xa4\xac");
     y -= 40;
