@@ -27,6 +27,8 @@ build-tests: deps-tests
 demo: build
 	$(BUILD)/showcase $(BUILD)/showcase.pdf
 	$(BUILD)/examples/paragraphs examples/paragraphs.txt $(BUILD)/paragraphs.pdf
+	$(BUILD)/examples/report $(BUILD)/report.pdf
+	$(BUILD)/examples/report_ua $(BUILD)/report-ua.pdf
 	@echo "Showcase written to $(abspath $(BUILD)/showcase.pdf)"
 	$(BUILD)/showcase --encrypt $(BUILD)/showcase-encrypted.pdf
 	@echo "Encrypted copy (user password folvane) written to $(abspath $(BUILD)/showcase-encrypted.pdf)"

@@ -36,3 +36,11 @@ list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate libisal)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 list(APPEND FOLVANE_DEPS PkgConfig::PNG)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libpng)
+
+# libhyphen breaks words where a language's hyphenation dictionary allows
+# (the paragraph layout); the dictionaries (hyphen-*) are found at run time
+# in /usr/share/hyphen. It has no pkg-config module.
+find_path(HYPHEN_INCLUDE_DIR hyphen.h REQUIRED)
+find_library(HYPHEN_LIBRARY hyphen REQUIRED)
+list(APPEND FOLVANE_DEPS ${HYPHEN_LIBRARY})
+include_directories(SYSTEM ${HYPHEN_INCLUDE_DIR})

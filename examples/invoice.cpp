@@ -1,13 +1,14 @@
 // Invoice: one page with the sender and the customer, a table of items
 // whose amounts are right-aligned, the totals with tax, and terms of
-// payment. Shows measuring text (IFont::advance) to align it, and UTF-8
-// text in the standard fonts.
+// payment. Shows the table layout, measuring text (IFont::advance) to align
+// it, and UTF-8 text in the standard fonts.
 //
 //   invoice [output.pdf]
 #include <folvane/folvane.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
         right_aligned(c, regular, right, 687, "Date: 24 December 2026");
         right_aligned(c, regular, right, 674, "Customer no. 30518");
 
-        // The items: a header on a grey band, a line each.
+        // The items: a table with its header on a grey band, the figures
+        // aligned on their decimal points (folvane/table.h).
         const item items[] = {
             {"Torque wrench, 40–200 Nm", 4, 189.00},
             {"Socket set, ½ inch drive, 24 pieces", 4, 74.50},
@@ -85,30 +87,55 @@ int main(int argc, char** argv)
             {"Workbench vice, 150 mm", 1, 412.90},
             {"Delivery, insured", 1, 28.00},
         };
-        const double qty_right = 370, price_right = 450, amount_right = right;
-        y = 600;
-        c.color_space("f", kest::cs_gray);
-        c.color("f", 0.88);
-        c.rectangle(left, y - 6, right - left, 20);
-        c.path_paint("f");
-        c.color("f", 0);
-        c.text_font(bold);
-        c.text(left + 6, y, "Description");
-        right_aligned(c, bold, qty_right, y, "Qty");
-        right_aligned(c, bold, price_right, y, "Unit price");
-        right_aligned(c, bold, amount_right - 6, y, "Amount (EUR)");
-        y -= 24;
+        const double price_right = 450, amount_right = right;
+        kest::TableColumn columns[4];
+        columns[1].kind = columns[2].kind = columns[3].kind = kest::column_fixed;
+        columns[1].width = 50;
+        columns[2].width = 80;
+        columns[3].width = 100;
+        columns[1].align = columns[2].align = columns[3].align = kest::align_right;
+        columns[2].decimal = columns[3].decimal = true;
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 4;
+        style.text.fonts = &regular;
+        style.text.font_count = 1;
+        kest::ParagraphStyle header_text = style.text;
+        header_text.fonts = &bold;
+        style.header_text = &header_text;
+        style.padding_top = 4;
+        style.padding_bottom = 5;
+        style.padding_left = style.padding_right = 6;
+        style.row_rule = style.column_rule = style.frame = 0;
+        style.header_rule = 0;
+        style.header_fill = 0.88;
+        auto table = kest::create_table_layout(*doc, style);
+        const char* const head[] = {"Description", "Qty", "Unit price", "Amount (EUR)"};
+        kest::TableCell head_cells[4];
+        for (int i = 0; i < 4; ++i) {
+            head_cells[i].begin = head[i];
+            head_cells[i].end = head[i] + std::string(head[i]).size();
+        }
+        const kest::TableRow header{head_cells, 4};
+        std::vector<std::string> texts;
         double net = 0;
         for (const item& it : items) {
             const double amount = it.quantity * it.unit_price;
             net += amount;
-            c.text_font(regular);
-            c.text(left + 6, y, it.description);
-            right_aligned(c, regular, qty_right, y, std::to_string(it.quantity));
-            right_aligned(c, regular, price_right, y, money(it.unit_price));
-            right_aligned(c, regular, amount_right - 6, y, money(amount));
-            y -= 18;
+            texts.insert(texts.end(), {it.description, std::to_string(it.quantity),
+                                       money(it.unit_price), money(amount)});
         }
+        std::vector<kest::TableCell> cells(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            cells[i].begin = texts[i].data();
+            cells[i].end = texts[i].data() + texts[i].size();
+        }
+        std::vector<kest::TableRow> rows;
+        for (std::size_t i = 0; i < cells.size(); i += 4)
+            rows.push_back(kest::TableRow{&cells[i], 4});
+        const kest::TableFit fit = table->draw(c, left, 614, right - left, 400, &header, 1,
+                                               rows.data(), static_cast<unsigned>(rows.size()));
+        y = 614 - fit.height - 14;
 
         // Totals under a rule.
         c.line_width(0.6);

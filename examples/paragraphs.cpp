@@ -1,6 +1,8 @@
 // Twenty A4 pages of justified paragraphs: the UTF-8 text of
 // paragraphs.txt (English, German, Polish, Greek, Russian, Chinese and
-// Japanese), set as many times over as the pages hold, in a 400-point
+// Japanese), then paragraphs-scripts.txt from the same folder when it is
+// there (Arabic, set from the right, and Hindi, both shaped), set as many
+// times over as the pages hold, in a 400-point
 // column of DejaVu Sans. Characters DejaVu Sans has no glyph for (the
 // Chinese and Japanese) come from an installed font that fontconfig finds.
 // Every page has its number at the foot.
@@ -27,6 +29,12 @@ int main(int argc, char** argv)
     }
     std::ostringstream read;
     read << in.rdbuf();
+    const std::string folder = std::string(source).find('/') == std::string::npos
+                                   ? std::string(".")
+                                   : std::string(source, std::string(source).rfind('/'));
+    std::ifstream scripts(folder + "/paragraphs-scripts.txt", std::ios::binary);
+    if (scripts)
+        read << scripts.rdbuf();
     const std::string text = read.str();
 
     try {

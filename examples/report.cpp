@@ -1,22 +1,24 @@
-// Report: a few pages of headed, justified-left paragraphs in a font found
-// by its family name and embedded as a subset, wrapped to the column by
-// measuring words, with a new page whenever the column is full and a page
-// number in each foot. Shows IFont::advance and IFont::height for layout,
-// and a document of several pages.
+// Report: thirty pages of a survey report, laid out by the library's
+// layouts: headed sections of justified, hyphenated paragraphs in English
+// and German (folvane/paragraph.h) that continue on the next page where a
+// page is full, a table of 300 stations that flows over pages with its
+// header repeated (folvane/table.h), and images fitted and filled into
+// boxes (folvane/image_box.h), with a page number in each foot.
 //
 //   report [output.pdf]
 #include <folvane/folvane.h>
 
+#include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 const double page_w = 595.3, page_h = 841.9, margin = 70;
+const double column = page_w - 2 * margin;
 
-// Lays out text top to bottom, starting a page when the column is full.
+// Lays out the report top to bottom, starting a page when one is full.
 class Writer {
 public:
     explicit Writer(kest::IDocument& doc) : doc_(doc)
@@ -24,34 +26,94 @@ public:
         body_ = doc.font_load("name=DejaVu Serif;size=11;enc=utf-8");
         heading_ = doc.font_load("name=DejaVu Sans;bold;size=14;enc=utf-8");
         foot_ = doc.font_load("standard;name=Helvetica;size=8;enc=utf-8");
+        kest::ParagraphStyle style;
+        style.fonts = &body_;
+        style.font_count = 1;
+        style.line_height = 15;
+        style.align = kest::align_justified;
+        style.first_line_indent = 14;
+        style.paragraph_spacing = 4;
+        style.hyphenation_language = "en-US";
+        english_ = kest::create_paragraph_layout(doc, style);
+        style.hyphenation_language = "de";
+        german_ = kest::create_paragraph_layout(doc, style);
+        kest::ParagraphStyle head;
+        head.fonts = &heading_;
+        head.font_count = 1;
+        headings_ = kest::create_paragraph_layout(doc, head);
     }
 
-    void heading(const char* text)
+    void heading(const std::string& text)
     {
-        space(heading_->height() * 2.5);
-        y_ -= heading_->height();
-        canvas().text_font(heading_);
-        canvas().text(margin, y_, text);
-        y_ -= heading_->height() * 0.6;
+        // A heading and two lines of its text, or a new page.
+        space(heading_->height() * 1.8 + 2 * 15);
+        y_ -= heading_->height() * 0.8;
+        const kest::ParagraphFit fit = headings_->draw(canvas(), margin, y_, column, y_ - margin,
+                                                       text.data(), text.data() + text.size());
+        y_ -= fit.height + 6;
     }
 
-    // Words go on a line while they fit the column width.
-    void paragraph(const std::string& text)
+    // Paragraphs (one per line of text) in English or German, continued
+    // on the next page where a page is full.
+    void paragraphs(const std::string& text, bool german)
     {
-        std::istringstream words(text);
-        std::string word, line;
-        while (words >> word) {
-            const std::string longer = line.empty() ? word : line + " " + word;
-            if (!line.empty() && body_->advance(longer.c_str()) > page_w - 2 * margin) {
-                show_line(line);
-                line = word;
-            } else {
-                line = longer;
-            }
+        kest::IParagraphLayout& layout = german ? *german_ : *english_;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            space(15);
+            const kest::ParagraphFit fit =
+                layout.draw(canvas(), margin, y_, column, y_ - margin, text.data() + at,
+                            text.data() + text.size());
+            at += fit.consumed;
+            y_ -= fit.height;
+            if (!fit.complete)
+                end_page();
         }
-        if (!line.empty())
-            show_line(line);
-        y_ -= body_->height() * 0.6;
+        y_ -= 10;
+    }
+
+    // The table: its rows, and the header on every page it reaches.
+    void table(kest::ITableLayout& layout, const kest::TableRow& header,
+               const std::vector<kest::TableRow>& rows)
+    {
+        std::size_t at = 0;
+        while (at < rows.size()) {
+            space(60);
+            const kest::TableFit fit =
+                layout.draw(canvas(), margin, y_, column, y_ - margin, &header, 1,
+                            rows.data() + at, static_cast<unsigned>(rows.size() - at));
+            at += fit.rows;
+            y_ -= fit.height;
+            if (!fit.complete)
+                end_page();
+        }
+        y_ -= 14;
+    }
+
+    // Images in boxes of three shapes, each framed, fitted then filled.
+    void figures(kest::IImage* image)
+    {
+        const struct {
+            double w, h;
+        } boxes[] = {{140, 90}, {90, 140}, {120, 120}};
+        for (kest::image_box_mode mode : {kest::image_box_fit, kest::image_box_fill}) {
+            space(170);
+            double x = margin;
+            kest::ICanvas& c = canvas();
+            for (const auto& b : boxes) {
+                const double bottom = y_ - b.h;
+                kest::draw_image_in_box(c, image, x, bottom, b.w, b.h, mode);
+                c.line_width(0.5);
+                c.rectangle(x, bottom, b.w, b.h);
+                c.path_paint("s");
+                x += b.w + 25;
+            }
+            const std::string caption = mode == kest::image_box_fit
+                                            ? "The station map fitted into boxes of three shapes."
+                                            : "The same map filling the boxes, cut to them.";
+            headings_->line(c, margin, y_ - 160, caption.data(), caption.data() + caption.size());
+            y_ -= 185;
+        }
     }
 
     void finish()
@@ -79,14 +141,6 @@ private:
         canvas();
     }
 
-    void show_line(const std::string& line)
-    {
-        space(body_->height());
-        y_ -= body_->height();
-        canvas().text_font(body_);
-        canvas().text(margin, y_, line.c_str());
-    }
-
     void end_page()
     {
         const std::string number = "Page " + std::to_string(doc_.page_number() + 1);
@@ -101,9 +155,34 @@ private:
     kest::IFont* body_;
     kest::IFont* heading_;
     kest::IFont* foot_;
+    std::unique_ptr<kest::IParagraphLayout> english_, german_, headings_;
     bool open_ = false;
     double y_ = 0;
 };
+
+// A map of the stations drawn as samples: sea, shore and dunes, 96 x 64.
+kest::IImage* station_map(kest::IDocument& doc)
+{
+    const unsigned w = 96, h = 64;
+    std::vector<unsigned char> samples;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const double shore = 30 + 8 * std::sin(y / 7.0);
+            const bool sea = x < shore, dune = x > shore + 18 + 4 * std::cos(y / 5.0);
+            const unsigned char rgb[3] = {
+                static_cast<unsigned char>(sea ? 40 : dune ? 214 : 170),
+                static_cast<unsigned char>(sea ? 110 : dune ? 190 : 200),
+                static_cast<unsigned char>(sea ? 190 : dune ? 130 : 120)};
+            samples.insert(samples.end(), rgb, rgb + 3);
+        }
+    kest::IImageDef* def = doc.image_definition();
+    def->format(kest::image_format_raw);
+    def->dimensions(w, h);
+    def->color_space(kest::cs_rgb);
+    def->bits_per_component(8);
+    def->data(samples.data(), static_cast<unsigned>(samples.size()));
+    return doc.image_load(def);
+}
 
 }  // namespace
 
@@ -123,38 +202,121 @@ int main(int argc, char** argv)
         const struct {
             const char* heading;
             const char* text;
+            bool german;
         } sections[] = {
             {"Summary",
              "The coastal survey measured the dunes, the salt marsh and the tidal channels "
              "along forty kilometres of shore between March and October. Every station was "
              "visited four times; this report gives the method, the results and what the "
-             "team recommends for the coming season."},
+             "team recommends for the coming season. Its long-term aim, agreed in mid-March "
+             "with the state-of-the-art monitoring programme, is a record that later surveys "
+             "can compare with.\n"
+             "The measurements were independently checked by the regional authority, whose "
+             "comprehensive recommendations accompany the characteristically thorough "
+             "documentation of the surveying procedures.",
+             false},
             {"Method",
              "Each of the 212 stations is a marked post with a fixed bearing. At every visit "
              "the team levelled the ground along a transect of fifty metres, photographed "
              "it from the post, and took two cores of the top half metre. Cores were dried, "
-             "sieved and weighed in the field laboratory at Nørre Vorupør within two days."},
+             "sieved and weighed in the field laboratory at Nørre Vorupør within two days.\n"
+             "Instrumentation, calibration and the interdisciplinary responsibilities of the "
+             "participating organisations are described in the appendix.",
+             false},
+            {"Zusammenfassung",
+             "Die Küstenvermessung erfasste Dünen, Salzwiesen und Prielsysteme auf vierzig "
+             "Kilometern Strand. Die Straßenbahnhaltestellenüberdachungen der "
+             "Landeshauptstadt spielen dabei keine Rolle, wohl aber die "
+             "Küstenschutzmaßnahmen, die Grundwasserentnahmegenehmigungen und die "
+             "Naturschutzgebietsverordnungen des Landes.\n"
+             "Die Donaudampfschifffahrtsgesellschaft stellte freundlicherweise ihre "
+             "Vermessungsunterlagen zur Verfügung; die Arbeitsgemeinschaft bedankt sich für "
+             "die unkomplizierte Zusammenarbeit und die Bereitstellung der "
+             "Messinstrumente.",
+             true},
             {"Results",
              "The dunes grew at 131 stations and shrank at 47; the others did not change "
              "beyond the error of levelling, about two centimetres. Growth was greatest "
              "behind the new brushwood fences, where the crest rose by up to forty "
              "centimetres, and losses were greatest where paths cross the dunes. The salt "
              "marsh spread seaward by three metres on average. Two tidal channels moved "
-             "their mouths northward after the storm of the ninth of October."},
+             "their mouths northward after the storm of the ninth of October.",
+             false},
             {"Recommendations",
              "Extend the brushwood fences to the six gaps named in the appendix; close the "
              "two informal paths north of the lighthouse and mark the boardwalk instead; "
              "repeat the channel survey after every storm surge above 1.8 metres. The "
              "stations should be visited in the same weeks next year, so that the seasons "
-             "compare."},
+             "compare.",
+             false},
         };
-        // The same sections for each of the season's visits, to fill a few
-        // pages.
+
+        // The stations' table: 300 rows, figures aligned on their points.
+        kest::IFont* regular = doc->font_load("standard;name=Helvetica;size=9;enc=utf-8");
+        kest::IFont* bold = doc->font_load("standard;name=Helvetica-Bold;size=9;enc=utf-8");
+        kest::TableColumn columns[4];
+        columns[0].kind = kest::column_content;
+        columns[0].width = 0;
+        columns[1].kind = kest::column_relative;
+        columns[2].kind = kest::column_fixed;
+        columns[2].width = 80;
+        columns[2].decimal = true;
+        columns[3].kind = kest::column_fixed;
+        columns[3].width = 80;
+        columns[3].decimal = true;
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 4;
+        style.text.fonts = &regular;
+        style.text.font_count = 1;
+        kest::ParagraphStyle header_text = style.text;
+        header_text.fonts = &bold;
+        style.header_text = &header_text;
+        style.stripe_fill = 0.94;
+        auto stations = kest::create_table_layout(*doc, style);
+        const char* const places[] = {"Hanstholm north", "Klitmøller dunes", "Nørre Vorupør",
+                                      "Stenbjerg landing", "Lodbjerg lighthouse",
+                                      "Agger tange, beyond the old harbour wall"};
+        std::vector<std::string> texts;
+        for (int i = 0; i < 300; ++i) {
+            char id[16], change[16], height[16];
+            std::snprintf(id, sizeof id, "S%03d", i + 1);
+            std::snprintf(change, sizeof change, "%.1f", std::sin(i * 0.7) * 38);
+            std::snprintf(height, sizeof height, "%.2f", 4 + std::fabs(std::cos(i * 0.3)) * 9);
+            texts.insert(texts.end(), {id, places[i % 6], change, height});
+        }
+        std::vector<kest::TableCell> cells(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            cells[i].begin = texts[i].data();
+            cells[i].end = texts[i].data() + texts[i].size();
+        }
+        std::vector<kest::TableRow> rows;
+        for (std::size_t i = 0; i < cells.size(); i += 4)
+            rows.push_back(kest::TableRow{&cells[i], 4});
+        const char* const head[] = {"Station", "Place", "Change (cm)", "Crest (m)"};
+        kest::TableCell head_cells[4];
+        for (int i = 0; i < 4; ++i) {
+            head_cells[i].begin = head[i];
+            head_cells[i].end = head[i] + std::string(head[i]).size();
+        }
+        const kest::TableRow header{head_cells, 4};
+
         Writer writer(*doc);
-        for (const char* visit : {"Spring visit", "Summer visit", "Autumn visit"}) {
+        const char* const months[] = {"January", "February", "March",     "April",
+                                      "May",     "June",     "July",      "August",
+                                      "September", "October", "November", "December"};
+        for (int v = 0; v < 22; ++v) {
+            const std::string visit = v < 12 ? std::string(months[v]) + " visit"
+                                             : "Storm survey " + std::to_string(v - 11);
             for (const auto& s : sections) {
-                writer.heading((std::string(visit) + ": " + s.heading).c_str());
-                writer.paragraph(s.text);
+                writer.heading(visit + ": " + s.heading);
+                writer.paragraphs(s.text, s.german);
+            }
+            if (v == 1) {
+                writer.heading("The stations");
+                writer.table(*stations, header, rows);
+                writer.heading("Maps");
+                writer.figures(station_map(*doc));
             }
         }
         writer.finish();

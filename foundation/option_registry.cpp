@@ -54,13 +54,22 @@ const option_entry option_registry[] = {
     {"images.max_interlaced_mb", "256"},
     // Flag: the 14 standard fonts are embedded, as their URW equivalents.
     {"fonts.embed_standard", "0"},
-    // PDF/A: "", "1b", "2b", "2u", "3b" or "3u"; any other value fails
+    // PDF/A: "", "1b", "2a", "2b", "2u", "3a", "3b" or "3u"; any other value fails
     // document creation.
     {"doc.pdfa", ""},
     // Flag: the XMP metadata packet outside PDF/A too.
     {"doc.xmp_metadata", "0"},
     // The ICC profile file of the PDF/A output intent; empty: built-in sRGB.
     {"doc.output_intent", ""},
+    // Tagged PDF: the structure tree, MarkInfo and marked content.
+    {"doc.tagged", "0"},
+    // The natural language of the document (an RFC 3066 tag, "en-GB").
+    {"doc.lang", ""},
+    // PDF/UA: 1 for PDF/UA-1 (implies doc.tagged), 0 for none.
+    {"doc.pdfua", "0"},
+    // Text shaping through HarfBuzz for TrueType and OpenType fonts:
+    // "auto" (the scripts that need it), "all" or "off".
+    {"text.shaping", "auto"},
     // Flag: objects that are not streams go into compressed object streams
     // and the file ends with a cross-reference stream (PDF 1.5 on).
     {"doc.object_streams", "0"},

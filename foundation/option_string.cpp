@@ -66,6 +66,14 @@ std::string ParseInfo::option_string(int option, int position, const char* def) 
     return def ? def : "";
 }
 
+std::string ParseInfo::option_text(int option, const char* def) const
+{
+    std::map<int, range>::const_iterator it = whole_.find(option);
+    if (it != whole_.end())
+        return text_.substr(it->second.begin, it->second.end - it->second.begin);
+    return def ? def : "";
+}
+
 bool ParseInfo::has_option(int option) const
 {
     return find(option, 0) != nullptr;
@@ -122,6 +130,10 @@ parse_info_ptr parse_option_string(const char* text, const OptionGrammar& gramma
         if (!grammar.options().find(s.data() + b, s.data() + name_end, option))
             throw exception_invalid_value(msg_unrecognized_token(s.substr(b, name_end - b)));
 
+        std::size_t wb = eq + 1;
+        std::size_t we = e;
+        trim(wb, we, s);
+        info->whole_.emplace(option, ParseInfo::range{wb, we});
         int position = 0;
         std::size_t value = eq + 1;
         for (;;) {

@@ -83,6 +83,9 @@ public:
     double option_double(int option, int position, double def) const;
     // The value's text, or def (null: the empty text).
     std::string option_string(int option, int position, const char* def = nullptr) const;
+    // The whole value of the option's first occurrence as it stands, commas
+    // included (a text such as an alternative description), or def.
+    std::string option_text(int option, const char* def = nullptr) const;
     // True when the option has a value at position 0.
     bool has_option(int option) const;
     // The number of values stored for the option.
@@ -104,6 +107,8 @@ private:
 
     std::string text_;
     std::map<std::pair<int, int>, range> values_;
+    // Of each option, its first occurrence's whole value.
+    std::map<int, range> whole_;
     std::set<int> keywords_;
 };
 

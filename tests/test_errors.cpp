@@ -13,6 +13,7 @@
 #include <boost/make_shared.hpp>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -224,4 +225,25 @@ TEST(CApi, AddRefAndReleaseNullDoNothing)
     kest_addref(p.get());
     kest_release(p.get());
     p->set("doc.version", "4");
+}
+
+TEST(MessageCatalogue, EveryIdNamesOneMessage)
+{
+    // Branches add messages side by side; an id given twice would make
+    // two errors one to a caller who tells them apart by id.
+    struct entry {
+        unsigned id;
+        const char* name;
+    };
+    const entry entries[] = {
+#define KEST_MESSAGE(name, id, code, n, text) {id, #name},
+#include "foundation/messages.def"
+#undef KEST_MESSAGE
+    };
+    std::map<unsigned, const char*> seen;
+    for (const entry& e : entries) {
+        auto it = seen.emplace(e.id, e.name);
+        EXPECT_TRUE(it.second) << std::hex << e.id << ": " << it.first->second << " and "
+                               << e.name;
+    }
 }

@@ -3,6 +3,7 @@
 // and in order across page breaks, lines break only where Unicode allows,
 // and characters missing from a font come from the next font of the list.
 #include "foundation/warnings.h"
+#include "pdf/layout/hyphenator.h"
 #include "support/test_support.h"
 
 #include <folvane/folvane.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +21,9 @@
 #include <mutex>
 #include <regex>
 #include <set>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using testsupport::failure;
 using testsupport::quote;
@@ -204,6 +209,435 @@ TEST(Paragraph, JustifiedPagesKeepTheColumnAndTheText)
     EXPECT_EQ(without_spaces(extracted), without_spaces(set));
 }
 
+// Lines of pdftotext or mutool's text, one per line of the page.
+std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\f'))
+            line.pop_back();
+        if (!line.empty() && line != "\f")
+            out.push_back(line);
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(Paragraph, JustifiedLinesKeepTheirSpacesAndTheirCompounds)
+{
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "Our long-term plan for mid-March is a state-of-the-art and/or well-known "
+                "design, reviewed twice a year by the on-site team. ";
+    text += "\n";
+    const struct {
+        const char* font;
+        // Simple fonts widen their spaces with word spacing, composite
+        // fonts with the text's adjustments.
+        bool word_spacing;
+    } cases[] = {{"standard;name=Helvetica;size=10;enc=utf-8", true},
+                 {"name=DejaVu Sans;size=10;enc=utf-8", false}};
+    for (const auto& c : cases) {
+        const std::string pdf = scratch_path(std::string("compounds-") +
+                                             (c.word_spacing ? "tw" : "tj") + ".pdf");
+        unsigned lines = 0;
+        {
+            kest::document_ptr doc = utf8_document(pdf);
+            kest::IFont* font = doc->font_load(c.font);
+            kest::ParagraphStyle style;
+            style.fonts = &font;
+            style.font_count = 1;
+            style.align = kest::align_justified;
+            auto layout = kest::create_paragraph_layout(*doc, style);
+            doc->page_start(595.3, 841.9);
+            const kest::ParagraphFit fit = layout->draw(doc->page().canvas(), k_left, 800, 170,
+                                                        780, text.data(), text.data() + text.size());
+            EXPECT_TRUE(fit.complete);
+            lines = fit.lines;
+            // Text after the box is not widened.
+            doc->page().canvas().text(k_left, 30, "after the box");
+            doc->page_end();
+            doc->finalize_doc();
+        }
+        ASSERT_EQ(testsupport::qpdf_problems(pdf), "");
+        // One text object per line (and the one after the box).
+        const std::string content = testsupport::qdf_text(pdf);
+        std::size_t objects = 0;
+        for (std::size_t at = content.find("BT"); at != std::string::npos;
+             at = content.find("BT", at + 2))
+            if (at > 0 && (content[at - 1] == ' ' || content[at - 1] == '\n'))
+                ++objects;
+        EXPECT_EQ(objects, lines + 1) << c.font;
+        EXPECT_EQ(content.find(" Tw") != std::string::npos, c.word_spacing) << c.font;
+        EXPECT_NE(content.find("0 Tw"), c.word_spacing ? std::string::npos : 0) << c.font;
+
+        // Every reader gets the compounds as written and the words with
+        // one space between them, line by line.
+        std::string words;  // the source words, one space apart
+        for (char ch : text)
+            if (ch != '\n' && !(ch == ' ' && !words.empty() && words.back() == ' '))
+                words += ch;
+        // poppler joins a line that ends with a hyphen to the next and drops
+        // the hyphen, taking it for a word cut by hyphenation; mutool keeps
+        // the lines as they are.
+        const struct {
+            std::string text;
+            bool keeps_line_end_hyphens;
+        } readers[] = {
+            {testsupport::pdf_text(pdf), false},
+            {testsupport::run("mutool draw -q -F txt -o - " + quote(pdf) + " 2>/dev/null").out,
+             true}};
+        for (const auto& r : readers) {
+            const std::vector<std::string> got = text_lines(r.text);
+            std::string joined;
+            for (const std::string& l : got) {
+                if (l == "after the box" || l.compare(0, 8, "warning:") == 0)
+                    continue;
+                EXPECT_EQ(l.find("- "), std::string::npos) << c.font << ": " << l;
+                EXPECT_EQ(l.find("/ "), std::string::npos) << c.font << ": " << l;
+                EXPECT_EQ(l.find("  "), std::string::npos) << c.font << ": " << l;
+                // A line ending with a hyphen joins the next without a space.
+                joined += joined.empty() || joined.back() == '-' || joined.back() == '/' ? l
+                                                                                        : " " + l;
+            }
+            if (r.keeps_line_end_hyphens) {
+                EXPECT_EQ(joined + " ", words) << c.font;
+            } else {
+                std::string plain = words;
+                plain.erase(std::remove(plain.begin(), plain.end(), '-'), plain.end());
+                joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
+                EXPECT_EQ(without_spaces(joined), without_spaces(plain)) << c.font;
+            }
+        }
+        // The hyphens are as wide as the font makes them: poppler keeps each
+        // compound as one word; justified lines end at the column's edge.
+        const std::vector<line_box> boxes = layout_lines(pdf);
+        int justified = 0;
+        for (std::size_t i = 0; i + 2 < boxes.size(); ++i) {
+            const line_box& l = boxes[i];
+            for (std::size_t w = 0; w + 1 < l.words.size(); ++w)
+                EXPECT_NE(l.words[w].text.back(), '-') << c.font << ": " << l.words[w].text;
+            if (l.words.size() > 1) {
+                EXPECT_NEAR(l.x_max, k_left + 170, 0.5) << c.font << ": " << l.words.back().text;
+                ++justified;
+            }
+        }
+        EXPECT_GT(justified, 20) << c.font;
+    }
+}
+
+#define SHY "\xc2\xad"
+
+// A justified column of German compounds, with or without hyphenation,
+// drawn into name; the layout is left in layout for more calls.
+std::string german_column(const std::string& name, const char* language, const std::string& text,
+                          std::unique_ptr<kest::IParagraphLayout>* keep = nullptr,
+                          kest::document_ptr* doc_kept = nullptr, double width = 240)
+{
+    const std::string pdf = scratch_path(name);
+    kest::document_ptr doc = utf8_document(pdf);
+    kest::IFont* font = doc->font_load("name=DejaVu Sans;size=10;enc=utf-8");
+    kest::ParagraphStyle style;
+    style.fonts = &font;
+    style.font_count = 1;
+    style.align = kest::align_justified;
+    style.hyphenation_language = language;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    doc->page_start(595.3, 841.9);
+    const kest::ParagraphFit fit = layout->draw(doc->page().canvas(), k_left, 800, width, 780,
+                                                text.data(), text.data() + text.size());
+    EXPECT_TRUE(fit.complete);
+    doc->page_end();
+    if (keep) {
+        *keep = std::move(layout);
+        *doc_kept = doc;
+    } else {
+        doc->finalize_doc();
+    }
+    return pdf;
+}
+
+// The lines of a justified column as place() gives them: its pieces (one
+// per gap) by baseline.
+std::vector<std::vector<kest::ParagraphPiece>> placed_lines(kest::IParagraphLayout& layout,
+                                                            const std::string& text, double width)
+{
+    std::vector<kest::ParagraphPiece> pieces;
+    layout.place(0, 800, width, 780, text.data(), text.data() + text.size(), pieces);
+    std::vector<std::vector<kest::ParagraphPiece>> lines;
+    for (const kest::ParagraphPiece& p : pieces) {
+        if (lines.empty() || lines.back().back().y != p.y)
+            lines.emplace_back();
+        lines.back().push_back(p);
+    }
+    return lines;
+}
+
+TEST(Paragraph, HyphenationKeepsGermanLinesTight)
+{
+    std::string text;
+    for (int i = 0; i < 4; ++i)
+        text += "Die Straßenbahnhaltestellenüberdachungen der Landeshauptstadt und die "
+                "Donaudampfschifffahrtsgesellschaft verhandeln über Rechtsschutzversicherungen "
+                "und Arbeitsunfähigkeitsbescheinigungen. ";
+    text += "\n";
+    const double width = 240;
+    int loose[2] = {0, 0};
+    std::string hyphenated_pdf;
+    for (int with = 0; with < 2; ++with) {
+        std::unique_ptr<kest::IParagraphLayout> layout;
+        kest::document_ptr doc;
+        const std::string pdf = german_column(with ? "de-hyphenated.pdf" : "de-plain.pdf",
+                                              with ? "de" : nullptr, text, &layout, &doc);
+        if (with)
+            hyphenated_pdf = pdf;
+        const double space = layout->width(" ", " " + 1);
+        const double hyphen = layout->width("-", "-" + 1);
+        kest::pdf::Hyphenator hyphenator("de");
+        const auto lines = placed_lines(*layout, text, width);
+        ASSERT_GT(lines.size(), 10u);
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const auto& l = lines[i];
+            if (l.size() < 2)
+                continue;
+            double natural = (l.size() - 1) * space + (l.back().hyphen ? hyphen : 0);
+            for (const kest::ParagraphPiece& p : l)
+                natural += layout->width(text.data() + p.begin, text.data() + p.end);
+            const double gap = space + (width - natural) / static_cast<double>(l.size() - 1);
+            if (gap <= 2.5 * space)
+                continue;
+            ++loose[with];
+            if (!with)
+                continue;
+            // Loose only where the next word has no hyphenation point that
+            // the line could have held.
+            const kest::ParagraphPiece& next = lines[i + 1].front();
+            std::string word = text.substr(next.begin, next.end - next.begin);
+            while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back())))
+                word.pop_back();
+            std::vector<std::uint32_t> letters;
+            std::vector<std::size_t> starts;
+            for (std::size_t k = 0; k < word.size();) {
+                starts.push_back(k);
+                UChar32 c;
+                U8_NEXT(reinterpret_cast<const std::uint8_t*>(word.data()), k, word.size(), c);
+                letters.push_back(static_cast<std::uint32_t>(c));
+            }
+            std::vector<std::size_t> points;
+            hyphenator.points(letters.data(), letters.size(), points);
+            for (std::size_t k : points)
+                EXPECT_GT(natural + space + layout->width(word.data(), word.data() + starts[k]) +
+                              hyphen,
+                          width + 1e-6)
+                    << "line " << i << " could take " << word.substr(0, starts[k]);
+        }
+        doc->finalize_doc();
+    }
+    EXPECT_LT(loose[1], loose[0]);
+    EXPECT_GT(loose[0], 3);
+
+    // A line broken inside a word ends with the soft hyphen: mutool gives it
+    // as U+00AD at the end of the line, poppler joins the word again.
+    std::string joined;
+    int breaks = 0;
+    for (const std::string& l : text_lines(
+             testsupport::run("mutool draw -q -F txt -o - " + quote(hyphenated_pdf) + " 2>/dev/null")
+                 .out)) {
+        if (l.compare(0, 8, "warning:") == 0)
+            continue;
+        const std::size_t soft = l.find(SHY);
+        if (soft != std::string::npos) {
+            EXPECT_EQ(soft, l.size() - 2) << l;
+        }
+        if (joined.size() >= 2 && joined.compare(joined.size() - 2, 2, SHY) == 0) {
+            joined.resize(joined.size() - 2);
+            joined += l;
+            ++breaks;
+        } else {
+            joined += (joined.empty() ? "" : " ") + l;
+        }
+    }
+    EXPECT_GT(breaks, 4);
+    EXPECT_EQ(joined + " \n", text);
+    // poppler keeps the soft hyphen at the end of the line: without it
+    // and the line feed, the words come back whole.
+    std::string poppler_text = testsupport::pdf_text(hyphenated_pdf);
+    for (std::size_t at = poppler_text.find(SHY "\n"); at != std::string::npos;
+         at = poppler_text.find(SHY "\n", at))
+        poppler_text.erase(at, 3);
+    for (const char* word : {"Straßenbahnhaltestellenüberdachungen", "Rechtsschutzversicherungen",
+                             "Arbeitsunfähigkeitsbescheinigungen", "Landeshauptstadt"})
+    {
+        int found = 0;
+        for (std::size_t at = poppler_text.find(word); at != std::string::npos;
+             at = poppler_text.find(word, at + 1))
+            ++found;
+        EXPECT_EQ(found, 4) << word << "\n" << poppler_text;
+    }
+}
+
+TEST(Paragraph, SoftHyphensShowOnlyWhereALineBreaks)
+{
+    // U+00AD inside the words: hidden inside a line, a hyphen at its end,
+    // with or without a hyphenation dictionary.
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += "Ei" SHY "sen" SHY "bahn" SHY "brü" SHY "cke und Kraft" SHY "fahr" SHY "zeug" SHY
+                "haft" SHY "pflicht ";
+    for (const char* language : {static_cast<const char*>(nullptr), "de-DE"}) {
+        const std::string pdf = german_column("soft.pdf", language, text, nullptr, nullptr, 150);
+        const std::vector<std::string> lines =
+            text_lines(testsupport::run("mutool draw -q -F txt -o - " + quote(pdf) +
+                                        " 2>/dev/null")
+                           .out);
+        int hyphenated = 0;
+        std::string joined;
+        for (const std::string& l : lines) {
+            if (l.compare(0, 8, "warning:") == 0)
+                continue;
+            const std::size_t soft = l.find("\xc2\xad");
+            if (soft != std::string::npos) {
+                EXPECT_EQ(soft, l.size() - 2) << l;
+                ++hyphenated;
+            }
+            joined += l;
+        }
+        EXPECT_GT(hyphenated, 3);
+        // Only the soft hyphens where lines break are shown.
+        std::string expected;
+        for (char ch : text)
+            if (ch != ' ')
+                expected += ch;
+        std::string got;
+        for (char ch : joined)
+            if (ch != ' ')
+                got += ch;
+        std::string bare = expected;
+        for (std::size_t at = bare.find("\xc2\xad"); at != std::string::npos; at = bare.find("\xc2\xad", at))
+            bare.erase(at, 2);
+        std::string got_bare = got;
+        for (std::size_t at = got_bare.find("\xc2\xad"); at != std::string::npos;
+             at = got_bare.find("\xc2\xad", at))
+            got_bare.erase(at, 2);
+        EXPECT_EQ(got_bare, bare);
+        EXPECT_LT(got.size() - got_bare.size(), expected.size() - bare.size());
+    }
+}
+
+TEST(Paragraph, MissingHyphenationDictionariesNameTheirPackage)
+{
+    kest::document_ptr doc = utf8_document(scratch_path("no-dictionary.pdf"));
+    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
+    const struct {
+        const char* language;
+        const char* failure;  // empty: the dictionary is there
+    } cases[] = {
+        {"en-US", ""},
+        {"en", ""},
+        {"de_AT", ""},
+        {"fr", ""},
+        {"pl", ""},
+        {"ru-RU", ""},
+        {"en-GB",
+         "05-30040 No hyphenation dictionary for language 'en-GB' in /usr/share/hyphen: install "
+         "the package hyphen-en-gb.\n"},
+        {"nl", "05-30040 No hyphenation dictionary for language 'nl' in /usr/share/hyphen: install "
+               "the package hyphen-nl.\n"},
+        {"../../etc/passwd",
+         "05-30040 No hyphenation dictionary for language '../../etc/passwd' in "
+         "/usr/share/hyphen: install the package hyphen-../../etc/passwd.\n"},
+    };
+    for (const auto& c : cases) {
+        kest::ParagraphStyle style;
+        style.fonts = &font;
+        style.font_count = 1;
+        style.hyphenation_language = c.language;
+        EXPECT_EQ(failure([&] { kest::create_paragraph_layout(*doc, style); }), c.failure)
+            << c.language;
+    }
+}
+
+TEST(Paragraph, SpacingIndentAndPaddingPlaceTheLines)
+{
+    const std::string text =
+        "one two three four five six seven eight nine ten eleven twelve\n"
+        "thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty";
+    kest::document_ptr doc = utf8_document(scratch_path("spacing.pdf"));
+    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
+    kest::ParagraphStyle style;
+    style.fonts = &font;
+    style.font_count = 1;
+    style.line_height = 12;
+    style.align = kest::align_justified;
+    style.paragraph_spacing = 7;
+    style.first_line_indent = 15;
+    style.padding_top = 4;
+    style.padding_right = 6;
+    style.padding_bottom = 8;
+    style.padding_left = 10;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    std::vector<kest::ParagraphPiece> pieces;
+    const double x = 100, top = 700, width = 150;
+    const kest::ParagraphFit fit =
+        layout->place(x, top, width, 500, text.data(), text.data() + text.size(), pieces);
+    ASSERT_TRUE(fit.complete);
+    // Baselines by line, and the left end of each line.
+    std::vector<double> baselines, lefts;
+    for (const kest::ParagraphPiece& p : pieces) {
+        if (baselines.empty() || p.y != baselines.back()) {
+            baselines.push_back(p.y);
+            lefts.push_back(p.x);
+        }
+        EXPECT_LE(p.x + layout->width(text.data() + p.begin, text.data() + p.end),
+                  x + width - 6 + 1e-6);
+    }
+    ASSERT_EQ(baselines.size(), fit.lines);
+    const std::size_t second = static_cast<std::size_t>(
+        std::find_if(pieces.begin(), pieces.end(),
+                     [&](const kest::ParagraphPiece& p) { return p.begin > text.find('\n'); }) -
+        pieces.begin());
+    const double second_baseline = pieces[second].y;
+    EXPECT_NEAR(baselines[0], top - 4 - font->ascender(), 1e-9);
+    for (std::size_t i = 1; i < baselines.size(); ++i) {
+        const double step = baselines[i - 1] - baselines[i];
+        EXPECT_NEAR(step, baselines[i] == second_baseline ? 12 + 7 : 12, 1e-9) << i;
+        EXPECT_NEAR(lefts[i], baselines[i] == second_baseline ? x + 10 + 15 : x + 10, 1e-9) << i;
+    }
+    EXPECT_NEAR(lefts[0], x + 10 + 15, 1e-9);
+    EXPECT_NEAR(fit.height, top - baselines.back() - font->descender() + 8, 1e-9);
+
+    // A box that goes on where the last stopped inside a paragraph starts
+    // with no indent and no spacing; fit and draw share that rule.
+    const kest::ParagraphFit head =
+        layout->place(x, top, width, 4 + font->ascender() - font->descender() + 12 + 8,
+                      text.data(), text.data() + text.size(), pieces);
+    ASSERT_EQ(head.lines, 2u);
+    const kest::ParagraphFit rest = layout->place(x, top, width, 500, text.data() + head.consumed,
+                                                  text.data() + text.size(), pieces);
+    EXPECT_TRUE(rest.complete);
+    EXPECT_NEAR(pieces.front().x, x + 10, 1e-9);
+    EXPECT_NEAR(pieces.front().y, top - 4 - font->ascender(), 1e-9);
+
+    // Room left for no text: refused.
+    style.padding_left = 100;
+    style.padding_right = 50;
+    auto none = kest::create_paragraph_layout(*doc, style);
+    EXPECT_EQ(failure([&] { none->fit(150, 100, text.data(), text.data() + text.size()); }),
+              "05-10003 Invalid argument.\n");
+    style.padding_left = -1;
+    EXPECT_EQ(failure([&] { kest::create_paragraph_layout(*doc, style); }),
+              "05-10003 Invalid argument.\n");
+    style.padding_left = 0;
+    style.first_line_indent = std::nan("");
+    EXPECT_EQ(failure([&] { kest::create_paragraph_layout(*doc, style); }),
+              "05-10003 Invalid argument.\n");
+}
+
 TEST(Paragraph, AlignmentsPlaceLinesInTheColumn)
 {
     struct {
@@ -304,6 +738,127 @@ TEST(Paragraph, LinesBreakWhereUnicodeAllows)
         at = k;
     }
     EXPECT_EQ(at, text.size());
+}
+
+// Text whose bytes past the first accessible ones cannot be read: a box
+// that looked at what follows the lines it sets (to check the encoding,
+// to find the paragraph's end, to find the end of a word) would fault.
+class guarded_text {
+public:
+    guarded_text(const std::string& readable, std::size_t unreadable)
+        : size_(round_up(readable.size()) + round_up(unreadable))
+    {
+        void* p = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::runtime_error("mmap");
+        base_ = static_cast<char*>(p);
+        // The readable bytes end exactly where the unreadable ones begin.
+        begin_ = base_ + round_up(readable.size()) - readable.size();
+        std::memcpy(begin_, readable.data(), readable.size());
+        std::memset(base_ + round_up(readable.size()), 'x', round_up(unreadable));
+        mprotect(base_ + round_up(readable.size()), round_up(unreadable), PROT_NONE);
+    }
+    ~guarded_text() { munmap(base_, size_); }
+    const char* begin() const { return begin_; }
+    const char* end() const { return base_ + size_; }
+
+private:
+    static std::size_t round_up(std::size_t n)
+    {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        return (n + page - 1) / page * page;
+    }
+    std::size_t size_;
+    char* base_;
+    char* begin_;
+};
+
+TEST(Paragraph, ABoxLooksAtWhatItSetsNotAtWhatFollows)
+{
+    std::string words, cjk;
+    while (words.size() < 256 * 1024)
+        words += "Lorem ipsum dolor sit amet, state-of-the-art consectetur adipiscing. ";
+    while (cjk.size() < 256 * 1024)
+        cjk += "中文和日文的文字之间没有空格，每两个汉字之间都可以换行。";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"one paragraph of words", words},
+        {"one word", std::string(256 * 1024, 'w')},
+        {"characters without spaces", cjk},
+        {"paragraphs", testsupport::read_file(std::string(FOLVANE_SOURCE_DIR) +
+                                              "/examples/paragraphs.txt") +
+                           words},
+    };
+    kest::document_ptr doc = utf8_document(scratch_path("guarded.pdf"));
+    kest::IFont* fonts[] = {doc->font_load("name=DejaVu Sans;size=10;enc=utf-8"),
+                            doc->font_load("file=/usr/share/fonts/truetype/droid/"
+                                           "DroidSansFallbackFull.ttf;size=10;enc=utf-8")};
+    kest::ParagraphStyle style;
+    style.fonts = fonts;
+    style.font_count = 2;
+    style.line_height = 12;
+    style.align = kest::align_justified;
+    style.find_installed_fonts = false;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    doc->page_start(595.3, 841.9);
+    for (const auto& c : cases) {
+        // Followed by 16 MB the layout must not touch.
+        const guarded_text text(c.text, 16 << 20);
+        std::size_t at = 0;
+        for (int box = 0; box < 5; ++box) {
+            const kest::ParagraphFit fit = layout->draw(doc->page().canvas(), 50, 800, 400, 700,
+                                                        text.begin() + at, text.end());
+            EXPECT_EQ(fit.lines, 58u) << c.name;
+            EXPECT_FALSE(fit.complete) << c.name;
+            at += fit.consumed;
+        }
+        EXPECT_GT(at, 0u) << c.name;
+        EXPECT_LT(at, c.text.size() / 4) << c.name;
+    }
+    doc->page_end();
+    doc->finalize_doc();
+}
+
+// Lines of a paragraph much longer than the part of it a line is looked
+// for in break where the whole paragraph allows, and take all of it.
+TEST(Paragraph, LongParagraphsBreakAsTheWholeTextAllows)
+{
+    std::string text = example_text();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    text = text + text + text + text;  // 15 KB in one paragraph
+    kest::document_ptr doc = utf8_document(scratch_path("long-paragraph.pdf"));
+    kest::IFont* fonts[] = {doc->font_load("name=DejaVu Sans;size=10;enc=utf-8"),
+                            doc->font_load("file=/usr/share/fonts/truetype/droid/"
+                                           "DroidSansFallbackFull.ttf;size=10;enc=utf-8")};
+    kest::ParagraphStyle style;
+    style.fonts = fonts;
+    style.font_count = 2;
+    style.find_installed_fonts = false;
+    auto layout = kest::create_paragraph_layout(*doc, style);
+    const std::set<std::size_t> allowed = break_opportunities(text);
+    for (double width : {150.0, 400.0, 5000.0}) {
+        std::vector<kest::ParagraphPiece> pieces;
+        const kest::ParagraphFit fit =
+            layout->place(0, 100000, width, 100000, text.data(), text.data() + text.size(), pieces);
+        EXPECT_TRUE(fit.complete) << width;
+        ASSERT_FALSE(pieces.empty());
+        std::size_t line_start = 0, lines = 1;
+        for (std::size_t i = 1; i < pieces.size(); ++i) {
+            if (pieces[i].y == pieces[i - 1].y)
+                continue;
+            ++lines;
+            const std::size_t previous = line_start;
+            line_start = pieces[i].begin;
+            // Or inside a word wider than the column, which takes the
+            // whole line before.
+            EXPECT_TRUE(allowed.count(line_start) || *allowed.upper_bound(previous) > line_start)
+                << width << ": " << text.substr(line_start, 20);
+        }
+        EXPECT_EQ(lines, fit.lines) << width;
+        EXPECT_EQ(pieces.back().end, text.size() - (text.back() == ' ' ? 1 : 0)) << width;
+    }
 }
 
 struct CollectingSink : kest::kstd::IMessageSink {

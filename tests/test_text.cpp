@@ -236,6 +236,7 @@ TEST(TextContent, OperatorsForEachTextCall)
          [](IDocument&, ICanvas& c) {
              c.text_start(1, 2);
              c.text_character_spacing(0.5);
+             c.text_word_spacing(1.25);
              c.text_horizontal_scaling(90);
              c.text_rise(-3);
              c.text_rendering_mode("FS");
@@ -243,7 +244,7 @@ TEST(TextContent, OperatorsForEachTextCall)
              c.text_rendering_mode("i");
              c.text_end();
          },
-         "BT 1 2 Td 0.5 Tc 90 Tz -3 Ts 2 Tr 6 Tr 3 Tr ET "},
+         "BT 1 2 Td 0.5 Tc 1.25 Tw 90 Tz -3 Ts 2 Tr 6 Tr 3 Tr ET "},
         {"empty texts write nothing",
          {},
          [](IDocument&, ICanvas& c) {

@@ -26,12 +26,15 @@ const int k_threads = 8;
 const int k_documents_per_thread = 3;
 
 // Document number id: its page count and content vary with id, half of
-// them also use a font found through fontconfig by its family name.
+// them also use a font found through fontconfig by its family name, and
+// every one a line shaped by HarfBuzz and put in visual order.
 void write_document(kest::IDocument& doc, int id)
 {
     const sample_resources res = load_sample_resources(doc);
     kest::IFont* installed =
         id % 2 ? doc.font_load("name=DejaVu Serif;size=14;enc=utf-8") : nullptr;
+    kest::IFont* shaped =
+        doc.font_load("file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=12;enc=utf-8");
     const int pages = 1 + id % 3;
     for (int i = 0; i < pages; ++i) {
         doc.page_start(595.3, 841.9);
@@ -41,6 +44,9 @@ void write_document(kest::IDocument& doc, int id)
             c.text_font(installed);
             c.text(50, 300, (u8"Überweisung № " + std::to_string(id)).c_str());
         }
+        kest::ICanvas& c = doc.page().canvas();
+        c.text_font(shaped);
+        c.text(50, 270, (u8"سلام عليكم שלום " + std::to_string(id)).c_str());
         doc.page_end();
     }
     doc.finalize_doc();

@@ -15,6 +15,8 @@ packages=(
   libfontconfig-dev nettle-dev libdeflate-dev libisal-dev
   # HarfBuzz: shaping and its subsetter (harfbuzz-subset).
   libharfbuzz-dev
+  # Fonts of the scripts that are shaped (the showcase, the shaping tests).
+  fonts-noto-core
   fonts-dejavu-core fonts-wqy-microhei fonts-droid-fallback
   # The URW fonts that fonts.embed_standard embeds for the 14 standard ones.
   fonts-urw-base35
@@ -23,6 +25,9 @@ packages=(
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
+  # Hyphenation in the paragraph layout: libhyphen and the dictionaries of
+  # the languages the examples and tests hyphenate.
+  libhyphen-dev hyphen-en-us hyphen-de hyphen-fr hyphen-pl hyphen-ru
 )
 
 # The tests: GoogleTest, the readers that check the output, the font tools
@@ -42,14 +47,13 @@ test_packages=(
   # The image tests compare with PIL and libjpeg-turbo's djpeg; the font
   # tests render with Ghostscript as a third reader.
   python3-pil libjpeg-turbo-progs ghostscript
-  # PDFBox reads the files with object streams as a fifth reader.
-  libpdfbox2-java
-  # The Maven artifact of the Java binding and the project that uses it;
-  # debootstrap for the fresh-machine check (tools/fresh-machine-check.sh).
-  maven debootstrap
   # The PDF/A tests: PDFBox Preflight (with what it loads) as a second
-  # opinion on PDF/A-1b; Maven fetches veraPDF (see the end).
-  libpdfbox2-java libactivation-java libjaxb-api-java
+  # opinion on PDF/A-1b; Maven fetches veraPDF (see the end). The
+  # tagged-PDF tests: veraPDF, and pdf.js (fetched through npm) reading the
+  # structure tree. The Maven artifact of the Java binding and the project
+  # that uses it; debootstrap for the fresh-machine check
+  # (tools/fresh-machine-check.sh).
+  libpdfbox2-java libactivation-java libjaxb-api-java maven nodejs debootstrap
 )
 
 # The Java benchmark compares with PDFBox 2 and iText 2, used only there;
@@ -71,6 +75,12 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# Debian's nodejs comes without npm, NodeSource's with it (and conflicting
+# with Debian's npm): npm is wanted only where the command is missing.
+if [ "$mode" = --tests ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
+
 if [ ${#missing[@]} -ne 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "Missing packages. Run as root:" >&2
@@ -83,12 +93,16 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# What the tests take from Maven Central, into the local Maven repository;
-# veraPDF, the reference validator of PDF/A, its command-line application
-# (tools/verapdf/pom.xml) into the source tree, tools/verapdf/cli (ignored
-# by git).
+# The validators that come from other registries, into the source tree
+# (ignored by git): veraPDF's command-line application from Maven Central
+# into tools/verapdf/cli, pdf.js (pdfjs-dist, the version in
+# tools/pdfjs/package.json) from npm into tools/pdfjs/node_modules; and the
+# plugins of the Maven builds into the local Maven repository.
 if [ "$mode" = --tests ]; then
-  bash "$(dirname "$0")/fetch-maven-plugins.sh"
   here=$(cd "$(dirname "$0")" && pwd)
   bash "$here/fetch-verapdf.sh" "$here/verapdf/cli"
+  if [ ! -f "$here/pdfjs/node_modules/pdfjs-dist/package.json" ]; then
+    npm install --prefix "$here/pdfjs" --no-audit --no-fund --omit=optional >&2
+  fi
+  bash "$here/fetch-maven-plugins.sh"
 fi

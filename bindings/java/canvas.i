@@ -129,6 +129,48 @@ public class%}
    */
   public";
 
+%javamethodmodifiers kest::ICanvas::tag_open "
+  /**
+   * Opens a structure element of a tagged document (doc.tagged, doc.pdfua): a
+   * standard role (\"P\", \"H1\", \"Table\", \"TH\", \"Figure\", \"Link\", ...) or
+   * one of the caller's mapped by \"rolemap=ROLE\"; options \"alt=..\",
+   * \"actualtext=..\", \"expansion=..\", \"lang=..\", \"title=..\", \"id=..\",
+   * \"scope=Row|Column|Both\", \"colspan=N\", \"rowspan=N\" (null: none). What is
+   * drawn until the matching tag_close belongs to it, across pages too. In a
+   * document that is not tagged it does nothing.
+   * @throws FolvaneException \"The structure element %1% cannot be placed in %2%.\"
+   * where the role needs another parent, \"Unknown structure role '%1%'.\"
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::tag_set "
+  /**
+   * Sets one attribute of the innermost open element (the keys of tag_open's
+   * options), the value as it stands.
+   * @throws FolvaneException \"No structure element is open.\" without one
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::tag_close "
+  /**
+   * Closes the innermost open structure element and writes it.
+   * @throws FolvaneException \"No structure element is open.\" without one; with
+   * doc.pdfua a Figure without alt text or a TH without scope
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::artifact_open "
+  /**
+   * Opens an artifact (a page number, a rule, a background): options
+   * \"type=Pagination|Layout|Page|Background\", \"subtype=Header|Footer|Watermark\"
+   * (null: none). Artifacts do not nest and end on their page.
+   * @throws FolvaneException \"An artifact is open.\" inside one
+   */
+  public";
+%javamethodmodifiers kest::ICanvas::artifact_close "
+  /**
+   * Closes the open artifact.
+   * @throws FolvaneException \"No artifact is open.\" without one
+   */
+  public";
+
 namespace kest {
 %rename(Canvas) ICanvas;
 class ICanvas {
@@ -173,6 +215,7 @@ public:
     void shading_apply(unsigned shading);
     void text_font(kest::IFont* font);
     void text_character_spacing(double spacing);
+    void text_word_spacing(double spacing);
     void text_horizontal_scaling(double scaling);
     void text_rise(double rise);
     void text_rendering_mode(const char* mode);
@@ -191,6 +234,12 @@ public:
     void text_translate_line(double tx, double ty);
     void scaled_image(kest::IImage* image, double x, double y, double sx, double sy);
     void alpha_is_shape(int flag);
+    void tag_open(const char* role, const char* options = nullptr);
+    void tag_set(const char* key, const char* value);
+    void tag_close();
+    void artifact_open(const char* options = nullptr);
+    void artifact_close();
+    void text_direction(const char* direction);
 };
 }  // namespace kest
 

@@ -1,6 +1,7 @@
 // The showcase: one document that shows what the library can do.
 //
 //   showcase [--encrypt | --pdfa | --small] [output.pdf]
+//   showcase --script-samples   (the texts of the script pages, one a line)
 //
 // --small writes the same document in the profile for small files: its
 // objects packed into object streams, coordinates with two decimals.
@@ -11,6 +12,13 @@
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--script-samples") == 0) {
+        for (const showcase::script_sample& s : showcase::right_to_left_samples)
+            std::printf("%s\n", s.text);
+        for (const showcase::script_sample& s : showcase::shaped_samples)
+            std::printf("%s\n", s.text);
+        return 0;
+    }
     const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
     const bool pdfa = argc > 1 && std::strcmp(argv[1], "--pdfa") == 0;
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
@@ -45,7 +53,7 @@ int main(int argc, char** argv)
         // A document a user would make, then a chapter per capability.
         showcase::cover_page(*doc);
         showcase::Contents contents(*doc, {"A report", "Vector art", "Color", "Images",
-                                           "Text", "Paragraphs", "Encryption", "Archives"});
+                                           "Text", "Paragraphs", "Every script", "Encryption", "Archives"});
         contents.chapter("A report");
         showcase::report_pages(*doc);
         contents.chapter("Vector art");
@@ -65,6 +73,11 @@ int main(int argc, char** argv)
         contents.end_chapter();
         contents.chapter("Paragraphs");
         showcase::paragraphs_page(*doc);
+        contents.end_chapter();
+        contents.chapter("Every script");
+        contents.section("Right to left", 0);
+        contents.section("Indic and South-East Asian scripts", 1);
+        showcase::scripts_pages(*doc);
         contents.end_chapter();
         contents.chapter("Encryption");
         showcase::encryption_page(*doc);

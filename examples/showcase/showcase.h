@@ -92,6 +92,18 @@ private:
 // Paragraphs in four alignments, fallback fonts, text over two boxes.
 void paragraphs_page(kest::IDocument& doc);
 
+// A text in a script, with the script's name (scripts.cpp).
+struct script_sample {
+    const char* name;
+    const char* text;
+};
+extern const script_sample right_to_left_samples[4];
+extern const script_sample shaped_samples[6];
+// Two pages of paragraphs in the scripts that are shaped: right to left
+// (Arabic, Persian, Urdu, Hebrew) and Indic and South-East Asian (Hindi,
+// Bengali, Tamil, Thai, Khmer, Myanmar).
+void scripts_pages(kest::IDocument& doc);
+
 // What the encrypted copy of the showcase is; and its settings (AES-128,
 // user password "folvane"), applied by showcase --encrypt.
 void encryption_page(kest::IDocument& doc);

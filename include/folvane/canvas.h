@@ -146,7 +146,13 @@ public:
     virtual void text_font(IFont* font) = 0;
     // Text state (PDF "Tc", "Tz", "Ts"), written at once: extra space after
     // each character, horizontal scaling in per cent, rise of the baseline.
+    // Shaped text whose marks HarfBuzz sets higher or lower raises them
+    // with the rise itself and leaves it at 0.
     virtual void text_character_spacing(double spacing) = 0;
+    // Text state (PDF "Tw"), written at once: extra space after each space
+    // character shown in a simple font (the single byte 32; composite fonts
+    // ignore it, as the PDF Reference says).
+    virtual void text_word_spacing(double spacing) = 0;
     virtual void text_horizontal_scaling(double scaling) = 0;
     virtual void text_rise(double rise) = 0;
     // The letters f (fill), s (stroke), c (clip) and i (invisible), any
@@ -163,6 +169,11 @@ public:
     // err_invalid_value "Invalid argument." when the counts differ or the
     // positions decrease or pass the text's length, err_invalid_input "ICU
     // failed with code %1%: %2%." when the text cannot be converted.
+    // Text that a TrueType or OpenType font shapes (text.shaping) is shown
+    // as HarfBuzz shapes it, in visual order (see text_direction); an
+    // offset then goes before the leftmost glyph of the character at its
+    // position, added to the shaping's own adjustments. err_operation_failed
+    // "HarfBuzz could not shape the text." when HarfBuzz runs out of memory.
     virtual void text(const char* text) = 0;
     virtual void text(const char* begin, const char* end) = 0;
     virtual void text(const char* text, const double* offsets, unsigned offset_count,
@@ -256,6 +267,73 @@ public:
     // is not a shading pattern's, err_invalid_operation "Invalid
     // operation." inside a path or a text object.
     virtual void shading_apply(int pattern) = 0;
+
+    // Structure (tagged PDF, doc.tagged or doc.pdfua). Elements of the
+    // document's structure tree are opened and closed on the canvas of the
+    // open page and nest as the calls nest; what is drawn inside an element
+    // becomes marked content that belongs to it, in the order drawn. An
+    // element left open when its page ends continues on the next page (a
+    // paragraph split across pages stays one element). In a document that
+    // is not tagged these calls do nothing, so that one program writes
+    // both kinds.
+    // Every call here throws err_invalid_operation "Invalid operation."
+    // inside a path or a text object and on a canvas from canvas_create,
+    // and leaves the document as it was when it throws.
+
+    // Opens an element of a standard role: Document, Part, Art, Sect, Div,
+    // BlockQuote, Caption, TOC, TOCI, Index, NonStruct, Private, H, H1 to
+    // H6, P, L, LI, Lbl, LBody, Table, THead, TBody, TFoot, TR, TH, TD,
+    // Span, Quote, Note, Reference, BibEntry, Code, Link, Annot, Ruby, Warichu,
+    // Figure, Formula, Form; or a role of the caller's, mapped to one of
+    // those by "rolemap=ROLE" (the first use fixes the mapping, written in
+    // the RoleMap). options, an option string (null: none): "alt=TEXT",
+    // "actualtext=TEXT", "expansion=TEXT", "lang=TAG", "title=TEXT",
+    // "id=NAME" (unique in the document), "scope=Row|Column|Both" (TH),
+    // "colspan=N", "rowspan=N" (TH, TD), "rolemap=ROLE"; a text value
+    // runs to the next ";" (use tag_set for text holding one). Throws
+    // err_invalid_value "Unknown structure role '%1%'." for a role that is
+    // neither standard nor mapped, "Unrecognized token '%1%'." for an
+    // unknown option, "Value of option %1% is invalid." for a bad value or
+    // an id used before, err_invalid_operation "The structure element %1%
+    // cannot be placed in %2%." where the role's parent must be another
+    // (a TR outside Table, THead, TBody or TFoot; TH and TD outside TR; LI
+    // outside L; Lbl and LBody outside LI; THead, TBody and TFoot outside
+    // Table; TOCI outside TOC) and "An artifact is open." inside one.
+    virtual void tag_open(const char* role, const char* options = nullptr) = 0;
+    // Sets one attribute of the innermost open element, with the keys of
+    // tag_open's options and the value as it stands (any UTF-8 text), for
+    // what is known only after drawing (the alt text of a Figure). Throws
+    // err_invalid_operation "No structure element is open." without one,
+    // and err_invalid_value as tag_open for the key and value.
+    virtual void tag_set(const char* key, const char* value) = 0;
+    // Closes the innermost open element and writes it. Throws
+    // err_invalid_operation "No structure element is open." without one,
+    // "An artifact is open." inside one; with doc.pdfua, "PDF/UA: a Figure
+    // needs alternative text." for a Figure without alt or actualtext and
+    // "PDF/UA: a table header cell needs a scope." for a TH without scope
+    // (the element stays open, to be mended with tag_set).
+    virtual void tag_close() = 0;
+    // Opens an artifact: content that is not part of the document's
+    // content (pagination headers and footers, rules, backgrounds).
+    // options: "type=Pagination|Layout|Page|Background", "subtype=Header|
+    // Footer|Watermark" (null: none). Artifacts do not nest and end on
+    // their page: page_end throws "An artifact is open." with one open.
+    // Throws err_invalid_operation "An artifact is open." inside one,
+    // err_invalid_value "Unrecognized token '%1%'." and "Value of option %1%
+    // is invalid." for bad options.
+    virtual void artifact_open(const char* options = nullptr) = 0;
+    // Closes the open artifact. Throws err_invalid_operation "No artifact is
+    // open." without one.
+    virtual void artifact_close() = 0;
+    // The base direction of the text shown after it (UAX #9): "auto" (the
+    // default: from the first strong character of each text, left to
+    // right without one), "ltr" or "rtl". Text is passed in logical order
+    // and shown in visual order, right-to-left runs reversed, in the fonts
+    // that shape (TrueType and OpenType fonts under text.shaping "auto" or
+    // "all"). The setting is the canvas's, not saved with the graphics
+    // state. Throws err_invalid_value "Invalid argument." for another
+    // value or null.
+    virtual void text_direction(const char* direction) = 0;
 };
 
 }  // namespace kest

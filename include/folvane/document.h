@@ -175,8 +175,10 @@ public:
 
     // The font of an option string such as "standard;name=Helvetica;size=12"
     // or "file=/path/font.ttf;size=10;enc=utf-8" (keys name, size, file,
-    // enc; keywords standard, bold, italic). The same option string gives
-    // the same font. Owned by the document, valid until it is destroyed.
+    // enc, shaping; keywords standard, bold, italic). shaping ("auto",
+    // "all" or "off") overrides the document's text.shaping for this
+    // TrueType or OpenType font. The same option string gives the same
+    // font. Owned by the document, valid until it is destroyed.
     // Throws err_invalid_value "Error while parsing font spec string." (with
     // the parser's error as cause) and the other font loading errors:
     // "Font size is not specified.", "Cannot find typeface '%1%'.", "Font
@@ -287,6 +289,11 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // in stdsh.permissions; another non-empty value, or a permission word that
 // is not one, throws err_invalid_value, and a password character without a
 // PDFDocEncoding byte err_invalid_input. Nothing is written then.
+// doc.tagged=1 (or doc.pdfua=1, or doc.pdfa "2a" or "3a") makes a tagged
+// document (ICanvas::tag_open), PDF 1.4 and later (err_invalid_operation
+// below); doc.pdfua=1 also throws err_invalid_value "PDF/UA: the document
+// needs a title (info.title)." without info.title, and doc.pdfua other than
+// 0 and 1 "Value of option doc.pdfua is out of range.".
 FOLVANE_API document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of

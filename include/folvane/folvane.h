@@ -10,11 +10,13 @@
 #include <folvane/exception.h>
 #include <folvane/font.h>
 #include <folvane/image.h>
+#include <folvane/image_box.h>
 #include <folvane/outline.h>
 #include <folvane/paragraph.h>
 #include <folvane/profile.h>
 #include <folvane/refcounted.h>
 #include <folvane/stream_out.h>
+#include <folvane/table.h>
 #include <folvane/version.h>
 #include <folvane/warning_handler.h>
 

@@ -23,7 +23,9 @@ public:
     // Valid as long as the font.
     virtual const char* family_name() const = 0;
     // The width of a nul-terminated text when shown in this font, kerned when
-    // the document's text.kerning option was on when the font was loaded.
+    // the document's text.kerning option was on when the font was loaded;
+    // for text the font shapes (text.shaping, the font option shaping) the
+    // sum of HarfBuzz's advances, as the canvas draws it.
     // The bytes are in the text encoding of the font handle (the font's own
     // encoding, or UTF-8 for standard fonts loaded with enc=utf-8). A null
     // text measures 0. Raises err_invalid_input "ICU failed with code %1%:

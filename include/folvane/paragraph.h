@@ -24,8 +24,31 @@ enum paragraph_align {
     align_right = 1,
     align_center = 2,
     // Every line but a paragraph's last ends exactly at the right edge; the
-    // last line of a paragraph is set left.
+    // last line of a paragraph is set left. The extra space goes into the
+    // gaps between words (after spaces, and between CJK characters), never
+    // after a hyphen, a dash or a slash inside a word; a line with no gap
+    // is set left. The line is one text object that keeps its spaces,
+    // widened by word spacing (Tw) in single-byte fonts and by the text's
+    // adjustments (TJ) in composite fonts, so that readers extract it with
+    // its spaces.
     align_justified = 3,
+    // The side a paragraph's text starts at: left in a left-to-right
+    // paragraph, right in a right-to-left one (Arabic, Hebrew); and the
+    // side it ends at. A justified paragraph's last line is set at its
+    // start.
+    align_start = 4,
+    align_end = 5,
+};
+
+// The base direction of each paragraph (UAX #9): from its first strong
+// character (left to right when it has none), or set. Lines are broken on
+// the text in logical order and each is shown in visual order: runs of
+// right-to-left text reversed, numbers and Latin words inside them kept
+// left to right.
+enum paragraph_direction {
+    paragraph_auto = 0,
+    paragraph_ltr = 1,
+    paragraph_rtl = 2,
 };
 
 // How a layout sets text: its fonts, line height, alignment and fallback.
@@ -38,12 +61,40 @@ struct ParagraphStyle {
     unsigned font_count = 0;
     // Baseline to baseline; 0 takes the first font's height.
     double line_height = 0;
-    // How each line sits between the box's left and right edges.
-    paragraph_align align = align_left;
+    // How each line sits between the box's left and right edges;
+    // align_start sets a left-to-right paragraph as align_left did.
+    paragraph_align align = align_start;
     // When no font of the list has a glyph for a character, ask fontconfig
     // for an installed font that has one (reported by warning 10240); with
     // false the first font shows it as its missing glyph.
     bool find_installed_fonts = true;
+    // Extra space above every paragraph of a box but its first.
+    double paragraph_spacing = 0;
+    // How much further right than the others a paragraph's first line
+    // starts (not the first line of a box that goes on with the paragraph
+    // the previous call stopped in).
+    double first_line_indent = 0;
+    // Room between the edges of the box and its text.
+    double padding_top = 0;
+    double padding_right = 0;
+    double padding_bottom = 0;
+    double padding_left = 0;
+    // A language tag ("en-US", "de", "fr", "pl", "ru", ...) switches on
+    // hyphenation: a word that does not fit at the end of a line is broken
+    // where that language's hyphenation dictionary (libhyphen, the
+    // hyphen-* packages) allows, with a hyphen drawn. Null or empty: no
+    // hyphenation. Soft hyphens (U+00AD) in the text are break
+    // opportunities either way: hidden inside a line, drawn as a hyphen
+    // at its end (as the soft hyphen itself, so that readers that know it
+    // extract the word unbroken).
+    const char* hyphenation_language = nullptr;
+    // In a tagged document (doc.tagged, doc.pdfua), the structure role of
+    // each paragraph draw sets: "P", "H1" to "H6", or a role the document
+    // maps (ICanvas::tag_open); null or "" tags nothing. A paragraph that a
+    // box leaves unfinished stays open, and the next draw continues it, on
+    // the next page too: it is one element.
+    const char* role = "P";
+    paragraph_direction direction = paragraph_auto;
 };
 
 // What a box took of the text.
@@ -58,17 +109,22 @@ struct ParagraphFit {
     bool complete = false;
 };
 
-// One call of the canvas that a layout makes: bytes [begin, end) of the
-// text shown in font with the baseline starting at (x, y).
+// A piece of text that a layout places: bytes [begin, end) of the text
+// shown in font with the baseline starting at (x, y). A line is given as
+// one piece per font run and, in a justified line, per run between gaps,
+// each at its place (draw shows the line as one text object instead).
 struct ParagraphPiece {
     // The font of the document the bytes are shown in.
     IFont* font;
     // The start of the baseline.
     double x;
     double y;
-    // The bytes shown, as offsets from the start of the text laid out.
+    // The bytes shown, as offsets from the start of the text laid out
+    // (soft hyphens among them are not shown).
     std::size_t begin;
     std::size_t end;
+    // The line ends here with a hyphen (U+00AD), shown after the bytes.
+    bool hyphen = false;
 };
 
 // Sets text in boxes, in the fonts and style it was made with (see
@@ -81,19 +137,26 @@ public:
     // top-down document), and draws the lines that fit on canvas. Line
     // feeds end paragraphs ("\r\n" counts as one); a word longer than the
     // column is broken between characters. Lines that do not fit are left
-    // for the next box: nothing is drawn below it. Leaves the canvas's font
-    // as the last one used; the canvas must be outside a text object.
-    // Throws err_invalid_value "Invalid argument." for a width or height
-    // that is not positive and finite, err_invalid_input "ICU failed with
-    // code %1%: %2%." for text that is not UTF-8, and what the canvas and
-    // the document throw.
+    // for the next box: nothing is drawn below it. Word spacing set for a
+    // justified line is back at 0 when the call returns. A box costs what it
+    // sets: it reads the text it lays out and a bounded look-ahead, never
+    // all that follows. Leaves the canvas's font as the last one used; the
+    // canvas must be outside a text object. Throws err_invalid_value
+    // "Invalid argument." for a width or height that is not positive and
+    // finite or a width that leaves no room inside the padding and the
+    // first-line indent, err_invalid_input "ICU failed with code %1%: %2%." for text
+    // that is not UTF-8 where the box reads it (bytes beyond are checked by
+    // the box that reaches them), and what the canvas and the document
+    // throw.
+    // In a tagged document each paragraph is an element of the style's
+    // role (see ParagraphStyle::role); line() tags nothing.
     virtual ParagraphFit draw(ICanvas& canvas, double x, double top, double width, double height,
                               const char* begin, const char* end) = 0;
     // The same layout without drawing.
     virtual ParagraphFit fit(double width, double height, const char* begin, const char* end) = 0;
-    // The same layout, giving the text calls that draw would make instead
-    // of making them: pieces is cleared, then filled in drawing order, with
-    // offsets from begin.
+    // The same layout, giving the pieces of text that draw would show and
+    // where, instead of drawing: pieces is cleared, then filled in drawing
+    // order, with offsets from begin.
     virtual ParagraphFit place(double x, double top, double width, double height, const char* begin,
                                const char* end, std::vector<ParagraphPiece>& pieces) = 0;
     // One line at baseline (x, y), in the same fonts (no breaking, line
@@ -111,7 +174,10 @@ public:
 // Owned by the caller. Throws err_invalid_value "Null pointer." when the
 // font list is empty or holds null, "Invalid argument." for a font of
 // another document, one not loaded with enc=utf-8, or a negative line
-// height, and err_invalid_operation "Invalid operation." when the
+// height or a negative or not finite spacing, indent or padding,
+// "No hyphenation dictionary for language '%1%' in /usr/share/hyphen:
+// install the package %2%." when hyphenation_language has none, and
+// err_invalid_operation "Invalid operation." when the
 // document's text.encoding is neither empty nor UTF-8.
 FOLVANE_API std::unique_ptr<IParagraphLayout> create_paragraph_layout(IDocument& doc,
                                                                       const ParagraphStyle& style);

@@ -215,6 +215,7 @@ void CanvasImpl::move_to(double x, double y)
 {
     require_finite(x, y);
     if (!path_open_) {
+        content_start(content_vector);
         path_open_ = true;
         commit();
     }
@@ -237,6 +238,7 @@ void CanvasImpl::rectangle(double x, double y, double width, double height)
 {
     require_finite(x, y, width, height);
     if (!path_open_) {
+        content_start(content_vector);
         path_open_ = true;
         commit();
     }
@@ -380,6 +382,7 @@ void CanvasImpl::path_paint(const char* command)
         }
     }
     fmt_->write_operator(k_paint_ops[bits & 15]);
+    content_end();
 }
 
 void CanvasImpl::alpha(const char* selector, double value)
@@ -415,6 +418,10 @@ void CanvasImpl::text_character_spacing(double spacing)
 {
     canvas_text_character_spacing(*this, spacing);
 }
+void CanvasImpl::text_word_spacing(double spacing)
+{
+    canvas_text_word_spacing(*this, spacing);
+}
 void CanvasImpl::text_horizontal_scaling(double scaling)
 {
     canvas_text_horizontal_scaling(*this, scaling);
@@ -423,12 +430,31 @@ void CanvasImpl::text_rise(double rise)
 {
     canvas_text_rise(*this, rise);
 }
+void CanvasImpl::text_direction(const char* direction)
+{
+    if (!direction)
+        throw exception_invalid_value(msg_invalid_argument());
+    const std::string d = direction;
+    if (d == "auto")
+        text_direction_ = 0;
+    else if (d == "ltr")
+        text_direction_ = 1;
+    else if (d == "rtl")
+        text_direction_ = 2;
+    else
+        throw exception_invalid_value(msg_invalid_argument());
+}
 void CanvasImpl::text_rendering_mode(const char* mode)
 {
     canvas_text_rendering_mode(*this, mode);
 }
 void CanvasImpl::text_start(double x, double y)
 {
+    if (tree_) {
+        fmt_->check_operator(op_BT);
+        require_finite(x, y);
+        content_start(content_text);
+    }
     canvas_text_start(*this, doc_, x, y);
 }
 void CanvasImpl::text_end()
@@ -584,17 +610,67 @@ void CanvasImpl::pattern(const char* selector, int pattern, double c1, double c2
 
 void CanvasImpl::shading_apply(int pattern)
 {
+    fmt_->check_operator(op_sh);
+    content_start(content_vector);
     canvas_shading_apply(*this, doc_, pattern);
+    content_end();
 }
 
 void CanvasImpl::image(IImage* image, double x, double y)
 {
-    canvas_scaled_image(*this, doc_, image, x, y, 1, 1);
+    scaled_image(image, x, y, 1, 1);
 }
 
 void CanvasImpl::scaled_image(IImage* image, double x, double y, double sx, double sy)
 {
+    if (tree_) {
+        // Refused where the image would be, before its marked content.
+        fmt_->check_operator(op_q);
+        if (!image)
+            throw exception_invalid_value(msg_null_pointer());
+        content_start(content_image);
+    }
     canvas_scaled_image(*this, doc_, image, x, y, sx, sy);
+}
+
+void CanvasImpl::tag_open(const char* role, const char* options)
+{
+    if (tree_)
+        tree_->tag_open(*this, role, options);
+    else if (!page_canvas_ && doc_.struct_tree())
+        throw exception_invalid_operation(msg_invalid_operation());
+}
+
+void CanvasImpl::tag_set(const char* key, const char* value)
+{
+    if (tree_)
+        tree_->tag_set(key, value);
+    else if (!page_canvas_ && doc_.struct_tree())
+        throw exception_invalid_operation(msg_invalid_operation());
+}
+
+void CanvasImpl::tag_close()
+{
+    if (tree_)
+        tree_->tag_close(*this);
+    else if (!page_canvas_ && doc_.struct_tree())
+        throw exception_invalid_operation(msg_invalid_operation());
+}
+
+void CanvasImpl::artifact_open(const char* options)
+{
+    if (tree_)
+        tree_->artifact_open(*this, options);
+    else if (!page_canvas_ && doc_.struct_tree())
+        throw exception_invalid_operation(msg_invalid_operation());
+}
+
+void CanvasImpl::artifact_close()
+{
+    if (tree_)
+        tree_->artifact_close(*this);
+    else if (!page_canvas_ && doc_.struct_tree())
+        throw exception_invalid_operation(msg_invalid_operation());
 }
 
 }  // namespace pdf

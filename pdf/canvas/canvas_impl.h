@@ -8,6 +8,7 @@
 #include <folvane/canvas.h>
 
 #include "pdf/canvas/graphics_state.h"
+#include "pdf/canvas/struct_tree.h"
 #include "pdf/objects/content_stream.h"
 #include "pdf/objects/indirect_object.h"
 #include "pdf/objects/resource_list.h"
@@ -29,6 +30,9 @@ public:
     // A canvas with the document's default filters and no transformation.
     explicit CanvasImpl(IDocServices& doc);
     ~CanvasImpl() override;
+
+    // The document the canvas draws for.
+    IDocServices& doc_services() { return doc_; }
 
     void state_save() override;
     void state_restore() override;
@@ -75,8 +79,12 @@ public:
     // Text (canvas_text.h).
     void text_font(IFont* font) override;
     void text_character_spacing(double spacing) override;
+    void text_word_spacing(double spacing) override;
     void text_horizontal_scaling(double scaling) override;
     void text_rise(double rise) override;
+    void text_direction(const char* direction) override;
+    // The base direction of text (resources::text_direction).
+    int text_direction_value() const { return text_direction_; }
     void text_rendering_mode(const char* mode) override;
     void text_start(double x, double y) override;
     void text_end() override;
@@ -97,6 +105,35 @@ public:
                      const double* offsets, unsigned offset_count, const int* positions,
                      unsigned position_count) override;
     void text_translate_line(double tx, double ty) override;
+
+    // Structure (struct_tree.h); nothing without a tree.
+    void tag_open(const char* role, const char* options) override;
+    void tag_set(const char* key, const char* value) override;
+    void tag_close() override;
+    void artifact_open(const char* options) override;
+    void artifact_close() override;
+    // A page's canvas in a tagged document marks its content for the
+    // tree; a free canvas has none and refuses the structure calls.
+    void set_struct_tree(StructTree* tree) { tree_ = tree; }
+    void set_page_canvas() { page_canvas_ = true; }
+    bool page_canvas() const { return page_canvas_; }
+    // Before content of kind is drawn, and after a path or shading.
+    void content_start(struct_content kind)
+    {
+        if (tree_)
+            tree_->content_start(*this, kind);
+    }
+    // Throws what content_start would, writing nothing.
+    void content_check(struct_content kind) const
+    {
+        if (tree_)
+            tree_->content_check(kind);
+    }
+    void content_end()
+    {
+        if (tree_)
+            tree_->content_end(*this);
+    }
 
     // For the parts that draw images, text, colors and patterns.
     ContentStream& content_stream() { return *stream_; }
@@ -120,6 +157,7 @@ public:
     bool path_open() const { return path_open_; }
 
 private:
+    int text_direction_ = 0;
     void commit_pending();
     void emit_curves(const double* c, int count);
 
@@ -131,6 +169,8 @@ private:
     double path_start_[2] = {0, 0};
     double current_point_[2] = {0, 0};
     ObjFmtBasic* fmt_;
+    StructTree* tree_ = nullptr;
+    bool page_canvas_ = false;
 };
 
 }  // namespace pdf

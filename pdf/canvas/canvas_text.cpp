@@ -7,7 +7,10 @@
 #include "pdf/canvas/document_fonts.h"
 #include "pdf/text/font_adapter.h"
 #include "pdf/text/font_registry.h"
+#include "pdf/text/glyph_space.h"
+#include "resources/fonts/text_shaper.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -223,14 +226,287 @@ void show_glyphs(CanvasImpl& canvas, DocumentFonts& fonts, TextScratch& s, FontR
 
 void begin_text(CanvasImpl& canvas, IDocServices& doc, const double* at)
 {
-    if (at)
+    if (at) {
+        canvas.content_start(content_text);
         canvas_text_start(canvas, doc, at[0], at[1]);
+    }
 }
 
 void end_text(CanvasImpl& canvas, const double* at)
 {
     if (at)
         canvas_text_end(canvas);
+}
+
+// The characters of each cluster of a shaped text: from its first
+// character to the next cluster's (clusters are character indices, each
+// run's in order, the runs' ranges apart).
+std::size_t cluster_end(const std::vector<std::uint32_t>& starts, std::uint32_t cluster,
+                        std::size_t n)
+{
+    auto it = std::upper_bound(starts.begin(), starts.end(), cluster);
+    return it == starts.end() ? n : *it;
+}
+
+void write_actual_text(ObjFmtBasic& fmt, const std::uint32_t* codepoints, std::size_t n,
+                       std::vector<std::uint16_t>& units)
+{
+    // "/Span <</ActualText <FEFF...>>> BDC": the characters as the caller
+    // passed them (PDF Reference 10.8.3), for the readers that extract
+    // and search the text.
+    units.clear();
+    units.push_back(0xFEFF);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = codepoints[i];
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            c -= 0x10000;
+            units.push_back(static_cast<std::uint16_t>(0xD800 + (c >> 10)));
+            units.push_back(static_cast<std::uint16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            units.push_back(c > 0x10FFFF ? 0xFFFD : static_cast<std::uint16_t>(c));
+        }
+    }
+    fmt.check_operator(op_BDC);
+    fmt.name("Span");
+    fmt.space();
+    fmt.dict_start();
+    fmt.name("ActualText");
+    fmt.hex_utf16(units.data(), units.size());
+    fmt.dict_end();
+    fmt.write_operator(op_BDC);
+}
+
+// Shows a text as HarfBuzz shapes it: the glyphs in visual order, each at
+// HarfBuzz's position. A glyph's horizontal offset and the difference
+// between HarfBuzz's advance and the width the font's W array gives it
+// become TJ adjustments; a vertical offset raises a run of glyphs with Ts.
+// Glyphs that stand for their character through the character map keep
+// that ToUnicode entry, the others (ligatures, contextual forms) get the
+// characters of their cluster; where that cannot give the text back in
+// order (right-to-left runs, one character as several glyphs, a glyph
+// that stands for other characters elsewhere) the whole text is wrapped in
+// an ActualText span.
+void show_shaped(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, FontRegistration& r,
+                 IFontAdapter* to_select, const TextOffsets* offsets, const double* at)
+{
+    TextScratch& s = fonts.scratch();
+    resources::IFontEx& font = r.font();
+    FontDictionary& dict = *r.dictionary();
+    const std::uint32_t* cps = s.codepoints.data();
+    const std::size_t n = s.codepoints.size();
+    caller_offsets(offsets, n, s.caller);
+    resources::ShapedText& shaped = s.shaped;
+    font.shaper()->shape(cps, n, static_cast<resources::text_direction>(canvas.text_direction_value()),
+                         shaped);
+    const std::vector<resources::ShapedGlyph>& g = shaped.glyphs;
+
+    // Cluster starts in order, for the characters of each cluster.
+    s.clusters.clear();
+    for (const resources::ShapedGlyph& e : g)
+        s.clusters.push_back(e.cluster);
+    std::sort(s.clusters.begin(), s.clusters.end());
+    s.clusters.erase(std::unique(s.clusters.begin(), s.clusters.end()), s.clusters.end());
+
+    // What each glyph stands for, and the spans of glyphs that need an
+    // ActualText: a left-to-right run whose glyphs do not give its
+    // characters back one by one in order (Indic reordering, one
+    // character as several glyphs) as a whole; in a right-to-left run,
+    // which readers take in visual order and turn around, each cluster of
+    // several glyphs, its characters turned around as the glyphs are.
+    resources::UsedGlyphs& used = dict.used_glyphs();
+    s.glyphs.clear();
+    for (const resources::ShapedGlyph& e : g)
+        s.glyphs.push_back(e.gid);
+    s.spans.clear();
+    s.span_text.clear();
+    for (const resources::ShapedRun& run : shaped.runs) {
+        bool run_actual = false;
+        for (std::size_t i = run.glyph_begin; i < run.glyph_end; ++i) {
+            const resources::ShapedGlyph& e = g[i];
+            const std::size_t end = cluster_end(s.clusters, e.cluster, n);
+            std::size_t last = i;
+            while (last + 1 < run.glyph_end && g[last + 1].cluster == e.cluster)
+                ++last;
+            for (std::size_t j = i; j <= last; ++j)
+                if (g[j].gid == 0) {
+                    for (std::size_t c = e.cluster; c < end; ++c)
+                        dict.report_unshown(cps[c]);
+                    break;
+                }
+            if (!run.rtl && i > run.glyph_begin && e.cluster < g[i - 1].cluster)
+                run_actual = true;
+            s.texts.assign(cps + e.cluster, cps + end);
+            if (run.rtl)
+                std::reverse(s.texts.begin(), s.texts.end());
+            if (last > i) {
+                // Several glyphs: the first (in the text's order) carries
+                // the characters, the others nothing of their own.
+                for (std::size_t j = i; j <= last; ++j)
+                    used.add_glyph(g[j].gid);
+                if (run.rtl)
+                    s.spans.push_back(TextScratch::span{i, last + 1, s.span_text.size(),
+                                                        s.texts.size()});
+                else
+                    run_actual = true;
+                s.span_text.insert(s.span_text.end(), s.texts.begin(), s.texts.end());
+                i = last;
+                continue;
+            }
+            if (e.gid == 0) {
+                used.add_glyph(0);
+                continue;
+            }
+            if (end == e.cluster + 1 && used.maps_to(cps[e.cluster], e.gid))
+                continue;
+            const std::u32string& t = used.add_glyph_text(e.gid, s.texts);
+            if (t.size() != s.texts.size() || !std::equal(t.begin(), t.end(), s.texts.begin())) {
+                if (run.rtl)
+                    s.spans.push_back(TextScratch::span{i, i + 1, s.span_text.size(),
+                                                        s.texts.size()});
+                else
+                    run_actual = true;
+                s.span_text.insert(s.span_text.end(), s.texts.begin(), s.texts.end());
+            }
+        }
+        // A right-to-left run with a span of its own gets one for the whole
+        // run instead, its characters turned around: readers spread a
+        // span's characters evenly over its glyphs, and spans of single
+        // clusters would open gaps where marks sit.
+        if (run.rtl && !s.spans.empty() && s.spans.back().glyph_begin >= run.glyph_begin)
+            run_actual = true;
+        if (run_actual) {
+            while (!s.spans.empty() && s.spans.back().glyph_begin >= run.glyph_begin)
+                s.spans.pop_back();
+            const std::size_t at_text = s.span_text.size();
+            s.span_text.insert(s.span_text.end(), cps + run.char_begin, cps + run.char_end);
+            if (run.rtl)
+                std::reverse(s.span_text.begin() + static_cast<std::ptrdiff_t>(at_text),
+                             s.span_text.end());
+            s.spans.push_back(TextScratch::span{run.glyph_begin, run.glyph_end, at_text,
+                                                run.char_end - run.char_begin});
+        }
+    }
+
+    // The adjustments, in thousandths of the font size, before each glyph
+    // (index g.size(): after the last, so that the text ends where
+    // HarfBuzz's advances end).
+    const resources::ITypeface& face = dict.typeface();
+    const std::int32_t upem = face.metrics().units_per_em;
+    const double k = 1000.0 / upem;
+    s.kerning.clear();
+    double drawn = 0;  // where the next glyph is drawn, in thousandths
+    double pen = 0;    // HarfBuzz's pen
+    for (std::size_t i = 0; i <= g.size(); ++i) {
+        const double target = i < g.size() ? pen + g[i].x_offset * k : pen;
+        const double v = drawn - target;
+        if (std::fabs(v) > 1e-6)
+            s.kerning.emplace_back(i, v);
+        if (i < g.size()) {
+            drawn = target + glyph_space(face.gid_advance(g[i].gid), upem);
+            pen += g[i].x_advance * k;
+        }
+    }
+    // The caller's offsets before the first glyph of the character at each
+    // position, added to the shaping's own.
+    if (!s.caller.empty()) {
+        s.adjustments.clear();
+        for (const auto& c : s.caller) {
+            // The cluster that holds the character at the position (the
+            // end: after the last glyph), and its leftmost glyph.
+            std::size_t at_glyph = g.size();
+            if (c.first < n && !s.clusters.empty()) {
+                auto it = std::upper_bound(s.clusters.begin(), s.clusters.end(),
+                                           static_cast<std::uint32_t>(c.first));
+                const std::uint32_t cluster = it == s.clusters.begin() ? *it : *(it - 1);
+                for (std::size_t i = 0; i < g.size(); ++i)
+                    if (g[i].cluster == cluster) {
+                        at_glyph = i;
+                        break;
+                    }
+            }
+            s.adjustments.emplace_back(at_glyph, c.second);
+        }
+        std::stable_sort(s.adjustments.begin(), s.adjustments.end(),
+                         [](const std::pair<std::size_t, double>& a,
+                            const std::pair<std::size_t, double>& b) { return a.first < b.first; });
+        s.caller.swap(s.adjustments);
+        s.adjustments.clear();
+        std::size_t i = 0, j = 0;
+        while (i < s.kerning.size() || j < s.caller.size()) {
+            if (j == s.caller.size() ||
+                (i < s.kerning.size() && s.kerning[i].first < s.caller[j].first)) {
+                s.adjustments.push_back(s.kerning[i++]);
+            } else if (i == s.kerning.size() || s.caller[j].first < s.kerning[i].first) {
+                s.adjustments.push_back(s.caller[j++]);
+            } else {
+                s.adjustments.emplace_back(s.kerning[i].first,
+                                           s.kerning[i].second + s.caller[j].second);
+                ++i;
+                ++j;
+            }
+        }
+        s.kerning.swap(s.adjustments);
+    }
+
+    // A CID-keyed CFF font shows its glyphs by CID.
+    if (face.cids_differ())
+        for (std::uint16_t& c : s.glyphs)
+            c = face.glyph_cid(c);
+    if (to_select)
+        select_font(canvas, *to_select);
+    canvas.resources().add_font(dict.id(), dict);
+    canvas.commit();
+    begin_text(canvas, doc, at);
+    ObjFmtBasic& fmt = canvas.formatter();
+    // Pieces of one vertical offset (raised by Ts) within one span.
+    const double rise_scale = font.size() / upem;
+    bool raised = false;
+    std::size_t next = 0;
+    std::size_t span = 0;
+    bool in_span = false;
+    for (std::size_t from = 0; from < g.size();) {
+        if (in_span && from == s.spans[span].glyph_end) {
+            fmt.check_operator(op_EMC);
+            fmt.write_operator(op_EMC);
+            in_span = false;
+            ++span;
+        }
+        if (!in_span && span < s.spans.size() && from == s.spans[span].glyph_begin) {
+            write_actual_text(fmt, s.span_text.data() + s.spans[span].text_begin,
+                              s.spans[span].text_length, s.units16);
+            in_span = true;
+        }
+        std::size_t limit = g.size();
+        if (in_span)
+            limit = s.spans[span].glyph_end;
+        else if (span < s.spans.size())
+            limit = s.spans[span].glyph_begin;
+        std::size_t to = from + 1;
+        while (to < limit && g[to].y_offset == g[from].y_offset)
+            ++to;
+        if (g[from].y_offset != 0 || raised) {
+            const double rise = g[from].y_offset * rise_scale;
+            fmt.write_operation(op_Ts, &rise, 1);
+            raised = g[from].y_offset != 0;
+        }
+        s.run_offsets.clear();
+        while (next < s.kerning.size() &&
+               (s.kerning[next].first < to || (to == g.size() && s.kerning[next].first == to))) {
+            s.run_offsets.emplace_back(s.kerning[next].first - from, s.kerning[next].second);
+            ++next;
+        }
+        show(fmt, s.glyphs.data() + from, to - from, s.run_offsets, write_glyphs{});
+        from = to;
+    }
+    if (in_span) {
+        fmt.check_operator(op_EMC);
+        fmt.write_operator(op_EMC);
+    }
+    if (raised) {
+        const double zero = 0;
+        fmt.write_operation(op_Ts, &zero, 1);
+    }
+    end_text(canvas, at);
 }
 
 void text_multi_encoding(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts,
@@ -326,6 +602,12 @@ void canvas_text_character_spacing(CanvasImpl& canvas, double spacing)
     canvas.formatter().write_operation(op_Tc, &spacing, 1);
 }
 
+void canvas_text_word_spacing(CanvasImpl& canvas, double spacing)
+{
+    check_finite(spacing);
+    canvas.formatter().write_operation(op_Tw, &spacing, 1);
+}
+
 void canvas_text_horizontal_scaling(CanvasImpl& canvas, double scaling)
 {
     check_finite(scaling);
@@ -412,6 +694,8 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     // recorded (Tj and TJ are allowed where each other is).
     ObjFmtBasic& fmt = canvas.formatter();
     fmt.check_operator(at ? op_BT : op_Tj);
+    if (at)
+        canvas.content_check(content_text);
     IFontAdapter* to_select;
     FontRegistration& r = current_font(canvas, fonts, to_select);
     if (r.font().is_multi_encoding()) {
@@ -469,13 +753,26 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
         throw exception_internal_error(msg_internal_error());
     kstd::Converter* conv = fonts.text_encoding().empty() ? r.converter() : fonts.text_converter();
     s.codepoints.clear();
+    // The characters or'ed together: when that stays below U+0590, where
+    // the scripts that are shaped begin, "auto" looks no further.
+    std::uint32_t high = 0;
     if (conv) {
         conv->reset();
-        for (const char* p = begin; p < end;)
-            s.codepoints.push_back(static_cast<std::uint32_t>(conv->next_codepoint(p, end)));
+        for (const char* p = begin; p < end;) {
+            const std::uint32_t c = static_cast<std::uint32_t>(conv->next_codepoint(p, end));
+            high |= c;
+            s.codepoints.push_back(c);
+        }
     } else {
         for (const char* p = begin; p < end; ++p)
             s.codepoints.push_back(static_cast<unsigned char>(*p));
+    }
+    const resources::shaping_mode mode = r.font().shaping();
+    if (mode == resources::shaping_all ||
+        (mode == resources::shaping_auto && high >= 0x0590 &&
+         resources::needs_shaping(s.codepoints.data(), s.codepoints.size()))) {
+        show_shaped(canvas, doc, fonts, r, to_select, offsets, at);
+        return;
     }
     caller_offsets(offsets, s.codepoints.size(), caller);
     s.glyphs.resize(s.codepoints.size());
@@ -504,6 +801,7 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
     if (!glyphs)
         throw exception_invalid_value(msg_null_pointer());
     canvas.formatter().check_operator(op_BT);
+    canvas.content_check(content_text);
     IFontAdapter* to_select;
     FontRegistration& r = current_font(canvas, fonts, to_select);
     FontDictionary* dict = r.dictionary();

@@ -44,6 +44,7 @@ void canvas_text_end(CanvasImpl& canvas);
 // document.
 void canvas_text_translate_line(CanvasImpl& canvas, IDocServices& doc, double tx, double ty);
 void canvas_text_character_spacing(CanvasImpl& canvas, double spacing);
+void canvas_text_word_spacing(CanvasImpl& canvas, double spacing);
 void canvas_text_horizontal_scaling(CanvasImpl& canvas, double scaling);
 void canvas_text_rise(CanvasImpl& canvas, double rise);
 // Letters f (fill), s (stroke), c (clip), i (invisible), any case; the

@@ -5,6 +5,8 @@
 #include "foundation/messages.h"
 #include "foundation/text_encoding.h"
 #include "pdf/canvas/resource_management.h"
+#include "pdf/canvas/struct_tree.h"
+#include "resources/fonts/font_ex.h"
 
 namespace kest {
 namespace pdf {
@@ -72,6 +74,9 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
     if (it != handles_.end())
         return *it->second;
     resources::IFontEx& font = r.font();
+    // PDF/UA-1 (7.21.4.1): every font program is embedded.
+    if (!r.embedded() && doc_.struct_tree() && doc_.struct_tree()->pdfua())
+        throw exception_invalid_operation(msg_ua_font_not_embedded(font.typeface().full_name()));
     std::unique_ptr<IFontAdapter> handle;
     // Text for a multi-encoding font is UTF-8 whatever the text encoding,
     // and text in a face's own encoding is never converted.

@@ -7,6 +7,7 @@
 #include "foundation/converter.h"
 #include "pdf/text/font_adapter.h"
 #include "pdf/text/font_registry.h"
+#include "resources/fonts/text_shaper.h"
 
 #include <cstdint>
 #include <map>
@@ -38,6 +39,19 @@ struct TextScratch {
         std::size_t length;
     };
     std::vector<run_entry> runs;
+    // Shaped text: HarfBuzz's glyphs, the cluster starts, the ActualText.
+    resources::ShapedText shaped;
+    std::vector<std::uint32_t> clusters;
+    std::vector<std::uint16_t> units16;
+    std::u32string texts;
+    struct span {
+        std::size_t glyph_begin;
+        std::size_t glyph_end;
+        std::size_t text_begin;
+        std::size_t text_length;
+    };
+    std::vector<span> spans;
+    std::vector<std::uint32_t> span_text;
 };
 
 class DocumentFonts {

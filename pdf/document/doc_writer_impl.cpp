@@ -12,6 +12,7 @@
 #include "pdf/canvas/document_fonts.h"
 #include "pdf/canvas/image_xobject.h"
 #include "pdf/canvas/resource_management.h"
+#include "pdf/canvas/struct_tree.h"
 #include "pdf/canvas/tiling_pattern_impl.h"
 #include "pdf/navigation/catalog_options.h"
 #include "pdf/navigation/destination_list.h"
@@ -21,6 +22,7 @@
 #include "pdf/document/output_intent.h"
 #include "pdf/objects/content_stream.h"
 #include "resources/color/color_space_man_impl.h"
+#include "resources/fonts/text_shaper.h"
 #include "resources/fonts/type_man_impl.h"
 
 #include <boost/make_shared.hpp>
@@ -86,12 +88,17 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         throw exception_invalid_value(msg_option_out_of_range("doc.decimals"));
     deflate_pool_ = std::make_shared<kstd::DeflatePool>(
         kstd::compression_mode_of(profile.get("doc.compression")));
+    // A shaping mode the fonts would refuse later fails here, at creation.
+    resources::shaping_mode_of("text.shaping", profile.get("text.shaping"));
     if (compressed_)
         default_filters_.push_back(filter_flate);
     // doc.pdfa, before anything that depends on the version or on what
     // PDF/A allows.
     pdfa_ = PdfaConformance(profile.get("doc.pdfa"));
-    xmp_on_ = pdfa_.on() || profile.get_int("doc.xmp_metadata") != 0;
+    const int pdfua = profile.get_int("doc.pdfua");
+    if (pdfua != 0 && pdfua != 1)
+        throw exception_invalid_value(msg_option_out_of_range("doc.pdfua"));
+    xmp_on_ = pdfa_.on() || pdfua || profile.get_int("doc.xmp_metadata") != 0;
     if (pdfa_.on()) {
         if (*profile.get("doc.encryption"))
             pdfa_.forbid("encryption");
@@ -130,6 +137,24 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     destinations_.reset(new DestinationList(*this));
     catalog_options_.reset(new CatalogOptions(*this, profile));
     catalog_->set_navigation(nullptr, catalog_options_.get());
+    // Tagged PDF (PDF 1.4: MarkInfo, Lang) and PDF/UA-1, which needs the
+    // tree, embedded fonts, a title shown in the window and the page
+    // order of links (Tabs, written for PDF/UA in a PDF 1.4 file too).
+    // PDF/A level a is tagged too (ISO 19005-2, 6.8).
+    lang_ = profile.get("doc.lang");
+    if (pdfua || pdfa_.conformance() == 'a' || profile.get_int("doc.tagged") != 0) {
+        version_check(4, pdfua ? "PDF/UA" : "tagged PDF");
+        if (pdfua) {
+            if (!*profile.get("info.title"))
+                throw exception_invalid_value(msg_ua_title_missing());
+            catalog_options_->display_doc_title();
+            // Every font embedded (ISO 14289-1, 7.21.4.1): the standard 14
+            // as their URW equivalents; a font that is not fails its load.
+            profile.set("fonts.embed_standard", "1");
+        }
+        struct_tree_.reset(new StructTree(*this, pdfua != 0));
+    }
+    catalog_->set_structure(struct_tree_.get(), lang_);
     // doc.encryption installs the standard security handler here, before
     // the header, so that every later string and stream is encrypted. A
     // value that names no method fails: writing the file in the clear would
@@ -228,6 +253,7 @@ void DocWriterImpl::page_end()
     output_->check();
     if (!current_page_)
         throw exception_invalid_operation(msg_no_page_started());
+    current_page_->check_end();
     try {
         current_page_->end_page();
     } catch (...) {
@@ -539,6 +565,29 @@ file_id DocWriterImpl::file_identifier()
     return *file_id_;
 }
 
+namespace {
+
+const char k_ns_pdfuaid[] = "http://www.aiim.org/pdfua/ns/id/";
+
+// The PDF/UA identification (ISO 14289-1, 5), with its extension schema
+// under PDF/A, which predefines no such schema.
+void add_pdfua_xmp(XmpPacket& packet, bool pdfa)
+{
+    packet.text("pdfuaid", k_ns_pdfuaid, "part", "1");
+    if (!pdfa)
+        return;
+    XmpExtensionSchema schema;
+    schema.description = "PDF/UA identification schema";
+    schema.namespace_uri = k_ns_pdfuaid;
+    schema.prefix = "pdfuaid";
+    schema.properties.push_back(
+        XmpExtensionProperty{"part", "Integer", "internal", 
+                              "Indicates, which part of ISO 14289 standard is followed"});
+    packet.extension_schema(schema);
+}
+
+}  // namespace
+
 // A function try block, so that whatever fails on the way gives way to the
 // output's own failure when there was one.
 void DocWriterImpl::finalize_doc()
@@ -550,6 +599,8 @@ try {
         throw exception_invalid_operation();
     // What only the end can know is checked before anything is written: a
     // failure then leaves the document as it was, to be mended.
+    if (struct_tree_)
+        struct_tree_->check_end();
     if (catalog_->page_count() != 0) {
         destinations_->check();
         catalog_->check();
@@ -571,6 +622,8 @@ try {
                 packet.text("pdfaid", k_ns_pdfaid, "conformance",
                             std::string(1, static_cast<char>(pdfa_.conformance() - 'a' + 'A')));
             }
+            if (struct_tree_ && struct_tree_->pdfua())
+                add_pdfua_xmp(packet, pdfa_.on());
             info_.add_to_xmp(packet);
             packet.merge(xmp_);
             // Never compressed: a reader that does not know the file's

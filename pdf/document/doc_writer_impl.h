@@ -42,6 +42,7 @@ class DestinationList;
 class DocOutlineImpl;
 class EmbeddedFiles;
 class OutputIntent;
+class StructTree;
 
 class DocWriterImpl : public IDocument, public IDocServices, public IObjFmtReport {
 public:
@@ -104,6 +105,7 @@ public:
     IResourceCtx& resource_ctx() override { return resource_ctx_; }
     int color_space_components(int handle) override;
     DocumentFonts& fonts() override { return *fonts_; }
+    StructTree* struct_tree() override { return struct_tree_.get(); }
     std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
     int decimals() const override { return decimals_; }
     const PdfaConformance& pdfa() const override { return pdfa_; }
@@ -195,6 +197,9 @@ private:
     std::unique_ptr<OutputIntent> output_intent_;
     std::unique_ptr<EmbeddedFiles> attachments_;
     bool facturx_ = false;
+    // doc.tagged, doc.pdfua: the structure tree; null when untagged.
+    std::unique_ptr<StructTree> struct_tree_;
+    std::string lang_;
     bool finalized_ = false;
 
     EmbeddedFiles& attachments();

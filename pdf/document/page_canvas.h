@@ -56,6 +56,11 @@ public:
     void path_close() override { target().path_close(); }
     void path_paint(const char* command) override { target().path_paint(command); }
     void alpha(const char* selector, double value) override { target().alpha(selector, value); }
+    void tag_open(const char* role, const char* options) override { target().tag_open(role, options); }
+    void tag_set(const char* key, const char* value) override { target().tag_set(key, value); }
+    void tag_close() override { target().tag_close(); }
+    void artifact_open(const char* options) override { target().artifact_open(options); }
+    void artifact_close() override { target().artifact_close(); }
     void alpha_is_shape(bool flag) override { target().alpha_is_shape(flag); }
     void color_space(const char* selector, int handle) override { target().color_space(selector, handle); }
     void color_space_pattern(const char* selector) override { target().color_space_pattern(selector); }
@@ -68,6 +73,8 @@ public:
     void pattern(const char* selector, int pattern, double c1, double c2, double c3) override { target().pattern(selector, pattern, c1, c2, c3); }
     void pattern(const char* selector, int pattern, double c1, double c2, double c3, double c4) override { target().pattern(selector, pattern, c1, c2, c3, c4); }
     void shading_apply(int pattern) override { target().shading_apply(pattern); }
+    void text_word_spacing(double spacing) override { target().text_word_spacing(spacing); }
+    void text_direction(const char* direction) override { target().text_direction(direction); }
     void image(IImage* image, double x, double y) override { target().image(image, x, y); }
     void scaled_image(IImage* image, double x, double y, double sx, double sy) override { target().scaled_image(image, x, y, sx, sy); }
     void text_font(IFont* font) override { target().text_font(font); }

@@ -5,6 +5,7 @@
 #include "pdf/document/page_canvas.h"
 #include "pdf/canvas/resource_dictionary.h"
 #include "pdf/document/page_tree_builder.h"
+#include "pdf/canvas/struct_tree.h"
 #include "pdf/navigation/annotation_impl.h"
 
 #include <cmath>
@@ -19,6 +20,8 @@ PageObject::PageObject(IDocServices& doc, double width, double height, PageCanva
     // a page without area shows nothing.
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
         throw exception_invalid_value(msg_invalid_argument());
+    if (StructTree* tree = doc.struct_tree())
+        tree->page_start(*this);
 }
 
 PageObject::~PageObject()
@@ -29,20 +32,33 @@ PageObject::~PageObject()
 void PageObject::annotation_uri(double x, double y, double width, double height, const char* uri,
                                 const char*)
 {
-    annotations_.push_back(AnnotationImpl::create_uri(doc(), height_, x, y, width, height, uri));
+    add_annotation(AnnotationImpl::create_uri(doc(), height_, x, y, width, height, uri));
 }
 
 void PageObject::annotation_goto(double x, double y, double width, double height,
                                  const char* spec, const char*)
 {
-    annotations_.push_back(AnnotationImpl::create_goto(doc(), height_, x, y, width, height, spec));
+    add_annotation(AnnotationImpl::create_goto(doc(), height_, x, y, width, height, spec));
 }
 
 void PageObject::annotation_goto(double x, double y, double width, double height,
                                  int destination, const char*)
 {
-    annotations_.push_back(
-        AnnotationImpl::create_goto(doc(), height_, x, y, width, height, destination));
+    add_annotation(AnnotationImpl::create_goto(doc(), height_, x, y, width, height, destination));
+}
+
+void PageObject::add_annotation(std::unique_ptr<AnnotationImpl> annotation)
+{
+    // In a tagged document a link inside a Link element is its kid, and
+    // takes the element's alternative text as its Contents.
+    if (StructTree* tree = doc().struct_tree()) {
+        tree->link_check();
+        annotations_.reserve(annotations_.size() + 1);
+        std::string contents;
+        const int key = tree->link_added(*annotation, contents);
+        annotation->set_structure(key, contents);
+    }
+    annotations_.push_back(std::move(annotation));
 }
 
 void PageObject::check_annotations() const
@@ -65,6 +81,8 @@ ICanvas& PageObject::canvas()
 {
     if (!canvas_) {
         std::unique_ptr<CanvasImpl> c = doc().create_canvas();
+        c->set_page_canvas();
+        c->set_struct_tree(doc().struct_tree());
         // The flip comes before anything the caller draws.
         if (doc().topdown())
             c->transform(1, 0, 0, -1, 0, height_);
@@ -74,8 +92,16 @@ ICanvas& PageObject::canvas()
     return handle_;
 }
 
+void PageObject::check_end() const
+{
+    if (StructTree* tree = const_cast<PageObject*>(this)->doc().struct_tree())
+        tree->page_check_end();
+}
+
 void PageObject::end_page()
 {
+    if (StructTree* tree = doc().struct_tree())
+        struct_parents_ = tree->page_end(canvas_.get());
     if (!canvas_)
         return;
     // The canvas handed out refuses calls from now on, also when the
@@ -156,6 +182,19 @@ void PageObject::on_output(ObjFmt& fmt)
     if (!annotation_refs_.empty()) {
         b.name("Annots");
         fmt.reference_array(annotation_refs_);
+        // Tagged: the links are visited in the order of the structure.
+        // /Tabs is PDF 1.5; PDF/UA-1 (7.18.3) wants it in every version,
+        // and older readers pass over the key.
+        StructTree* tree = doc().struct_tree();
+        if (tree && (doc().pdf_version() >= 5 || tree->pdfua())) {
+            b.name("Tabs");
+            b.name("S");
+        }
+    }
+    if (struct_parents_ != -1) {
+        b.name("StructParents");
+        b.space();
+        b.integer(struct_parents_);
     }
     b.dict_end();
 }

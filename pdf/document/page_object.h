@@ -54,6 +54,7 @@ public:
     void set_parent(PageTreeBuilder* tree) { tree_ = tree; }
     // Where the page finds the dictionary written last, and leaves its own.
     void set_shared_resources(SharedResources* shared) { shared_ = shared; }
+    void add_annotation(std::unique_ptr<AnnotationImpl> annotation);
 
     double width() const { return width_; }
     double height() const { return height_; }
@@ -61,6 +62,8 @@ public:
     // Writes the canvas's content stream when something was drawn, keeps
     // its resource list packed, and destroys the canvas.
     void end_page();
+    // What end_page would fail for, writing nothing.
+    void check_end() const;
     bool has_contents() const { return contents_.first != -1; }
 
 protected:
@@ -82,6 +85,8 @@ private:
     // Written just before the page, last created first.
     std::vector<std::unique_ptr<AnnotationImpl>> annotations_;
     std::vector<object_ref> annotation_refs_;
+    // Its key in the ParentTree of a tagged document, -1 without one.
+    int struct_parents_ = -1;
 };
 
 }  // namespace pdf

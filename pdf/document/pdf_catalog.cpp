@@ -1,6 +1,7 @@
 #include "pdf/document/pdf_catalog.h"
 
 #include "foundation/messages.h"
+#include "pdf/canvas/struct_tree.h"
 #include "pdf/navigation/catalog_options.h"
 #include "pdf/navigation/doc_outline_impl.h"
 
@@ -99,6 +100,8 @@ bool PDFCatalog::on_before_output()
     }
     if (options_)
         options_->write_viewer_preferences();
+    if (struct_tree_)
+        struct_tree_ref_ = struct_tree_->output();
     return true;
 }
 
@@ -135,6 +138,21 @@ void PDFCatalog::on_output(ObjFmt& fmt)
         options_->write_entries(fmt);
     if (extra_)
         extra_(fmt);
+    if (!lang_.empty()) {
+        b.name("Lang");
+        b.text_string(lang_.data(), lang_.size(), true);
+    }
+    if (struct_tree_ref_.first != -1) {
+        b.name("MarkInfo");
+        b.dict_start();
+        b.name("Marked");
+        b.space();
+        b.boolean(true);
+        b.dict_end();
+        b.name("StructTreeRoot");
+        b.space();
+        fmt.reference(struct_tree_ref_);
+    }
     b.dict_end();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <boost/function.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kest {
@@ -18,6 +19,7 @@ namespace pdf {
 
 class CatalogOptions;
 class DocOutlineImpl;
+class StructTree;
 
 class PDFCatalog : public IndirectObjectImpl {
 public:
@@ -44,6 +46,13 @@ public:
     // Writes the entries of the archive parts (Metadata, OutputIntents,
     // Names with the attached files, AF) after the others.
     void set_extra_entries(const boost::function<void(ObjFmt&)>& writer) { extra_ = writer; }
+    // The structure tree of a tagged document (null: none) and the
+    // document's language (empty: none).
+    void set_structure(StructTree* tree, const std::string& lang)
+    {
+        struct_tree_ = tree;
+        lang_ = lang;
+    }
     // What writing would fail for, in the order of writing: the links of
     // the pages still waiting, the outline, the open action.
     void check() const;
@@ -78,6 +87,9 @@ private:
     int version_ = 0;  // 0: the header's
     object_ref outline_ref_{-1, 0};
     boost::function<void(ObjFmt&)> extra_;
+    StructTree* struct_tree_ = nullptr;
+    object_ref struct_tree_ref_{-1, 0};
+    std::string lang_;
 };
 
 }  // namespace pdf

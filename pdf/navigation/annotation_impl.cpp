@@ -80,6 +80,15 @@ void AnnotationImpl::on_output(ObjFmt& fmt)
     b.space();
     b.integer(0);
     b.dict_end();
+    if (!contents_.empty()) {
+        b.name("Contents");
+        b.text_string(contents_.data(), contents_.size(), true);
+    }
+    if (struct_parent_ != -1) {
+        b.name("StructParent");
+        b.space();
+        b.integer(struct_parent_);
+    }
     type_->write_entries(fmt);
     // PDF/A: every annotation is printed (ISO 19005-1, 6.5.3); the flag
     // changes nothing on screen. Outside PDF/A the reader's default holds.

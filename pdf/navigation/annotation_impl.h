@@ -8,6 +8,7 @@
 #include "pdf/objects/indirect_object.h"
 
 #include <memory>
+#include <string>
 
 namespace kest {
 namespace pdf {
@@ -32,6 +33,13 @@ public:
 
     void check() const { type_->check(); }
     int target_page() const { return type_->target_page(); }
+    // In a tagged document: its ParentTree key (-1: none) and its Contents
+    // (UTF-8; empty: none).
+    void set_structure(int struct_parent, const std::string& contents)
+    {
+        struct_parent_ = struct_parent;
+        contents_ = contents;
+    }
 
     // A link of the open page, its rectangle x, y, width, height in the
     // page's coordinates (from the top-left corner in a top-down
@@ -59,6 +67,8 @@ private:
                                                   std::unique_ptr<IAnnotationType> type);
 
     double rect_[4];
+    int struct_parent_ = -1;
+    std::string contents_;
     std::unique_ptr<IAnnotationType> type_;
 };
 

@@ -66,6 +66,11 @@ void CatalogOptions::check() const
         open_action_->check_page();
 }
 
+void CatalogOptions::display_doc_title()
+{
+    viewer_preferences_ |= 1u << k_display_doc_title;
+}
+
 bool CatalogOptions::write_viewer_preferences()
 {
     GenericDictionary dict(doc_);

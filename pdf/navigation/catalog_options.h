@@ -25,6 +25,8 @@ public:
     CatalogOptions(IDocServices& doc, const IProfileInternal& profile);
     ~CatalogOptions();
 
+    // Sets DisplayDocTitle, whatever doc.viewer_preferences says (PDF/UA).
+    void display_doc_title();
     // The open action's page against the ended pages, writing nothing.
     void check() const;
     // Writes the viewer preferences dictionary when it has an entry and

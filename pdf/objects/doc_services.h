@@ -21,6 +21,7 @@ namespace pdf {
 class CanvasImpl;
 class ContentStream;
 class DocumentFonts;
+class StructTree;
 class IResourceCtx;
 class ObjFmt;
 class PdfaConformance;
@@ -89,6 +90,9 @@ public:
     // The PDF/A level of the document (doc.pdfa) and its checks; none by
     // default.
     virtual const PdfaConformance& pdfa() const;
+    // The structure tree of a tagged document (doc.tagged, doc.pdfua); null
+    // when the document is not tagged.
+    virtual StructTree* struct_tree() { return nullptr; }
 
 protected:
     ~IDocServices() = default;

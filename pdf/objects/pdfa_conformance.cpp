@@ -10,7 +10,9 @@ PdfaConformance::PdfaConformance(const std::string& level)
 {
     if (level.empty())
         return;
-    static const char* const levels[] = {"1b", "2b", "2u", "3b", "3u"};
+    // Level a (accessible) is b with the logical structure: the document
+    // is tagged.
+    static const char* const levels[] = {"1b", "2a", "2b", "2u", "3a", "3b", "3u"};
     for (const char* l : levels) {
         if (level == l) {
             part_ = l[0] - '0';

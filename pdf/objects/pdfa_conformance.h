@@ -12,14 +12,14 @@ namespace pdf {
 class PdfaConformance {
 public:
     PdfaConformance() = default;
-    // level: "" (none), "1b", "2b", "2u", "3b" or "3u". Throws
+    // level: "" (none), "1b", "2a", "2b", "2u", "3a", "3b" or "3u". Throws
     // err_invalid_value "Unknown value '%2%' for profile option '%1%'." for
     // anything else.
     explicit PdfaConformance(const std::string& level);
 
     // 0 outside PDF/A, else 1, 2 or 3.
     int part() const { return part_; }
-    // 'b' or 'u' (0 outside PDF/A).
+    // 'a', 'b' or 'u' (0 outside PDF/A).
     char conformance() const { return conformance_; }
     bool on() const { return part_ != 0; }
     // "1b", "3u", ...; empty outside PDF/A.

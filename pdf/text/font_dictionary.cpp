@@ -254,14 +254,20 @@ public:
         cid_font_ = object_ref(cid.object_number(), cid.generation_number());
         const resources::ITypeface& face = dict.typeface();
         resources::CodepointMap by_cid;
-        if (face.cids_differ())
+        std::map<std::uint16_t, std::u32string> texts_by_cid;
+        if (face.cids_differ()) {
             used_.codepoints().for_each([&](std::uint32_t c, std::uint16_t g) {
                 by_cid.insert(c, face.glyph_cid(g));
             });
+            for (const auto& t : used_.glyph_texts())
+                texts_by_cid.emplace(face.glyph_cid(t.first), t.second);
+        }
         const resources::CodepointMap& map = face.cids_differ() ? by_cid : used_.codepoints();
-        if (to_unicode_has_entries(map)) {
+        const std::map<std::uint16_t, std::u32string>& texts =
+            face.cids_differ() ? texts_by_cid : used_.glyph_texts();
+        if (to_unicode_has_entries(map) || !texts.empty()) {
             std::unique_ptr<ContentStream> stream = doc.create_content_stream();
-            write_to_unicode_cmap(stream->stream_formatter(), map);
+            write_to_unicode_cmap(stream->stream_formatter(), map, &texts);
             stream->output();
             to_unicode_ = object_ref(stream->object_number(), stream->generation_number());
         }

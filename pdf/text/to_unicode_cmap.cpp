@@ -74,16 +74,18 @@ void cmap_trailer(ObjFmtBasic& fmt)
 
 }  // namespace
 
-void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
+void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map,
+                           const std::map<std::uint16_t, std::u32string>* texts)
 {
     std::vector<mapping> pairs;
     pairs.reserve(map.size());
-    map.for_each([&pairs](std::uint32_t c, std::uint16_t g) {
-        if (g != 0)
+    // A glyph of shaped text stands for the characters it was shown for,
+    // not for a character (a presentation form) the character map also
+    // reaches it from.
+    map.for_each([&pairs, texts](std::uint32_t c, std::uint16_t g) {
+        if (g != 0 && !(texts && texts->count(g)))
             pairs.push_back(mapping{g, c});
     });
-    if (pairs.empty())
-        throw exception_internal_error(msg_internal_error());
     // The map runs in code point order, so after a stable sort the first
     // pair of each glyph has its lowest code point.
     std::stable_sort(pairs.begin(), pairs.end(),
@@ -91,6 +93,25 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
     pairs.erase(std::unique(pairs.begin(), pairs.end(),
                             [](const mapping& a, const mapping& b) { return a.glyph == b.glyph; }),
                 pairs.end());
+    // The glyphs of shaped text the map does not reach: the map keeps its
+    // entries (a glyph shown for a character stands for that character).
+    std::vector<const std::pair<const std::uint16_t, std::u32string>*> extra;
+    if (texts) {
+        for (const auto& t : *texts)
+            if (t.first != 0 && !t.second.empty())
+                extra.push_back(&t);
+    }
+    if (pairs.empty() && extra.empty())
+        throw exception_internal_error(msg_internal_error());
+    std::uint16_t low = 0xFFFF, high = 0;
+    if (!pairs.empty()) {
+        low = pairs.front().glyph;
+        high = pairs.back().glyph;
+    }
+    for (const auto* t : extra) {
+        low = std::min(low, t->first);
+        high = std::max(high, t->first);
+    }
 
     // A bfrange may not cross a change of the first byte of its codes
     // (PDF Reference 5.9.2), and gives either one start destination that
@@ -120,13 +141,14 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
             f = i;
         }
     }
-    close(pairs.size() - 1);
+    if (!pairs.empty())
+        close(pairs.size() - 1);
 
     cmap_header(fmt);
     fmt.raw("1 begincodespacerange\n");
-    fmt.hex_integer(pairs.front().glyph, 2);
+    fmt.hex_integer(low, 2);
     fmt.space();
-    fmt.hex_integer(pairs.back().glyph, 2);
+    fmt.hex_integer(high, 2);
     fmt.raw("\nendcodespacerange\n");
     if (!ranges.empty()) {
         fmt.integer(static_cast<std::int32_t>(ranges.size()));
@@ -157,6 +179,32 @@ void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map)
             fmt.hex_integer(pairs[i].glyph, 2);
             fmt.space();
             destination(fmt, pairs[i].codepoint);
+            fmt.raw("\n");
+        }
+        fmt.raw("endbfchar\n");
+    }
+    // A block holds at most 100 entries (Adobe Technical Note 5411).
+    std::vector<std::uint16_t> units;
+    for (std::size_t from = 0; from < extra.size(); from += 100) {
+        const std::size_t to = std::min(extra.size(), from + 100);
+        fmt.integer(static_cast<std::int32_t>(to - from));
+        fmt.raw(" beginbfchar\n");
+        for (std::size_t i = from; i < to; ++i) {
+            fmt.hex_integer(extra[i]->first, 2);
+            fmt.space();
+            units.clear();
+            for (char32_t c : extra[i]->second) {
+                if (c < 0x10000) {
+                    units.push_back(static_cast<std::uint16_t>(c));
+                } else if (c <= 0x10FFFF) {
+                    const std::uint32_t v = static_cast<std::uint32_t>(c) - 0x10000;
+                    units.push_back(static_cast<std::uint16_t>(0xD800 + (v >> 10)));
+                    units.push_back(static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF)));
+                } else {
+                    throw exception_internal_error(msg_internal_error());
+                }
+            }
+            fmt.hex_utf16(units.data(), units.size());
             fmt.raw("\n");
         }
         fmt.raw("endbfchar\n");

@@ -8,6 +8,8 @@
 #include "resources/fonts/used_glyphs.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,7 +26,13 @@ namespace pdf {
 // The map must hold an entry to_unicode_has_entries counts. Raises
 // err_internal_error for a value above U+10FFFF, which has no UTF-16 form,
 // and what the formatter's output raises.
-void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map);
+//
+// texts (may be null) maps the glyphs of shaped text that the characters
+// shown do not reach through the character map, each to its characters (a
+// ligature to all of them), as bfchar entries of their own after the
+// others; for these glyphs they replace what the map says.
+void write_to_unicode_cmap(ObjFmtBasic& fmt, const resources::CodepointMap& map,
+                           const std::map<std::uint16_t, std::u32string>* texts = nullptr);
 
 // The ToUnicode CMap of a simple font: one-byte codes, each to the code
 // point it shows, codes in increasing order. The list must not be empty.

@@ -21,12 +21,14 @@ bool ends_with(const char* s, const char* suffix)
 // A face the type manager loads from its file alone: TrueType or CFF
 // outlines in a .ttf or .otf file. The file name goes into a font option
 // string, so it must not hold the string's separators.
-bool usable(FcPattern* font, std::uint32_t codepoint, FcChar8** file)
+bool usable(FcPattern* font, const std::uint32_t* codepoints, std::size_t n, FcChar8** file)
 {
     FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
-        !FcCharSetHasChar(charset, codepoint))
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
         return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!FcCharSetHasChar(charset, codepoints[i]))
+            return false;
     FcBool scalable = FcFalse;
     if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
         return false;
@@ -45,11 +47,22 @@ bool usable(FcPattern* font, std::uint32_t codepoint, FcChar8** file)
 
 std::string find_covering_font_file(std::uint32_t codepoint)
 {
+    return find_covering_font_file(&codepoint, 1, nullptr);
+}
+
+std::string find_covering_font_file(const std::uint32_t* codepoints, std::size_t n,
+                                    const char* language)
+{
     fc_pattern_ptr pattern(FcPatternCreate());
     fc_charset_ptr charset(FcCharSetCreate());
-    if (!pattern || !charset || !FcCharSetAddChar(charset.get(), codepoint))
+    if (!pattern || !charset || n == 0)
         return std::string();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!FcCharSetAddChar(charset.get(), codepoints[i]))
+            return std::string();
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset.get());
+    if (language && *language)
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
         return std::string();
@@ -60,7 +73,7 @@ std::string find_covering_font_file(std::uint32_t codepoint)
         return std::string();
     for (int i = 0; i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
-        if (usable(fonts->fonts[i], codepoint, &file))
+        if (usable(fonts->fonts[i], codepoints, n, &file))
             return std::string(reinterpret_cast<const char*>(file));
     }
     return std::string();

@@ -7,6 +7,7 @@
 #define FOLVANE_RESOURCES_FONTS_FONT_EX_H
 
 #include "foundation/multi_encoding_splitter.h"
+#include "resources/fonts/text_shaper.h"
 #include "resources/fonts/typeface.h"
 
 #include <folvane/font.h>
@@ -39,6 +40,19 @@ public:
     virtual IFontEx* font_for_encoding(int id) = 0;
     // The splitter of a multi-encoding font; null for other fonts.
     virtual kstd::MultiEncodingSplitter* splitter() = 0;
+    // The shaping mode of the font (its own, else the document's); off
+    // for standard fonts.
+    virtual shaping_mode shaping() const = 0;
+    // The HarfBuzz shaper of a TrueType or OpenType font, made when first
+    // asked for; null when the font does not shape (standard fonts, the
+    // "off" mode). Owned by the font.
+    virtual TextShaper* shaper() = 0;
+    // Whether text of these code points is shown shaped in this font.
+    bool shapes(const std::uint32_t* codepoints, std::size_t n)
+    {
+        const shaping_mode m = shaping();
+        return m == shaping_all || (m == shaping_auto && needs_shaping(codepoints, n));
+    }
 
     virtual ~IFontEx() = default;
 };

@@ -16,8 +16,22 @@ FontImpl::FontImpl(const IFontSpec& spec, const ITypeface& typeface,
       encoding_(encoding),
       converter_(encoding.converter_name ? encoding.converter_name : "", true),
       scale_(spec.size() / typeface.metrics().units_per_em),
-      kerning_(ctx.config().get_int("text.kerning") != 0)
+      kerning_(ctx.config().get_int("text.kerning") != 0),
+      shaping_(typeface.typeface_type() == typeface_standard ? shaping_off
+               : *spec.shaping() ? shaping_mode_of("shaping", spec.shaping())
+                                 : shaping_mode_of("text.shaping", ctx.config().get("text.shaping")))
 {
+}
+
+FontImpl::~FontImpl() = default;
+
+TextShaper* FontImpl::shaper()
+{
+    if (shaping_ == shaping_off)
+        return nullptr;
+    if (!shaper_)
+        shaper_.reset(new TextShaper(typeface_));
+    return shaper_.get();
 }
 
 double FontImpl::advance(const char* text)
@@ -45,14 +59,31 @@ double FontImpl::advance(const char* text, std::size_t length)
     const char* pos = text;
     const char* end = text + length;
     std::uint32_t previous = 0;
-    while (pos < end) {
-        const std::uint32_t c = static_cast<std::uint32_t>(converter->next_codepoint(pos, end));
-        total += typeface_.char_advance(c);
-        if (kerning_)
-            total += typeface_.char_kerning(previous, c);
-        previous = c;
+    bool complex = false;
+    if (shaping_ != shaping_all) {
+        while (pos < end) {
+            const std::uint32_t c =
+                static_cast<std::uint32_t>(converter->next_codepoint(pos, end));
+            total += typeface_.char_advance(c);
+            if (kerning_)
+                total += typeface_.char_kerning(previous, c);
+            previous = c;
+            complex = complex || c >= 0x0590;
+        }
+        // Text of the scripts that are not shaped measures as it did; the
+        // rest as HarfBuzz shapes it, as it is drawn.
+        if (!complex || shaping_ == shaping_off)
+            return static_cast<double>(total) * scale_;
+        pos = text;
     }
-    return static_cast<double>(total) * scale_;
+    converter->reset();
+    codepoints_.clear();
+    while (pos < end)
+        codepoints_.push_back(static_cast<std::uint32_t>(converter->next_codepoint(pos, end)));
+    if (!shapes(codepoints_.data(), codepoints_.size()))
+        return static_cast<double>(total) * scale_;
+    shaper()->shape(codepoints_.data(), codepoints_.size(), direction_auto, shaped_);
+    return static_cast<double>(shaped_.advance) * scale_;
 }
 
 bool FontImpl::has_glyphs(const char* text, std::size_t length)

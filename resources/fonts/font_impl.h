@@ -10,6 +10,10 @@
 #include "foundation/exec_context.h"
 #include "resources/fonts/font_ex.h"
 #include "resources/fonts/font_spec.h"
+#include "resources/fonts/text_shaper.h"
+
+#include <memory>
+#include <vector>
 
 namespace kest {
 namespace resources {
@@ -17,10 +21,13 @@ namespace resources {
 class FontImpl : public IFontEx {
 public:
     // The typeface must outlive the font (the type manager owns both and
-    // destroys fonts first). Reads text.kerning from the context's profile
-    // now: later changes do not reach the font.
+    // destroys fonts first). Reads text.kerning and text.shaping from the
+    // context's profile now: later changes do not reach the font. Raises
+    // err_invalid_value "Unknown value '%2%' for profile option '%1%'." for
+    // a shaping mode it does not know.
     FontImpl(const IFontSpec& spec, const ITypeface& typeface,
              const kstd::CharEncodingRecord& encoding, const IExecContext& ctx);
+    ~FontImpl() override;
 
     bool is_bold() const override { return bold_; }
     bool is_italic() const override { return italic_; }
@@ -54,6 +61,8 @@ public:
     // Raises err_internal_error: a plain font has one encoding.
     IFontEx* font_for_encoding(int id) override;
     kstd::MultiEncodingSplitter* splitter() override { return nullptr; }
+    shaping_mode shaping() const override { return shaping_; }
+    TextShaper* shaper() override;
 
     bool kerning() const { return kerning_; }
     double scale() const { return scale_; }
@@ -67,6 +76,12 @@ private:
     kstd::LazyConverter converter_;
     double scale_;
     bool kerning_;
+    // Off for standard faces; else the font's mode or the document's.
+    shaping_mode shaping_;
+    std::unique_ptr<TextShaper> shaper_;
+    // The code points and glyphs of the text measured last.
+    std::vector<std::uint32_t> codepoints_;
+    ShapedText shaped_;
 };
 
 }  // namespace resources

@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/option_string.h"
+#include "resources/fonts/text_shaper.h"
 
 #include <cmath>
 
@@ -10,10 +11,11 @@ namespace resources {
 
 namespace {
 
-enum { opt_name = 0, opt_size = 1, opt_file = 2, opt_enc = 3 };
+enum { opt_name = 0, opt_size = 1, opt_file = 2, opt_enc = 3, opt_shaping = 4 };
 enum { kw_italic = 0, kw_bold = 1, kw_standard = 2 };
 constexpr kstd::symbol k_font_options[] = {
-    {"name", opt_name}, {"size", opt_size}, {"file", opt_file}, {"enc", opt_enc}};
+    {"name", opt_name}, {"size", opt_size}, {"file", opt_file}, {"enc", opt_enc},
+    {"shaping", opt_shaping}};
 constexpr kstd::symbol k_font_keywords[] = {
     {"italic", kw_italic}, {"bold", kw_bold}, {"standard", kw_standard}};
 constexpr kstd::OptionGrammar k_font_grammar(k_font_options, k_font_keywords);
@@ -35,6 +37,7 @@ font_spec_ptr copy_font_spec(const IFontSpec& spec)
     copy->bold(spec.bold());
     copy->italic(spec.italic());
     copy->adobe14(spec.adobe14());
+    copy->shaping(spec.shaping());
     return copy;
 }
 
@@ -49,6 +52,9 @@ void parse_font_spec(const char* text, IFontSpec& spec)
         spec.bold(info->has_keyword(kw_bold));
         spec.italic(info->has_keyword(kw_italic));
         spec.adobe14(info->has_keyword(kw_standard));
+        const std::string shaping = info->option_string(opt_shaping, 0);
+        shaping_mode_of("shaping", shaping.c_str());
+        spec.shaping(shaping.c_str());
     } catch (const exception& e) {
         throw exception_invalid_value(msg_font_spec_parse_error(), &e);
     }

@@ -25,6 +25,9 @@ public:
     // One of the 14 standard PDF fonts (the keyword "standard"); the family
     // name is then the PostScript name, "Helvetica-Bold" for instance.
     virtual void adobe14(bool on) = 0;
+    // The font's own shaping mode ("auto", "all", "off"), over the
+    // document's text.shaping; empty: the document's.
+    virtual void shaping(const char* mode) = 0;
 
     // Getters; the strings stay valid until the field is set again.
     virtual const char* filename() const = 0;
@@ -34,6 +37,7 @@ public:
     virtual bool bold() const = 0;
     virtual bool italic() const = 0;
     virtual bool adobe14() const = 0;
+    virtual const char* shaping() const = 0;
 };
 
 typedef boost::intrusive_ptr<IFontSpec> font_spec_ptr;
@@ -47,6 +51,7 @@ public:
     void bold(bool on) override { bold_ = on; }
     void italic(bool on) override { italic_ = on; }
     void adobe14(bool on) override { adobe14_ = on; }
+    void shaping(const char* mode) override { shaping_ = mode ? mode : ""; }
 
     const char* filename() const override { return filename_.c_str(); }
     const char* facename() const override { return family_.c_str(); }
@@ -55,11 +60,13 @@ public:
     bool bold() const override { return bold_; }
     bool italic() const override { return italic_; }
     bool adobe14() const override { return adobe14_; }
+    const char* shaping() const override { return shaping_.c_str(); }
 
 private:
     std::string family_;
     std::string encoding_;
     std::string filename_;
+    std::string shaping_;
     double size_ = 0;
     bool bold_ = false;
     bool italic_ = false;
@@ -68,12 +75,13 @@ private:
 
 // A new empty option string (single-threaded count), held by the pointer.
 font_spec_ptr create_font_spec();
-// A new option string with all seven fields of spec.
+// A new option string with all eight fields of spec.
 font_spec_ptr copy_font_spec(const IFontSpec& spec);
 
 // Assigns every field of spec from an option string (null: the empty
 // string): name, file and enc give the family name, file name and encoding
-// (empty when absent; the first value of the first occurrence counts), size
+// (empty when absent; the first value of the first occurrence counts),
+// shaping the shaping mode ("auto", "all" or "off"; empty when absent), size
 // the size (0 when absent), and the keywords bold, italic and standard the
 // flags (false when absent). Raises err_invalid_value "Error while parsing
 // font option string." with the option-string error as its cause for an

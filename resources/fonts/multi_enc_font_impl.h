@@ -62,6 +62,8 @@ public:
     // The font of the code page id (loaded once, then cached).
     IFontEx* font_for_encoding(int id) override;
     kstd::MultiEncodingSplitter* splitter() override { return &splitter_; }
+    shaping_mode shaping() const override { return shaping_off; }
+    TextShaper* shaper() override { return nullptr; }
 
 private:
     font_spec_ptr spec_;

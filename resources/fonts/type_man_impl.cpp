@@ -167,7 +167,7 @@ IFontEx* TypeManImpl::load(const IFontSpec& spec, const IExecContext& ctx)
     }
 
     const font_key key(typeface, spec.size(), typeface->is_bold(), typeface->is_italic(),
-                       encoding->id);
+                       encoding->id, spec.shaping());
     auto it = fonts_.find(key);
     if (it != fonts_.end())
         return it->second;

@@ -60,7 +60,9 @@ private:
     // The held typeface equal to face, adding face when there is none.
     const ITypeface* adopt(std::unique_ptr<ITypeface> face);
 
-    typedef std::tuple<const ITypeface*, double, bool, bool, int> font_key;
+    // The last member is the font's own shaping mode (empty: the
+    // document's), which makes another font of the same face.
+    typedef std::tuple<const ITypeface*, double, bool, bool, int, std::string> font_key;
     typedef std::pair<double, std::string> multi_key;
 
     // Destroyed bottom-up: the fonts, the font sets, the typefaces, and

@@ -31,6 +31,28 @@ void UsedGlyphs::add_glyph(std::uint16_t g)
     impl_->glyphs_added = true;
 }
 
+const std::u32string& UsedGlyphs::add_glyph_text(std::uint16_t g, const std::u32string& chars)
+{
+    add_glyph(g);
+    auto it = impl_->texts.find(g);
+    if (it == impl_->texts.end())
+        it = impl_->texts.emplace(g, chars).first;
+    return it->second;
+}
+
+bool UsedGlyphs::maps_to(std::uint32_t c, std::uint16_t g)
+{
+    std::int32_t known = impl_->codepoints.find(c);
+    if (known < 0) {
+        if (face_->char_to_gid(c) != g)
+            return false;
+        impl_->codepoints.insert(c, g);
+        impl_->map_changed = true;
+        return true;
+    }
+    return static_cast<std::uint16_t>(known) == g;
+}
+
 void UsedGlyphs::complete()
 {
     record& r = *impl_;
@@ -58,6 +80,7 @@ void UsedGlyphs::merge(const UsedGlyphs& other)
     const record& o = *other.impl_;
     r.glyphs.unite(o.glyphs);
     o.codepoints.for_each([&r](std::uint32_t c, std::uint16_t g) { r.codepoints.insert(c, g); });
+    r.texts.insert(o.texts.begin(), o.texts.end());
     r.map_changed = r.map_changed || o.map_changed;
     r.glyphs_added = r.glyphs_added || o.glyphs_added;
 }

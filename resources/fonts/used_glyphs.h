@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace kest {
 namespace resources {
@@ -32,6 +34,14 @@ public:
     void glyphs_for_codepoints(const std::uint32_t* codepoints, std::size_t n, std::uint16_t* out);
     // Records a glyph shown by index.
     void add_glyph(std::uint16_t g);
+    // Records a glyph of shaped text and the n characters it stands for
+    // (a ligature, a contextual form the character map does not reach):
+    // the glyph's text in the ToUnicode map, unless the glyph has one
+    // already. Returns the text the glyph stands for after the call.
+    const std::u32string& add_glyph_text(std::uint16_t g, const std::u32string& chars);
+    // The glyph of code point c as the character map has it, recorded (as
+    // glyph_for_codepoint), without a search of what was recorded before.
+    bool maps_to(std::uint32_t c, std::uint16_t g);
     // Brings the glyph set and the map up to date before they are read:
     // the glyphs of recorded code points join the set, and glyphs shown by
     // index get a code point from the face's character map when it reaches
@@ -44,12 +54,16 @@ public:
     bool empty() const { return impl_->glyphs.empty() && impl_->codepoints.empty(); }
     const GlyphSet& glyphs() const { return impl_->glyphs; }
     const CodepointMap& codepoints() const { return impl_->codepoints; }
+    // Glyph -> text of the glyphs of shaped text that the code point map
+    // does not give.
+    const std::map<std::uint16_t, std::u32string>& glyph_texts() const { return impl_->texts; }
     const ITypeface* typeface() const { return face_; }
 
 private:
     struct record {
         GlyphSet glyphs;
         CodepointMap codepoints;
+        std::map<std::uint16_t, std::u32string> texts;
         bool map_changed = false;
         bool glyphs_added = false;
     };

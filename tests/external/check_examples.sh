@@ -41,4 +41,15 @@ check hello 1 "Hello, PDF\. Grüße, Frau Müller!"
 check invoice 1 "Werkstatt Müller & Söhne" "Torque wrench, 40–200 Nm +4 +189\.00 +756\.00" \
   "Total +1,945\.53"
 check chart 1 "Rainfall in 2026, millimetres per month" "94\.2"
-check report 2 "Spring visit: Summary" "Nørre Vorupør" "Page 2"
+check report 30 "January visit: Summary" "Nørre Vorupør" "Page 30" \
+  "Station +Place +Change \\(cm\\) +Crest \\(m\\)" "S300"
+check report_ua 2 "Annual report 2026" "Traffic|Quarter +Containers +Ships" "Page 2"
+# The accessible report: its structure as poppler reads it, and PDF/UA-1 as
+# veraPDF checks it (fetched by tools/install-deps.sh --tests).
+tree=$(pdfinfo -struct-text "$work/report_ua.pdf")
+for element in "^Document" "^  H1 \\(block\\)" "TH:" "Figure" "Link \\(inline\\)" "LBody"; do
+  grep -qE "$element" <<< "$tree" || { echo "report_ua: no $element in the tree"; exit 1; }
+done
+verapdf=$("$src_dir/tools/verapdf/cli/verapdf" --flavour ua1 --format text "$work/report_ua.pdf" 2>&1)
+grep -q "^PASS " <<< "$verapdf" || { echo "report_ua: veraPDF: $verapdf"; exit 1; }
+echo "report_ua: PDF/UA-1 by veraPDF"

@@ -37,6 +37,23 @@ for line in "Folvane showcase" "PDF documents from a program’s drawing calls" 
             "Kerned in windows-1250: AŤA ŔV"; do
   grep -qF "$line" <<< "$text" || { echo "missing text: $line"; exit 1; }
 done
+# The pages of scripts: every paragraph comes back in the order it was
+# typed (logical order). pdftotext breaks it into its lines and wraps
+# right-to-left runs in embedding controls (U+202A to U+202E): both are
+# left out of the comparison.
+"$showcase" --script-samples > "$work/samples.txt"
+pdftotext -enc UTF-8 "$work/showcase.pdf" "$work/showcase.txt"
+python3 - "$work/samples.txt" "$work/showcase.txt" <<'PY'
+import re, sys
+def bare(s):
+    return re.sub(r'[\s\u202a-\u202e]', '', s)
+text = bare(open(sys.argv[2], encoding='utf-8').read())
+samples = [l for l in open(sys.argv[1], encoding='utf-8').read().split('\n') if l]
+missing = [s for s in samples if bare(s) not in text]
+for s in missing:
+    print('script sample not extracted as written:', s)
+sys.exit(1 if missing or len(samples) != 10 else 0)
+PY
 # The outline and the links, as mupdf follows them: the contents lines go
 # to their chapters, the web links carry URIs in ASCII.
 nav=$(mutool run "$(dirname "$0")/../tools/mutool_links.js" "$work/showcase.pdf")
@@ -44,7 +61,7 @@ for line in "outline 0 Vector art #page=" "outline 1 The standard fonts #page=" 
             "https://de.wikipedia.org/wiki/Stra%C3%9Fe external"; do
   grep -qF "$line" <<< "$nav" || { echo "missing navigation: $line"; exit 1; }
 done
-[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 8 ] || { echo "contents links: $nav"; exit 1; }
+[ "$(grep -c '^link 1 .*#page=' <<< "$nav")" -eq 9 ] || { echo "contents links: $nav"; exit 1; }
 
 # The showcase attaches the report's figures.
 grep -q "report.csv" <<< "$(pdfdetach -list "$work/showcase.pdf")" \
