@@ -1,6 +1,6 @@
 // Report: thirty pages of a survey report, laid out by the library's
 // layouts: headed sections of justified, hyphenated paragraphs in English
-// and German (folvane/paragraph.h) that continue on the next page where a
+// and German broken by total fit (folvane/paragraph.h) that continue on the next page where a
 // page is full, a table of 300 stations that flows over pages with its
 // header repeated (folvane/table.h), and images fitted and filled into
 // boxes (folvane/image_box.h), with a page number in each foot.
@@ -34,6 +34,7 @@ public:
         style.first_line_indent = 14;
         style.paragraph_spacing = 4;
         style.hyphenation_language = "en-US";
+        style.line_breaking = kest::line_breaking_total_fit;
         english_ = kest::create_paragraph_layout(doc, style);
         style.hyphenation_language = "de";
         german_ = kest::create_paragraph_layout(doc, style);
@@ -305,7 +306,7 @@ int main(int argc, char** argv)
         const char* const months[] = {"January", "February", "March",     "April",
                                       "May",     "June",     "July",      "August",
                                       "September", "October", "November", "December"};
-        for (int v = 0; v < 22; ++v) {
+        for (int v = 0; v < 21; ++v) {
             const std::string visit = v < 12 ? std::string(months[v]) + " visit"
                                              : "Storm survey " + std::to_string(v - 11);
             for (const auto& s : sections) {
@@ -319,6 +320,16 @@ int main(int argc, char** argv)
                 writer.figures(station_map(*doc));
             }
         }
+        writer.heading("Appendix: the gaps in the fences");
+        std::string appendix;
+        for (const char* gap : {"north of the lighthouse", "at the old harbour wall",
+                                "behind the camping ground", "below the radar station",
+                                "at the mouth of the northern channel", "beside the boardwalk"})
+            appendix += std::string("The gap ") + gap +
+                        " is to be closed with brushwood fences of the standard height, set "
+                        "in two rows four metres apart, before the first storms of autumn; "
+                        "the fences are to be inspected after every storm surge.\n";
+        writer.paragraphs(appendix, false);
         writer.finish();
         doc->finalize_doc();
     } catch (const kest::exception& e) {

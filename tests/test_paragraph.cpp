@@ -481,6 +481,74 @@ TEST(Paragraph, HyphenationKeepsGermanLinesTight)
     }
 }
 
+TEST(Paragraph, TotalFitStretchesLessThanGreedyFilling)
+{
+    // The example's English and German paragraphs, and a paragraph of long
+    // words, in a narrow column, with and without hyphenation.
+    const std::string example = example_text();
+    const std::string english = example.substr(0, example.find("Ein Absatz"));
+    const std::string german = example.substr(example.find("Ein Absatz"),
+                                              example.find("Każdy") - example.find("Ein Absatz"));
+    const struct {
+        const std::string text;
+        const char* language;
+        double width;
+    } cases[] = {{english, nullptr, 200}, {english, "en-US", 200}, {german, "de", 180},
+                 {german, nullptr, 260}, {english + english, "en-US", 320}};
+    for (const auto& c : cases) {
+        double stretch[2] = {0, 0};
+        std::size_t lines[2] = {0, 0};
+        for (int total = 0; total < 2; ++total) {
+            kest::document_ptr doc = utf8_document(scratch_path("total-fit.pdf"));
+            kest::IFont* font = doc->font_load("name=DejaVu Sans;size=10;enc=utf-8");
+            kest::ParagraphStyle style;
+            style.fonts = &font;
+            style.font_count = 1;
+            style.align = kest::align_justified;
+            style.hyphenation_language = c.language;
+            style.line_breaking =
+                total ? kest::line_breaking_total_fit : kest::line_breaking_greedy;
+            auto layout = kest::create_paragraph_layout(*doc, style);
+            const double space = layout->width(" ", " " + 1);
+            const double hyphen = layout->width("\xc2\xad", "\xc2\xad" + 2);
+            const auto placed = placed_lines(*layout, c.text, c.width);
+            lines[total] = placed.size();
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const auto& l = placed[i];
+                // A paragraph's last line is not stretched.
+                const kest::ParagraphPiece& end = l.back();
+                std::size_t after = end.end;
+                while (after < c.text.size() && c.text[after] == ' ')
+                    ++after;
+                if (after >= c.text.size() || c.text[after] == '\n')
+                    continue;
+                double natural = (l.size() - 1) * space + (end.hyphen ? hyphen : 0);
+                for (const kest::ParagraphPiece& p : l)
+                    natural += layout->width(c.text.data() + p.begin, c.text.data() + p.end);
+                if (l.size() > 1) {
+                    const double extra = (c.width - natural) / static_cast<double>(l.size() - 1);
+                    stretch[total] += extra * extra;
+                } else {
+                    stretch[total] += (c.width - natural) * (c.width - natural);
+                }
+            }
+            // The text comes back whole and in order.
+            std::string joined;
+            for (const auto& l : placed)
+                for (const kest::ParagraphPiece& p : l)
+                    joined += c.text.substr(p.begin, p.end - p.begin);
+            EXPECT_EQ(without_spaces(joined), without_spaces(c.text)) << total;
+            doc->page_start(10, 10);
+            doc->page_end();
+            doc->finalize_doc();
+        }
+        const std::string what = std::string(c.language ? c.language : "plain") + " at " +
+                                 std::to_string(c.width);
+        EXPECT_LE(lines[1], lines[0]) << what;
+        EXPECT_LT(stretch[1], stretch[0]) << what;
+    }
+}
+
 TEST(Paragraph, SoftHyphensShowOnlyWhereALineBreaks)
 {
     // U+00AD inside the words: hidden inside a line, a hyphen at its end,

@@ -51,6 +51,21 @@ enum paragraph_direction {
     paragraph_rtl = 2,
 };
 
+// How lines are chosen.
+enum paragraph_line_breaking {
+    // Each line takes as much as fits (and a paragraph's first line does
+    // not depend on its last).
+    line_breaking_greedy = 0,
+    // The breaks of the whole paragraph chosen together (Knuth and Plass)
+    // over the break opportunities and the hyphenation points: among the
+    // ways into as few lines as greedy filling takes, the one whose word
+    // gaps stretch as evenly and as little as they can, with a penalty
+    // for each line ending with a hyphen. A box looks at the
+    // whole paragraph it starts in; paragraphs over 32 KB are filled
+    // greedily.
+    line_breaking_total_fit = 1,
+};
+
 // How a layout sets text: its fonts, line height, alignment and fallback.
 struct ParagraphStyle {
     // Fonts of the document in order of preference, each loaded with
@@ -88,6 +103,8 @@ struct ParagraphStyle {
     // at its end (as the soft hyphen itself, so that readers that know it
     // extract the word unbroken).
     const char* hyphenation_language = nullptr;
+    // Greedy filling or total fit.
+    paragraph_line_breaking line_breaking = line_breaking_greedy;
     // In a tagged document (doc.tagged, doc.pdfua), the structure role of
     // each paragraph draw sets: "P", "H1" to "H6", or a role the document
     // maps (ICanvas::tag_open); null or "" tags nothing. A paragraph that a

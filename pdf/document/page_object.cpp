@@ -4,8 +4,8 @@
 #include "pdf/canvas/canvas_impl.h"
 #include "pdf/document/page_canvas.h"
 #include "pdf/canvas/resource_dictionary.h"
-#include "pdf/document/page_tree_builder.h"
 #include "pdf/canvas/struct_tree.h"
+#include "pdf/document/page_tree_builder.h"
 #include "pdf/navigation/annotation_impl.h"
 
 #include <cmath>

@@ -46,6 +46,7 @@ public:
     ICanvas& canvas() override;
     // What writing the links would fail for, writing nothing.
     void check_annotations() const;
+    void add_annotation(std::unique_ptr<AnnotationImpl> annotation);
     // Whether a link goes to a page at or after index pages (not made yet).
     bool links_ahead(std::size_t pages) const;
     // The parent in the page tree: a node numbered already, or the open
@@ -54,7 +55,6 @@ public:
     void set_parent(PageTreeBuilder* tree) { tree_ = tree; }
     // Where the page finds the dictionary written last, and leaves its own.
     void set_shared_resources(SharedResources* shared) { shared_ = shared; }
-    void add_annotation(std::unique_ptr<AnnotationImpl> annotation);
 
     double width() const { return width_; }
     double height() const { return height_; }

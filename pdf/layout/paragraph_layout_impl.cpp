@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <strings.h>
@@ -38,6 +39,9 @@ const double k_epsilon = 1e-6;
 // run of Thai, a few words).
 const std::size_t k_window = 512;
 const std::size_t k_margin = 192;
+// Paragraphs up to this long are broken by total fit when the style asks
+// for it; longer ones greedily.
+const std::size_t k_plan_limit = 32 * 1024;
 const std::uint32_t k_soft_hyphen = 0xad;
 const char k_soft_hyphen_utf8[] = "\xc2\xad";
 // Fonts beyond this many are never chosen (the choice cache holds a byte).
@@ -180,6 +184,7 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
       padding_right_(style.padding_right),
       padding_bottom_(style.padding_bottom),
       padding_left_(style.padding_left),
+      total_fit_(style.line_breaking == line_breaking_total_fit),
       find_installed_(style.find_installed_fonts),
       topdown_(doc.topdown()),
       tag_(doc, style.role)
@@ -189,6 +194,9 @@ ParagraphLayoutImpl::ParagraphLayoutImpl(DocWriterImpl& doc, const ParagraphStyl
     if (!std::isfinite(style.line_height) || style.line_height < 0 || style.align < align_left ||
         style.align > align_end || style.direction < paragraph_auto ||
         style.direction > paragraph_rtl)
+        throw exception_invalid_value(msg_invalid_argument());
+    if (style.line_breaking != line_breaking_greedy &&
+        style.line_breaking != line_breaking_total_fit)
         throw exception_invalid_value(msg_invalid_argument());
     for (double v : {style.paragraph_spacing, style.first_line_indent, style.padding_top,
                      style.padding_right, style.padding_bottom, style.padding_left})
@@ -551,6 +559,10 @@ const char* ParagraphLayoutImpl::fill_line(const char* begin, const char* end, d
     // Only a window of the text is handed to the break iterator: the line
     // is decided well inside it, so that a line costs what it sets and not
     // what follows it. A window too small for the line is doubled.
+    if (total_fit_) {
+        if (const char* planned = planned_line(begin, end, width, last_of_paragraph, next_paragraph))
+            return planned;
+    }
     std::size_t window = k_window + 2 * last_line_bytes_;
     for (;;) {
         const char* limit = end;
@@ -738,15 +750,205 @@ const char* ParagraphLayoutImpl::hyphenate(const char* from, const char* word_en
     if (z - a < 4)
         return nullptr;
     hyphenator_->points(letters_.data() + a, z - a, points_);
-    for (auto k = points_.rbegin(); k != points_.rend(); ++k) {
-        const char* cut = starts_[a + *k];
+    // The last point whose prefix fits, by halving: the prefixes' widths
+    // grow with the points.
+    std::size_t low = 0, high = points_.size();  // points_[low, high) not yet ruled out
+    const char* best = nullptr;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const char* cut = starts_[a + points_[middle]];
         const double w = measure(from, cut) + hyphen_width(from, cut);
         if (w <= room + k_epsilon) {
+            best = cut;
             width = w;
-            return cut;
+            low = middle + 1;
+        } else {
+            high = middle;
         }
     }
-    return nullptr;
+    return best;
+}
+
+const char* ParagraphLayoutImpl::planned_line(const char* begin, const char* end, double width,
+                                              bool& last_of_paragraph, const char*& next_paragraph)
+{
+    if (plan_next_ != begin || plan_.empty()) {
+        plan_.clear();
+        breaks_.clear();
+        plan_line_ = 0;
+        plan_next_ = nullptr;
+        // The whole paragraph is planned at once, when it is short enough
+        // for that to cost no more than a few lines' worth of look-ahead;
+        // a longer one is filled greedily.
+        const char* limit = static_cast<std::size_t>(end - begin) > k_plan_limit
+                                ? begin + k_plan_limit
+                                : end;
+        while (limit < end && limit > begin && (static_cast<unsigned char>(*limit) & 0xc0) == 0x80)
+            --limit;
+        const char* newline = paragraph_end(begin, limit);
+        if (!newline && limit != end)
+            return nullptr;
+        const char* stop = newline ? newline : end;
+        validate_to(stop);
+        const char* content_end = stop > begin && stop[-1] == '\r' ? stop - 1 : stop;
+        if (content_end == begin)
+            return nullptr;
+        plan(begin, content_end, width, rest_width_);
+        plan_paragraph_next_ = newline ? newline + 1 : end;
+        plan_content_end_ = content_end;
+    }
+    if (plan_line_ + 1 >= breaks_.size())
+        return nullptr;
+    const std::size_t from = breaks_[plan_line_], to = breaks_[plan_line_ + 1];
+    pieces_.assign(plan_.begin() + static_cast<std::ptrdiff_t>(from),
+                   plan_.begin() + static_cast<std::ptrdiff_t>(to));
+    ++plan_line_;
+    last_of_paragraph = to == plan_.size();
+    if (last_of_paragraph) {
+        pieces_.back().hyphen = false;
+        next_paragraph = plan_paragraph_next_;
+        plan_next_ = nullptr;
+        return plan_content_end_;
+    }
+    plan_next_ = pieces_.back().end;
+    return plan_next_;
+}
+
+void ParagraphLayoutImpl::plan(const char* begin, const char* content_end, double first_width,
+                               double width)
+{
+    // The pieces between break opportunities, words cut further at their
+    // hyphenation points.
+    UErrorCode status = U_ZERO_ERROR;
+    UText* text = utext_openUTF8(nullptr, begin, content_end - begin, &status);
+    if (U_FAILURE(status))
+        kstd::throw_icu_failure(status);
+    struct closer {
+        UText* t;
+        ~closer() { utext_close(t); }
+    } close_text{text};
+    ubrk_setUText(breaker_.get(), text, &status);
+    if (U_FAILURE(status))
+        kstd::throw_icu_failure(status);
+    forced_.clear();
+    const char* from = begin;
+    for (std::int32_t b = ubrk_next(breaker_.get()); b != UBRK_DONE;
+         b = ubrk_next(breaker_.get())) {
+        const char* to = begin + b;
+        const std::int32_t rule = ubrk_getRuleStatus(breaker_.get());
+        const char* piece_end = trailing_space(from, to);
+        if (hyphenator_ && piece_end - from > 8) {
+            // Points of the word, as cuts with a hyphen.
+            letters_.clear();
+            starts_.clear();
+            for (const char* q = from; q < piece_end;) {
+                starts_.push_back(q);
+                letters_.push_back(next_code_point(q, piece_end));
+            }
+            std::size_t a = 0, z = letters_.size();
+            while (a < z && !u_isalpha(static_cast<UChar32>(letters_[a])))
+                ++a;
+            while (z > a && !u_isalpha(static_cast<UChar32>(letters_[z - 1])))
+                --z;
+            bool word = z - a >= 4;
+            for (std::size_t k = a; word && k < z; ++k)
+                word = u_isalpha(static_cast<UChar32>(letters_[k])) ||
+                       (U_GET_GC_MASK(letters_[k]) & U_GC_M_MASK);
+            if (word) {
+                hyphenator_->points(letters_.data() + a, z - a, points_);
+                for (std::size_t k : points_) {
+                    const char* cut = starts_[a + k];
+                    const double w = measure(from, cut);
+                    plan_.push_back(piece{from, cut, cut, w, w, true});
+                    forced_.push_back(false);
+                    from = cut;
+                }
+            }
+        }
+        double content_width = measure(from, piece_end);
+        // A word wider than a line is cut between characters, as the
+        // greedy filling cuts it.
+        const double narrowest = std::min(first_width, width);
+        while (content_width > narrowest + k_epsilon) {
+            const char* cut = split_piece(from, piece_end, narrowest);
+            if (cut >= piece_end)
+                break;
+            const double w = measure(from, cut);
+            plan_.push_back(piece{from, cut, cut, w, w, false});
+            forced_.push_back(false);
+            from = cut;
+            content_width = measure(from, piece_end);
+        }
+        const double full_width =
+            piece_end == to ? content_width : content_width + measure(piece_end, to);
+        const bool soft = piece_end - from >= 2 &&
+                          std::memcmp(piece_end - 2, k_soft_hyphen_utf8, 2) == 0;
+        plan_.push_back(piece{from, piece_end, to, content_width, full_width, soft});
+        forced_.push_back(rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT &&
+                          to < content_end);
+        from = to;
+    }
+    // Total fit (Knuth and Plass): among the breaks of the whole paragraph
+    // into the fewest lines, those with the least demerits, a line's demerits growing with the cube of how
+    // far its gaps stretch past the space's width, with a penalty for a
+    // line that ends with a hyphen and a larger one for an overfull line.
+    const std::size_t n = plan_.size();
+    static const char k_space[] = " ";
+    const double space = std::max(measure(k_space, k_space + 1), 0.1 * size_);
+    const double hyphen = hyphen_width(k_space, k_space);
+    const double infinite = std::numeric_limits<double>::infinity();
+    cost_.assign(n + 1, infinite);
+    line_count_.assign(n + 1, std::numeric_limits<std::size_t>::max());
+    from_.assign(n + 1, 0);
+    cost_[0] = 0;
+    line_count_[0] = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (cost_[i] == infinite)
+            continue;
+        const double w = i == 0 ? first_width : width;
+        double used = 0;  // the pieces i..j-2 with their spaces
+        unsigned gaps = 0;
+        for (std::size_t j = i + 1; j <= n; ++j) {
+            const piece& last = plan_[j - 1];
+            const bool ends = j == n;
+            const double natural =
+                used + last.content_width + (last.hyphen && !ends ? hyphen : 0);
+            double demerits;
+            if (natural > w + k_epsilon) {
+                if (j > i + 1)
+                    break;
+                demerits = 1e12;  // a piece wider than the line: alone, overfull
+            } else if (ends) {
+                demerits = 1;
+            } else {
+                // A line without gaps is set flush left, as loose as one
+                // gap would make it.
+                // Not capped: among loose lines the looser still costs more.
+                const double r = std::min((w - natural) / (std::max(gaps, 1u) * space), 50.0);
+                const double badness = 100 * r * r * r;
+                demerits = (1 + badness) * (1 + badness) + (last.hyphen ? 2500 : 0);
+            }
+            // Fewest lines first (as many as greedy filling takes), then the
+            // least demerits among those.
+            const std::size_t count = line_count_[i] + 1;
+            if (count < line_count_[j] ||
+                (count == line_count_[j] && cost_[i] + demerits < cost_[j])) {
+                cost_[j] = cost_[i] + demerits;
+                line_count_[j] = count;
+                from_[j] = i;
+            }
+            if (forced_[j - 1])
+                break;
+            used += last.width;
+            if (last.content_end < last.end)
+                ++gaps;
+        }
+    }
+    breaks_.clear();
+    for (std::size_t j = n; j > 0; j = from_[j])
+        breaks_.push_back(j);
+    breaks_.push_back(0);
+    std::reverse(breaks_.begin(), breaks_.end());
 }
 
 void ParagraphLayoutImpl::find_gaps()
@@ -927,6 +1129,9 @@ ParagraphFit ParagraphLayoutImpl::layout(const box& b, const char* begin, const 
     checked_ = begin;
     newline_ = nullptr;
     searched_ = begin;
+    plan_.clear();
+    plan_next_ = nullptr;
+    rest_width_ = inner_width;
     ParagraphFit fit;
     const double sign = topdown_ ? -1 : 1;
     // A box that starts where the last one stopped inside a paragraph goes

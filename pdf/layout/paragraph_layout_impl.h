@@ -108,6 +108,14 @@ private:
     // The font that shows the hyphen after [begin, end), and its width.
     int hyphen_font(const char* begin, const char* end);
     double hyphen_width(const char* begin, const char* end);
+    // With total fit: the next line of the plan of the paragraph at begin
+    // (made when begin starts a paragraph the plan does not hold) into
+    // pieces_, or null to fill the line greedily (a paragraph too long).
+    const char* planned_line(const char* begin, const char* end, double width,
+                             bool& last_of_paragraph, const char*& next_paragraph);
+    // The pieces of [begin, content_end) into plan_ and the best breaks
+    // into breaks_ (indices into plan_, from 0 to its size).
+    void plan(const char* begin, const char* content_end, double first_width, double width);
     // Checks that the text is UTF-8 up to to, from where the last check
     // stopped.
     void validate_to(const char* to);
@@ -170,6 +178,18 @@ private:
     double paragraph_spacing_;
     double first_line_indent_;
     double padding_top_, padding_right_, padding_bottom_, padding_left_;
+    bool total_fit_;
+    std::vector<piece> plan_;          // of the paragraph planned
+    std::vector<bool> forced_;         // a hard break after the piece
+    std::vector<std::size_t> breaks_;  // line starts in plan_, and its size
+    std::vector<double> cost_;
+    std::vector<std::size_t> from_;
+    std::vector<std::size_t> line_count_;
+    std::size_t plan_line_ = 0;
+    const char* plan_next_ = nullptr;  // where the plan's next line starts
+    const char* plan_paragraph_next_ = nullptr;
+    const char* plan_content_end_ = nullptr;
+    double rest_width_ = 0;            // of the lines after a paragraph's first
     // Where the last layout call stopped inside a paragraph, else null.
     const char* resume_at_ = nullptr;
     bool find_installed_;

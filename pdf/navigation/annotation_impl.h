@@ -32,7 +32,6 @@ public:
                    std::unique_ptr<IAnnotationType> type);
 
     void check() const { type_->check(); }
-    int target_page() const { return type_->target_page(); }
     // In a tagged document: its ParentTree key (-1: none) and its Contents
     // (UTF-8; empty: none).
     void set_structure(int struct_parent, const std::string& contents)
@@ -40,6 +39,7 @@ public:
         struct_parent_ = struct_parent;
         contents_ = contents;
     }
+    int target_page() const { return type_->target_page(); }
 
     // A link of the open page, its rectangle x, y, width, height in the
     // page's coordinates (from the top-left corner in a top-down

@@ -70,8 +70,9 @@ check_pdf "$work/pc.pdf" "pkg-config"
 
 # The Java binding, where the build has it: the jar under share/java, the
 # native module beside libfolvane, found there through java.library.path.
-jar=$(find "$prefix/share/java" -name 'folvane-*.jar' 2> /dev/null | head -1)
-if ls "$build_dir"/folvane-*.jar > /dev/null 2>&1; then
+# (Not under the sanitizers: the JVM would need their runtime preloaded.)
+jar=$(find "$prefix/share/java" -name 'folvane-*.jar' 2> /dev/null | head -1 || true)
+if ls "$build_dir"/folvane-*.jar > /dev/null 2>&1 && [[ "$extra_flags" != *-fsanitize* ]]; then
   [ -n "$jar" ] || { echo "the jar is not installed under share/java"; exit 1; }
   ls "$libdir"/libfolvane_java-*.so > /dev/null 2>&1 || { echo "libfolvane_java not installed"; exit 1; }
   mkdir -p "$work/java"
