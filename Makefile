@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-tests build build-tests demo docs test bench-java asan tsan fuzz fuzz-smoke format clean
+.PHONY: all deps deps-tests build build-tests demo docs test bench-java bench-python asan tsan fuzz fuzz-smoke format clean
 
 all: build
 
@@ -39,6 +39,7 @@ demo: build
 	$(BUILD)/showcase --small $(BUILD)/showcase-small.pdf
 	@echo "Small copy (object streams, two decimals) written to $(abspath $(BUILD)/showcase-small.pdf)"
 	java -cp $(BUILD)/folvane-1.4.jar:$(BUILD)/examples/java Showcase $(BUILD)/showcase-java.pdf
+	PYTHONPATH=$(BUILD)/python $(BUILD)/python-venv/bin/python examples/python/showcase.py $(BUILD)/showcase-python.pdf
 
 # The API reference, into $(BUILD)/docs/html (Doxygen is a test dependency).
 docs: deps-tests
@@ -55,6 +56,16 @@ bench-java:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target java_bench -j $(JOBS)
 	$(BUILD)/bench/java/run_java_bench.sh 1000 5
+
+# The Python benchmark: the binding against the same calls from C++,
+# ReportLab (Debian's) and fpdf2 (PyPI), 1000 pages, best of 5.
+bench-python:
+	bash tools/install-deps.sh --bench
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target _folvane bench_same_as_java -j $(JOBS)
+	bash tools/install-deps.sh --python-venv $(BUILD)/python-bench-venv --bench
+	PYTHONPATH=$(BUILD)/python $(BUILD)/python-bench-venv/bin/python bench/python/bench_python.py \
+	  $(BUILD)/bench/bench_same_as_java 1000 5
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

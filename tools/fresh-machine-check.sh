@@ -38,6 +38,17 @@ fi
 # The same archive settings as this machine's, so that apt inside reaches
 # the same packages.
 cp -a /etc/apt/apt.conf.d/. "$root/etc/apt/apt.conf.d/" 2> /dev/null || true
+# And the same certificate authorities and pip settings, so that pip inside
+# (the Python binding's build environment, tools/install-deps.sh
+# --python-venv) reaches the same package index as this machine's.
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp -a /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+  chroot "$root" /usr/sbin/update-ca-certificates > /dev/null 2>&1 || true
+fi
+if [ -f /etc/pip.conf ]; then
+  cp /etc/pip.conf "$root/etc/pip.conf"
+fi
 mount -t proc proc "$root/proc"
 mount -t sysfs sys "$root/sys"
 mount --bind /dev "$root/dev"
@@ -54,4 +65,5 @@ chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
 }
 tail -3 "$work/make.log"
 test -s "$root/src/build/showcase.pdf"
+test -s "$root/src/build/showcase-python.pdf"
 echo "fresh Debian 12: make $target passed"

@@ -5,8 +5,40 @@
 #   install-deps.sh          what building and running the library needs
 #                            (and the fonts the showcase draws with)
 #   install-deps.sh --tests  that, and what the tests need as well
-#   install-deps.sh --bench  that, and the Java benchmark's peers
+#   install-deps.sh --bench  that, and the benchmarks' peers (Java, Python)
+#   install-deps.sh --python-venv DIR [--bench]
+#                            a virtual environment in DIR (made once, from
+#                            Debian's python3) with the PyPI packages of
+#                            bindings/python/requirements.txt: what the
+#                            Python binding's build and tests need; --bench
+#                            adds the Python benchmark's peers and sees
+#                            Debian's python3-reportlab
 set -euo pipefail
+
+if [ "${1:-}" = "--python-venv" ]; then
+  dir=${2:?usage: $0 --python-venv DIR [--bench]}
+  here=$(cd "$(dirname "$0")/.." && pwd)
+  reqs=("$here/bindings/python/requirements.txt")
+  venv_flags=()
+  if [ "${3:-}" = "--bench" ]; then
+    reqs+=("$here/bindings/python/requirements-bench.txt")
+    venv_flags+=(--system-site-packages)
+  fi
+  # Debian's interpreter, whose headers python3-dev installs.
+  base=/usr/bin/python3
+  [ -x "$base" ] || base=$(command -v python3)
+  stamp="$dir/.folvane-requirements"
+  want=$(cat "${reqs[@]}" | sha256sum | cut -d' ' -f1)
+  if [ -x "$dir/bin/python" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$want" ]; then
+    exit 0
+  fi
+  [ -x "$dir/bin/python" ] || "$base" -m venv "${venv_flags[@]}" "$dir"
+  req_args=()
+  for r in "${reqs[@]}"; do req_args+=(-r "$r"); done
+  "$dir/bin/python" -m pip install --quiet "${req_args[@]}"
+  echo "$want" > "$stamp"
+  exit 0
+fi
 
 # Building the library, linking programs against it, running them.
 packages=(
@@ -25,6 +57,9 @@ packages=(
   # The Java binding and its showcase: SWIG generates the module, the JDK
   # compiles and runs the Java side.
   swig default-jdk-headless
+  # The Python binding: the interpreter's headers and its venv module (the
+  # build makes a virtual environment for nanobind and pytest).
+  python3-dev python3-venv
   # Hyphenation in the paragraph layout: libhyphen and the dictionaries of
   # the languages the examples and tests hyphenate.
   libhyphen-dev hyphen-en-us hyphen-de hyphen-fr hyphen-pl hyphen-ru
@@ -56,9 +91,10 @@ test_packages=(
   libpdfbox2-java libactivation-java libjaxb-api-java maven nodejs debootstrap
 )
 
-# The Java benchmark compares with PDFBox 2 and iText 2, used only there;
-# bench_jpeg_process with cairo, and makes its input with cjpeg.
-bench_packages=(libpdfbox2-java libitext-java libcairo2-dev libjpeg-turbo-progs)
+# The Java benchmark compares with PDFBox 2 and iText 2, the Python one with
+# ReportLab (fpdf2 comes from PyPI), used only there; bench_jpeg_process
+# with cairo, and makes its input with cjpeg.
+bench_packages=(libpdfbox2-java libitext-java python3-reportlab libcairo2-dev libjpeg-turbo-progs)
 
 mode=${1:-}
 case "$mode" in
