@@ -11,11 +11,11 @@
 #include "foundation/file_handle.h"
 #include "foundation/stream_interfaces.h"
 
+#include <nettle/sha2.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-struct evp_md_ctx_st;
 
 namespace kest {
 namespace kstd {
@@ -43,7 +43,6 @@ file_fingerprint fingerprint_file(const std::string& name, file_changed_fn chang
 class Sha256 {
 public:
     Sha256();
-    ~Sha256();
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
     void update(const void* data, std::size_t n);
@@ -51,7 +50,7 @@ public:
     void final(std::uint8_t digest[32]);
 
 private:
-    ::evp_md_ctx_st* ctx_;
+    sha256_ctx ctx_;
 };
 
 class CheckedFileInput : public IStreamInput {
