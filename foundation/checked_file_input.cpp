@@ -2,7 +2,6 @@
 
 #include "foundation/messages.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,31 +26,22 @@ const std::uint32_t k_chunk = 65536;
 
 }  // namespace
 
-Sha256::Sha256() : ctx_(EVP_MD_CTX_new())
+Sha256::Sha256()
 {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(ctx_);
-        throw exception_internal_error(msg_internal_error_detail("EVP_DigestInit_ex"));
-    }
+    sha256_init(&ctx_);
 }
 
-Sha256::~Sha256()
-{
-    EVP_MD_CTX_free(ctx_);
-}
+Sha256::~Sha256() = default;
 
 void Sha256::update(const void* data, std::size_t n)
 {
-    if (n && EVP_DigestUpdate(ctx_, data, n) != 1)
-        throw exception_internal_error(msg_internal_error_detail("EVP_DigestUpdate"));
+    sha256_update(&ctx_, n, static_cast<const std::uint8_t*>(data));
 }
 
 void Sha256::final(std::uint8_t digest[32])
 {
-    unsigned length = 0;
-    if (EVP_DigestFinal_ex(ctx_, digest, &length) != 1 || length != 32 ||
-        EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1)
-        throw exception_internal_error(msg_internal_error_detail("EVP_DigestFinal_ex"));
+    // Nettle starts the context again after the digest.
+    sha256_digest(&ctx_, SHA256_DIGEST_SIZE, digest);
 }
 
 bool file_fingerprint::operator==(const file_fingerprint& o) const

@@ -11,11 +11,11 @@
 #include "foundation/file_handle.h"
 #include "foundation/stream_interfaces.h"
 
+#include <nettle/sha2.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-struct evp_md_ctx_st;
 
 namespace kest {
 namespace kstd {
@@ -38,8 +38,7 @@ typedef void (*file_changed_fn)();
 // it is read.
 file_fingerprint fingerprint_file(const std::string& name, file_changed_fn changed);
 
-// SHA-256 through OpenSSL's libcrypto, which uses the processor's SHA
-// instructions (about four times Nettle's speed here).
+// SHA-256, computed by Nettle.
 class Sha256 {
 public:
     Sha256();
@@ -51,7 +50,7 @@ public:
     void final(std::uint8_t digest[32]);
 
 private:
-    ::evp_md_ctx_st* ctx_;
+    sha256_ctx ctx_;
 };
 
 class CheckedFileInput : public IStreamInput {
