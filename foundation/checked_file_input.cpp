@@ -2,7 +2,6 @@
 
 #include "foundation/messages.h"
 
-#include <nettle/sha2.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -32,15 +31,16 @@ Sha256::Sha256()
     sha256_init(&ctx_);
 }
 
+Sha256::~Sha256() = default;
+
 void Sha256::update(const void* data, std::size_t n)
 {
-    if (n)
-        sha256_update(&ctx_, n, static_cast<const std::uint8_t*>(data));
+    sha256_update(&ctx_, n, static_cast<const std::uint8_t*>(data));
 }
 
 void Sha256::final(std::uint8_t digest[32])
 {
-    // Nettle's digest also starts the context again.
+    // Nettle starts the context again after the digest.
     sha256_digest(&ctx_, SHA256_DIGEST_SIZE, digest);
 }
 

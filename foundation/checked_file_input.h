@@ -38,8 +38,7 @@ typedef void (*file_changed_fn)();
 // it is read.
 file_fingerprint fingerprint_file(const std::string& name, file_changed_fn changed);
 
-// SHA-256 through OpenSSL's libcrypto, which uses the processor's SHA
-// instructions (about four times Nettle's speed here).
+// SHA-256, computed by Nettle.
 class Sha256 {
 public:
     Sha256();
