@@ -42,6 +42,7 @@ file_fingerprint fingerprint_file(const std::string& name, file_changed_fn chang
 class Sha256 {
 public:
     Sha256();
+    ~Sha256();
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
     void update(const void* data, std::size_t n);
