@@ -31,6 +31,30 @@ namespace pdf {
 
 namespace {
 
+// The UTF-8 text of [begin, end) set on a break iterator, closed when the
+// holder goes.
+class BreakerText {
+public:
+    BreakerText(UBreakIterator* breaker, const char* begin, const char* end)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        text_ = utext_openUTF8(nullptr, begin, end - begin, &status);
+        if (U_FAILURE(status))
+            kstd::throw_icu_failure(status);
+        ubrk_setUText(breaker, text_, &status);
+        if (U_FAILURE(status)) {
+            utext_close(text_);
+            kstd::throw_icu_failure(status);
+        }
+    }
+    ~BreakerText() { utext_close(text_); }
+    BreakerText(const BreakerText&) = delete;
+    BreakerText& operator=(const BreakerText&) = delete;
+
+private:
+    UText* text_ = nullptr;
+};
+
 // Room for rounding in the comparisons of widths and heights.
 const double k_epsilon = 1e-6;
 // The part of the text a line is first looked for in (this much more than
@@ -613,17 +637,7 @@ bool ParagraphLayoutImpl::fill_window(const char* begin, const char* content_end
     pieces_.clear();
     last_of_paragraph = false;
     const bool whole = trusted == content_end;
-    UErrorCode status = U_ZERO_ERROR;
-    UText* text = utext_openUTF8(nullptr, begin, content_end - begin, &status);
-    if (U_FAILURE(status))
-        kstd::throw_icu_failure(status);
-    struct closer {
-        UText* t;
-        ~closer() { utext_close(t); }
-    } close_text{text};
-    ubrk_setUText(breaker_.get(), text, &status);
-    if (U_FAILURE(status))
-        kstd::throw_icu_failure(status);
+    const BreakerText text(breaker_.get(), begin, content_end);
 
     double used = 0;  // the width of the pieces so far, trailing space included
     const char* from = begin;
@@ -819,17 +833,7 @@ void ParagraphLayoutImpl::plan(const char* begin, const char* content_end, doubl
 {
     // The pieces between break opportunities, words cut further at their
     // hyphenation points.
-    UErrorCode status = U_ZERO_ERROR;
-    UText* text = utext_openUTF8(nullptr, begin, content_end - begin, &status);
-    if (U_FAILURE(status))
-        kstd::throw_icu_failure(status);
-    struct closer {
-        UText* t;
-        ~closer() { utext_close(t); }
-    } close_text{text};
-    ubrk_setUText(breaker_.get(), text, &status);
-    if (U_FAILURE(status))
-        kstd::throw_icu_failure(status);
+    const BreakerText text(breaker_.get(), begin, content_end);
     forced_.clear();
     const char* from = begin;
     for (std::int32_t b = ubrk_next(breaker_.get()); b != UBRK_DONE;

@@ -46,6 +46,20 @@ const hb_tag_t k_dropped_tables[] = {
     throw exception_invalid_input(msg_unknown_font_format());
 }
 
+// The face of the typeface's data as HarfBuzz reads it; the typeface owns
+// the data for longer than the face lives.
+face_ptr harfbuzz_face(const ITypeface& face)
+{
+    std::size_t size = 0;
+    const unsigned char* data = face.font_data(&size);
+    if (!data || size == 0 || size > std::numeric_limits<unsigned>::max())
+        refused();
+    const blob_ptr blob{hb_blob_create(reinterpret_cast<const char*>(data),
+                                       static_cast<unsigned>(size), HB_MEMORY_MODE_READONLY,
+                                       nullptr, nullptr)};
+    return face_ptr{hb_face_create(blob.p, static_cast<unsigned>(face.face_index()))};
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> subset_cff(const ITypeface& face, const GlyphSet& used,
@@ -53,15 +67,7 @@ std::vector<std::uint8_t> subset_cff(const ITypeface& face, const GlyphSet& used
 {
     if (face.typeface_type() != typeface_cff)
         throw exception_internal_error(msg_internal_error());
-    std::size_t size = 0;
-    const unsigned char* data = face.font_data(&size);
-    if (!data || size == 0 || size > std::numeric_limits<unsigned>::max())
-        refused();
-    // The typeface owns the data for longer than the blob lives.
-    const blob_ptr blob{hb_blob_create(reinterpret_cast<const char*>(data),
-                                       static_cast<unsigned>(size), HB_MEMORY_MODE_READONLY,
-                                       nullptr, nullptr)};
-    const face_ptr source{hb_face_create(blob.p, static_cast<unsigned>(face.face_index()))};
+    const face_ptr source = harfbuzz_face(face);
     const input_ptr input{hb_subset_input_create_or_fail()};
     if (!input.p)
         throw std::bad_alloc();
@@ -94,14 +100,7 @@ void check_cff_input(const ITypeface& face)
 {
     // The source's CFF table must survive HarfBuzz's sanitizer whole: a
     // table it cuts would subset to a program readers cannot load.
-    std::size_t size = 0;
-    const unsigned char* data = face.font_data(&size);
-    if (!data || size == 0 || size > std::numeric_limits<unsigned>::max())
-        refused();
-    const blob_ptr blob{hb_blob_create(reinterpret_cast<const char*>(data),
-                                       static_cast<unsigned>(size), HB_MEMORY_MODE_READONLY,
-                                       nullptr, nullptr)};
-    const face_ptr source{hb_face_create(blob.p, static_cast<unsigned>(face.face_index()))};
+    const face_ptr source = harfbuzz_face(face);
     const blob_ptr table{hb_face_reference_table(source.p, HB_TAG('C', 'F', 'F', ' '))};
     if (hb_blob_get_length(table.p) == 0)
         refused();
