@@ -330,6 +330,22 @@ TEST(Document, CanvasKeptPastItsPageRefusesCalls)
     EXPECT_EQ("01-10001 Invalid operation.\n", failure([&] { open.line_width(2); }));
     EXPECT_EQ("01-10001 Invalid operation.\n", failure([&] { second.line_width(2); }));
     EXPECT_EQ("", qpdf_problems(save("kept-canvas.pdf", out->bytes)));
+
+    // Kept over a thousand pages, it still refuses: the guards serve pages
+    // in turn, a slot again only thousands of pages later.
+    boost::intrusive_ptr<MemoryStreamOut> long_out(new MemoryStreamOut);
+    kest::document_ptr book = kest::create_stream(long_out.get());
+    book->page_start(100, 100);
+    kest::ICanvas& kept = book->page().canvas();
+    book->page_end();
+    for (int i = 0; i < 1000; ++i) {
+        book->page_start(100, 100);
+        book->page_end();
+    }
+    book->page_start(100, 100);
+    EXPECT_EQ("01-10001 Invalid operation.\n", failure([&] { kept.line_width(2); }));
+    book->page_end();
+    book->finalize_doc();
 }
 
 namespace {

@@ -164,9 +164,9 @@ private:
     // page ended refuses calls (instead of reaching the freed canvas) until
     // its turn comes again, k_canvas_ring pages later, and is never freed
     // before the document. A handle each page would cost 16 bytes a page
-    // for the life of the document. The pages detach theirs when their
-    // canvas goes.
-    enum { k_canvas_ring = 64 };
+    // for the life of the document; the ring costs at most 64 KiB, made as
+    // pages come. The pages detach theirs when their canvas goes.
+    enum { k_canvas_ring = 4096 };
     std::unique_ptr<PageCanvas> page_canvases_[k_canvas_ring];
     std::size_t pages_started_ = 0;
     std::unique_ptr<PDFCatalog> catalog_;
