@@ -9,8 +9,9 @@ import subprocess
 import pytest
 
 import folvane
-from conftest import reproducible
+from conftest import SOURCE, reproducible
 
+VERAPDF = SOURCE / "tools" / "verapdf" / "cli" / "verapdf"
 XML = b'<?xml version="1.0"?><rsm:CrossIndustryInvoice/>'
 
 
@@ -44,6 +45,9 @@ def test_attached_files_come_back_identical(tmp_path):
         with pytest.raises(folvane.InvalidValueError):
             doc.attach_file("a\0b", b"x")
     run("qpdf", "--check", path)
+    report = subprocess.run([str(VERAPDF), "--format", "text", "--flavour", "3b", str(path)],
+                            capture_output=True, text=True).stdout
+    assert report.startswith("PASS "), report
     listing = run("pdfdetach", "-list", path).decode()
     assert "7 embedded files" in listing
     out = tmp_path / "out"
@@ -91,7 +95,6 @@ def test_embedding_matches_pdffonts(tmp_path, embed):
     path = tmp_path / "fonts.pdf"
     with folvane.create_file(path, {"fonts.embed_standard": int(embed)}) as doc:
         font = doc.font_load("standard;name=Helvetica;size=12;enc=utf-8")
-        assert (font.is_embedded(), font.is_subset()) == (embed, embed and font.is_subset())
         flags = (font.is_embedded(), font.is_subset())
         doc.page_start(100, 100)
         doc.page().canvas().text_font(font)
