@@ -72,6 +72,8 @@ from ._folvane import (
     image_format_jpeg,
     image_format_png,
     image_format_raw,
+    line_breaking_greedy,
+    line_breaking_total_fit,
     line_cap_butt,
     line_cap_round,
     line_cap_square,
@@ -104,4 +106,5 @@ __all__ = [
     "line_cap_round", "line_cap_square", "line_join_bevel", "line_join_miter",
     "line_join_round", "outline_bold", "outline_italic", "outline_plain", "version",
     "align_end", "align_start", "paragraph_auto", "paragraph_ltr", "paragraph_rtl",
+    "line_breaking_greedy", "line_breaking_total_fit",
 ]

@@ -22,6 +22,8 @@ align_end: int
 paragraph_auto: int
 paragraph_ltr: int
 paragraph_rtl: int
+line_breaking_greedy: int
+line_breaking_total_fit: int
 image_format_detect: int
 image_format_raw: int
 image_format_png: int
@@ -291,13 +293,15 @@ class ParagraphStyle:
     hyphenation_language: str
     role: str
     direction: int
-    def __init__(self, fonts: Sequence[Font] = ..., line_height: float = 0.0, align: int = 0,
+    line_breaking: int
+    def __init__(self, fonts: Sequence[Font] = ..., line_height: float = 0.0, align: int = 4,
                  find_installed_fonts: bool = True, paragraph_spacing: float = 0.0,
                  first_line_indent: float = 0.0, padding_top: float = 0.0,
                  padding_right: float = 0.0, padding_bottom: float = 0.0,
                  padding_left: float = 0.0,
                  hyphenation_language: Optional[Text] = None,
-                 role: Optional[Text] = "P", direction: int = 0) -> None: ...
+                 role: Optional[Text] = "P", direction: int = 0,
+                 line_breaking: int = 0) -> None: ...
 
 class ParagraphFit:
     """What a box took: consumed counts characters of a str, bytes of bytes."""

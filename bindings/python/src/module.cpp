@@ -155,7 +155,7 @@ struct Layout {
 struct Style {
     std::vector<Font> fonts;
     double line_height = 0;
-    int align = align_left;
+    int align = align_start;
     bool find_installed_fonts = true;
     double paragraph_spacing = 0;
     double first_line_indent = 0;
@@ -166,6 +166,7 @@ struct Style {
     std::string hyphenation_language;  // empty: none
     std::string role = "P";            // empty: untagged
     int direction = paragraph_auto;
+    int line_breaking = line_breaking_greedy;
 };
 
 struct Fit {
@@ -807,7 +808,8 @@ ParagraphStyle style_of(const DocRef& st, const Style& s, std::vector<IFont*>& f
     ps.font_count = static_cast<unsigned>(fonts.size());
     ps.line_height = s.line_height;
     if (s.align < align_left || s.align > align_end || s.direction < paragraph_auto ||
-        s.direction > paragraph_rtl)
+        s.direction > paragraph_rtl || s.line_breaking < line_breaking_greedy ||
+        s.line_breaking > line_breaking_total_fit)
         invalid_argument();
     ps.align = static_cast<paragraph_align>(s.align);
     ps.find_installed_fonts = s.find_installed_fonts;
@@ -824,6 +826,7 @@ ParagraphStyle style_of(const DocRef& st, const Style& s, std::vector<IFont*>& f
         invalid_argument();
     ps.role = s.role.empty() ? nullptr : s.role.c_str();
     ps.direction = static_cast<paragraph_direction>(s.direction);
+    ps.line_breaking = static_cast<paragraph_line_breaking>(s.line_breaking);
     return ps;
 }
 
@@ -840,20 +843,23 @@ void bind_layout(nb::module_& m)
              [](Style* s, std::vector<Font> fonts, double line_height, int align, bool find,
                 double paragraph_spacing, double first_line_indent, double padding_top,
                 double padding_right, double padding_bottom, double padding_left,
-                nb::handle hyphenation_language, nb::handle role, int direction) {
+                nb::handle hyphenation_language, nb::handle role, int direction, int line_breaking) {
                  Utf8 lang = cstr_arg(hyphenation_language, true);
                  Utf8 r = cstr_arg(role, true);
                  new (s) Style{std::move(fonts),    line_height,       align,
                                find,                paragraph_spacing, first_line_indent,
                                padding_top,         padding_right,     padding_bottom,
                                padding_left,        lang.data ? std::string(lang.data, lang.size) : std::string(),
-                               r.data ? std::string(r.data, r.size) : std::string(), direction};
+                               r.data ? std::string(r.data, r.size) : std::string(), direction,
+                               line_breaking};
              },
-             "fonts"_a, "line_height"_a = 0.0, "align"_a = 0, "find_installed_fonts"_a = true,
+             "fonts"_a, "line_height"_a = 0.0, "align"_a = static_cast<int>(align_start),
+             "find_installed_fonts"_a = true,
              "paragraph_spacing"_a = 0.0, "first_line_indent"_a = 0.0, "padding_top"_a = 0.0,
              "padding_right"_a = 0.0, "padding_bottom"_a = 0.0, "padding_left"_a = 0.0,
              "hyphenation_language"_a.none() = nb::none(), "role"_a.none() = "P",
-             "direction"_a = static_cast<int>(paragraph_auto))
+             "direction"_a = static_cast<int>(paragraph_auto),
+             "line_breaking"_a = static_cast<int>(line_breaking_greedy))
         .def_rw("fonts", &Style::fonts, "Fonts loaded with enc=utf-8, in order of preference.")
         .def_rw("line_height", &Style::line_height, "Baseline to baseline; 0 takes the first font's height.")
         .def_rw("align", &Style::align,
@@ -881,7 +887,10 @@ void bind_layout(nb::module_& m)
             "'H6' or a mapped role); '' or None tags nothing.")
         .def_rw("direction", &Style::direction,
                 "paragraph_auto (from each paragraph's first strong character), paragraph_ltr or "
-                "paragraph_rtl.");
+                "paragraph_rtl.")
+        .def_rw("line_breaking", &Style::line_breaking,
+                "line_breaking_greedy (each line as full as it goes) or line_breaking_total_fit "
+                "(the breaks of the whole paragraph chosen together, for even lines).");
 
     nb::class_<Fit>(m, "ParagraphFit", "What a box took of the text.")
         .def_ro("consumed", &Fit::consumed,
@@ -1579,6 +1588,8 @@ NB_MODULE(_folvane, m)
     m.attr("paragraph_auto") = static_cast<int>(paragraph_auto);
     m.attr("paragraph_ltr") = static_cast<int>(paragraph_ltr);
     m.attr("paragraph_rtl") = static_cast<int>(paragraph_rtl);
+    m.attr("line_breaking_greedy") = static_cast<int>(line_breaking_greedy);
+    m.attr("line_breaking_total_fit") = static_cast<int>(line_breaking_total_fit);
     m.attr("image_format_detect") = static_cast<int>(image_format_detect);
     m.attr("image_format_raw") = static_cast<int>(image_format_raw);
     m.attr("image_format_png") = static_cast<int>(image_format_png);

@@ -2,6 +2,7 @@
 read back by poppler."""
 
 import io
+import re
 import subprocess
 
 import pytest
@@ -109,7 +110,6 @@ def test_an_open_artifact_keeps_its_page_open():
 
 def word_boxes(path):
     """(word, xMin) of each word pdftotext finds, in its order."""
-    import re
     html = run("pdftotext", "-bbox", str(path), "-")
     return [(m.group(2), float(m.group(1)))
             for m in re.finditer(r'<word xMin="([-\d.]+)"[^>]*>([^<]*)</word>', html)]
@@ -149,3 +149,61 @@ def test_a_right_to_left_direction_puts_the_hebrew_word_first(tmp_path):
     assert boxes["rtl"]["abc"] > 40
     hebrew = [x for w, x in boxes["rtl"].items() if w != "abc"]
     assert hebrew and hebrew[0] == pytest.approx(10, abs=1)
+
+
+def paragraph_boxes(path, style, text):
+    with folvane.create_file(path) as doc:
+        style.fonts = [doc.font_load("file=%s;size=12;enc=utf-8" % FONT)]
+        doc.page_start(300, 100)
+        fit = folvane.create_paragraph_layout(doc, style).draw(
+            doc.page().canvas(), 20, 80, 260, 60, text)
+        assert fit.complete
+        doc.page_end()
+    html = run("pdftotext", "-bbox", str(path), "-")
+    return [(float(a), float(b)) for a, b in
+            re.findall(r'<word xMin="([-\d.]+)" yMin="[-\d.]+" xMax="([-\d.]+)"', html)]
+
+
+def test_paragraph_direction_sets_the_start_side(tmp_path):
+    hebrew = "\u05e9\u05dc\u05d5\u05dd"
+    # The default alignment is the paragraph's start: right in a
+    # right-to-left paragraph, left in a left-to-right one.
+    for direction, side in ((folvane.paragraph_rtl, "right"), (folvane.paragraph_ltr, "left"),
+                            (folvane.paragraph_auto, "right")):
+        style = folvane.ParagraphStyle([], direction=direction)
+        assert style.align == folvane.align_start
+        (x0, x1), = paragraph_boxes(tmp_path / "p.pdf", style, hebrew)
+        if side == "right":
+            assert x1 == pytest.approx(280, abs=0.5)
+        else:
+            assert x0 == pytest.approx(20, abs=0.5)
+    for bad in ({"direction": 3}, {"line_breaking": 2}, {"align": 6}):
+        with folvane.create_stream(io.BytesIO()) as doc:
+            f = doc.font_load("file=%s;size=12;enc=utf-8" % FONT)
+            with pytest.raises(folvane.InvalidValueError):
+                folvane.create_paragraph_layout(doc, folvane.ParagraphStyle([f], **bad))
+
+
+def test_total_fit_chooses_other_breaks():
+    # The quality of the breaks is the library's own test; here the field
+    # reaches it: the same text, whole, broken elsewhere.
+    text = ("Readers extract a justified line with its spaces, and a paragraph that a box "
+            "leaves unfinished continues in the next one, on the next page too, where the "
+            "layout reports it stopped; the width of every line but the last is the column's.")
+    with folvane.create_stream(io.BytesIO()) as doc:
+        f = doc.font_load("file=%s;size=10;enc=utf-8" % FONT)
+        starts = {}
+        for breaking in (folvane.line_breaking_greedy, folvane.line_breaking_total_fit):
+            layout = folvane.create_paragraph_layout(
+                doc, folvane.ParagraphStyle([f], align=folvane.align_justified,
+                                            line_breaking=breaking))
+            fit, pieces = layout.place(0, 500, 140, 500, text)
+            assert fit.complete
+            assert "".join(text[p.begin:p.end] for p in pieces).replace(" ", "") == \
+                text.replace(" ", "")
+            lines = {}
+            for p in pieces:
+                lines.setdefault(-p.y, p.begin)
+            starts[breaking] = [b for _, b in sorted(lines.items())]
+        assert starts[folvane.line_breaking_greedy] != starts[folvane.line_breaking_total_fit], \
+            starts
