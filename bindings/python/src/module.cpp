@@ -1182,7 +1182,7 @@ void bind_table(nb::module_& m)
               for (const Column& c : t.columns) {
                   TableColumn tc;
                   if (c.kind < column_fixed || c.kind > column_content || c.align < align_left ||
-                      c.align > align_justified || c.decimal_separator.size() != 1)
+                      c.align > align_end || c.decimal_separator.size() != 1)
                       invalid_argument();
                   tc.kind = static_cast<table_column_width>(c.kind);
                   tc.width = c.width;
