@@ -115,11 +115,11 @@ def word_boxes(path):
             for m in re.finditer(r'<word xMin="([-\d.]+)"[^>]*>([^<]*)</word>', html)]
 
 
-def draw_line(path, font_spec, text, before):
+def draw_line(path, font_options, text, before):
     with folvane.create_file(path) as doc:
         doc.page_start(400, 100)
         c = doc.page().canvas()
-        c.text_font(doc.font_load(font_spec))
+        c.text_font(doc.font_load(font_options))
         before(c)
         c.text(10, 50, text)
         doc.page_end()
