@@ -179,6 +179,10 @@ def table_page(doc, images):
     c.text_font(doc.font_load(DEJAVU))
     c.text(50, 790, "A table set by the table layout, rows from Python lists:")
     fit = table.draw(c, 50, 770, 495, 560, [["#", "Description", "Amount €"]], rows)
+    # The statement's lines travel with the document as a CSV file, which
+    # readers list in their attachments panel.
+    csv = "".join("%s,%s\n" % (r[0], r[2]) for r in rows)
+    doc.attach_file("statement.csv", csv.encode(), "mime=text/csv; relationship=Data")
     photo = doc.image_load_file(images / "photo.png")
     folvane.draw_image_in_box(c, photo, 50, 60, 495, 120, folvane.image_box_fill, 0.5, 0.3)
     doc.page_end()

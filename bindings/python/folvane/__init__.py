@@ -47,9 +47,11 @@ from ._folvane import (
     TableLayout,
     TableStyle,
     align_center,
+    align_end,
     align_justified,
     align_left,
     align_right,
+    align_start,
     column_content,
     column_fixed,
     column_relative,
@@ -70,6 +72,8 @@ from ._folvane import (
     image_format_jpeg,
     image_format_png,
     image_format_raw,
+    line_breaking_greedy,
+    line_breaking_total_fit,
     line_cap_butt,
     line_cap_round,
     line_cap_square,
@@ -79,6 +83,9 @@ from ._folvane import (
     outline_bold,
     outline_italic,
     outline_plain,
+    paragraph_auto,
+    paragraph_ltr,
+    paragraph_rtl,
     version,
 )
 
@@ -98,4 +105,6 @@ __all__ = [
     "image_format_jpeg", "image_format_png", "image_format_raw", "line_cap_butt",
     "line_cap_round", "line_cap_square", "line_join_bevel", "line_join_miter",
     "line_join_round", "outline_bold", "outline_italic", "outline_plain", "version",
+    "align_end", "align_start", "paragraph_auto", "paragraph_ltr", "paragraph_rtl",
+    "line_breaking_greedy", "line_breaking_total_fit",
 ]

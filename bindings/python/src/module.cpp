@@ -155,7 +155,7 @@ struct Layout {
 struct Style {
     std::vector<Font> fonts;
     double line_height = 0;
-    int align = align_left;
+    int align = align_start;
     bool find_installed_fonts = true;
     double paragraph_spacing = 0;
     double first_line_indent = 0;
@@ -164,6 +164,9 @@ struct Style {
     double padding_bottom = 0;
     double padding_left = 0;
     std::string hyphenation_language;  // empty: none
+    std::string role = "P";            // empty: untagged
+    int direction = paragraph_auto;
+    int line_breaking = line_breaking_greedy;
 };
 
 struct Fit {
@@ -421,6 +424,10 @@ void bind_canvas(nb::module_& m)
              }, "Selects a font of this document for the text that follows.")
         .def("text_character_spacing",
              [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_character_spacing(v); }); }, "Extra space after each character (PDF Tc).")
+        .def("text_word_spacing",
+             [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_word_spacing(v); }); },
+             "Extra space after each space character of a simple font (PDF Tw); composite "
+             "fonts ignore it.")
         .def("text_horizontal_scaling",
              [](Canvas& c, double v) { call(*c.st, [&] { c.live().text_horizontal_scaling(v); }); }, "Horizontal scaling in per cent (PDF Tz).")
         .def("text_rise",
@@ -566,7 +573,50 @@ void bind_canvas(nb::module_& m)
              "selector"_a, "pattern"_a, "components"_a,
              "Paints the selected sides with a pattern; components only for an uncolored tiling pattern.")
         .def("shading_apply",
-             [](Canvas& c, int p) { call(*c.st, [&] { c.live().shading_apply(p); }); }, "Paints a shading pattern's shading over the clipping area (PDF sh).");
+             [](Canvas& c, int p) { call(*c.st, [&] { c.live().shading_apply(p); }); }, "Paints a shading pattern's shading over the clipping area (PDF sh).")
+        .def("text_direction",
+             [](Canvas& c, nb::handle direction) {
+                 Utf8 d = cstr_arg(direction);
+                 call(*c.st, [&] { c.live().text_direction(d.data); });
+             },
+             "direction"_a,
+             "The base direction of the text shown after it: 'auto' (from its first strong "
+             "character), 'ltr' or 'rtl'. Text is passed in logical order and shown in visual "
+             "order in the fonts that shape.")
+        .def("tag_open",
+             [](Canvas& c, nb::handle role, nb::handle options) {
+                 Utf8 r = cstr_arg(role), o = cstr_arg(options, true);
+                 call(*c.st, [&] { c.live().tag_open(r.data, o.data); });
+             },
+             "role"_a, "options"_a.none() = nb::none(),
+             "Opens a structure element of a standard role (Document, Sect, H1, P, Table, "
+             "Figure, ...) or of a role mapped by 'rolemap=ROLE', in a tagged document. "
+             "options: 'alt=TEXT; lang=TAG; id=NAME; scope=Row; colspan=N; ...' (a text value "
+             "runs to the next ';'). Raises InvalidValueError for an unknown role or option, "
+             "InvalidOperationError for a role out of place or inside an artifact.")
+        .def("tag_set",
+             [](Canvas& c, nb::handle key, nb::handle value) {
+                 Utf8 k = cstr_arg(key), v = cstr_arg(value);
+                 call(*c.st, [&] { c.live().tag_set(k.data, v.data); });
+             },
+             "key"_a, "value"_a,
+             "Sets one attribute (a key of tag_open's options) of the innermost open element to "
+             "value as it stands, ';' included.")
+        .def("tag_close", [](Canvas& c) { call(*c.st, [&] { c.live().tag_close(); }); },
+             "Closes the innermost open element. Raises InvalidOperationError without one, inside "
+             "an artifact, and with doc.pdfua for a Figure without alt text or a TH without "
+             "scope (which stays open, to be mended with tag_set).")
+        .def("artifact_open",
+             [](Canvas& c, nb::handle options) {
+                 Utf8 o = cstr_arg(options, true);
+                 call(*c.st, [&] { c.live().artifact_open(o.data); });
+             },
+             "options"_a.none() = nb::none(),
+             "Opens an artifact, content outside the document's own (headers, footers, rules). "
+             "options: 'type=Pagination|Layout|Page|Background; subtype=Header|Footer|Watermark'. "
+             "Artifacts do not nest and end on their page.")
+        .def("artifact_close", [](Canvas& c) { call(*c.st, [&] { c.live().artifact_close(); }); },
+             "Closes the open artifact; InvalidOperationError without one.");
 }
 
 void bind_resources(nb::module_& m)
@@ -577,6 +627,11 @@ void bind_resources(nb::module_& m)
         .def("size", [](const Font& f) { return call(*f.st, [&] { return f.live().size(); }); }, "Points.")
         .def("family_name", [](const Font& f) { return call(*f.st, [&] { return std::string(f.live().family_name()); }); })
         .def("style_name", [](const Font& f) { return call(*f.st, [&] { return std::string(f.live().style_name()); }); })
+        .def("is_embedded", [](const Font& f) { return call(*f.st, [&] { return f.live().is_embedded(); }); },
+             "Whether the document embeds the font's program (standard fonts only with "
+             "fonts.embed_standard).")
+        .def("is_subset", [](const Font& f) { return call(*f.st, [&] { return f.live().is_subset(); }); },
+             "Whether the font is embedded as a subset of the glyphs it shows.")
         .def("advance",
              [](const Font& f, nb::handle text) {
                  Utf8 t = cstr_arg(text);
@@ -752,7 +807,9 @@ ParagraphStyle style_of(const DocRef& st, const Style& s, std::vector<IFont*>& f
     ps.fonts = fonts.data();
     ps.font_count = static_cast<unsigned>(fonts.size());
     ps.line_height = s.line_height;
-    if (s.align < align_left || s.align > align_justified)
+    if (s.align < align_left || s.align > align_end || s.direction < paragraph_auto ||
+        s.direction > paragraph_rtl || s.line_breaking < line_breaking_greedy ||
+        s.line_breaking > line_breaking_total_fit)
         invalid_argument();
     ps.align = static_cast<paragraph_align>(s.align);
     ps.find_installed_fonts = s.find_installed_fonts;
@@ -765,6 +822,11 @@ ParagraphStyle style_of(const DocRef& st, const Style& s, std::vector<IFont*>& f
     if (s.hyphenation_language.find('\0') != std::string::npos)
         invalid_argument();
     ps.hyphenation_language = s.hyphenation_language.empty() ? nullptr : s.hyphenation_language.c_str();
+    if (s.role.find('\0') != std::string::npos)
+        invalid_argument();
+    ps.role = s.role.empty() ? nullptr : s.role.c_str();
+    ps.direction = static_cast<paragraph_direction>(s.direction);
+    ps.line_breaking = static_cast<paragraph_line_breaking>(s.line_breaking);
     return ps;
 }
 
@@ -781,20 +843,27 @@ void bind_layout(nb::module_& m)
              [](Style* s, std::vector<Font> fonts, double line_height, int align, bool find,
                 double paragraph_spacing, double first_line_indent, double padding_top,
                 double padding_right, double padding_bottom, double padding_left,
-                nb::handle hyphenation_language) {
+                nb::handle hyphenation_language, nb::handle role, int direction, int line_breaking) {
                  Utf8 lang = cstr_arg(hyphenation_language, true);
+                 Utf8 r = cstr_arg(role, true);
                  new (s) Style{std::move(fonts),    line_height,       align,
                                find,                paragraph_spacing, first_line_indent,
                                padding_top,         padding_right,     padding_bottom,
-                               padding_left,        lang.data ? std::string(lang.data, lang.size) : std::string()};
+                               padding_left,        lang.data ? std::string(lang.data, lang.size) : std::string(),
+                               r.data ? std::string(r.data, r.size) : std::string(), direction,
+                               line_breaking};
              },
-             "fonts"_a, "line_height"_a = 0.0, "align"_a = 0, "find_installed_fonts"_a = true,
+             "fonts"_a, "line_height"_a = 0.0, "align"_a = static_cast<int>(align_start),
+             "find_installed_fonts"_a = true,
              "paragraph_spacing"_a = 0.0, "first_line_indent"_a = 0.0, "padding_top"_a = 0.0,
              "padding_right"_a = 0.0, "padding_bottom"_a = 0.0, "padding_left"_a = 0.0,
-             "hyphenation_language"_a.none() = nb::none())
+             "hyphenation_language"_a.none() = nb::none(), "role"_a.none() = "P",
+             "direction"_a = static_cast<int>(paragraph_auto),
+             "line_breaking"_a = static_cast<int>(line_breaking_greedy))
         .def_rw("fonts", &Style::fonts, "Fonts loaded with enc=utf-8, in order of preference.")
         .def_rw("line_height", &Style::line_height, "Baseline to baseline; 0 takes the first font's height.")
-        .def_rw("align", &Style::align, "align_left, align_right, align_center or align_justified.")
+        .def_rw("align", &Style::align,
+                "align_left, align_right, align_center, align_justified, align_start or align_end.")
         .def_rw("find_installed_fonts", &Style::find_installed_fonts,
                 "Ask fontconfig for a font when none of the list has a character.")
         .def_rw("paragraph_spacing", &Style::paragraph_spacing,
@@ -806,7 +875,22 @@ void bind_layout(nb::module_& m)
         .def_rw("padding_bottom", &Style::padding_bottom)
         .def_rw("padding_left", &Style::padding_left)
         .def_rw("hyphenation_language", &Style::hyphenation_language,
-                "A language tag ('en-US', 'de', ...) switches on hyphenation; '' none.");
+                "A language tag ('en-US', 'de', ...) switches on hyphenation; '' none.")
+        .def_prop_rw(
+            "role", [](const Style& s) { return s.role; },
+            [](Style& s, nb::handle role) {
+                Utf8 r = cstr_arg(role, true);
+                s.role = r.data ? std::string(r.data, r.size) : std::string();
+            },
+            nb::for_setter(nb::arg("role").none()),
+            "In a tagged document, the structure role of each paragraph draw sets ('P', 'H1' to "
+            "'H6' or a mapped role); '' or None tags nothing.")
+        .def_rw("direction", &Style::direction,
+                "paragraph_auto (from each paragraph's first strong character), paragraph_ltr or "
+                "paragraph_rtl.")
+        .def_rw("line_breaking", &Style::line_breaking,
+                "line_breaking_greedy (each line as full as it goes) or line_breaking_total_fit "
+                "(the breaks of the whole paragraph chosen together, for even lines).");
 
     nb::class_<Fit>(m, "ParagraphFit", "What a box took of the text.")
         .def_ro("consumed", &Fit::consumed,
@@ -1098,7 +1182,7 @@ void bind_table(nb::module_& m)
               for (const Column& c : t.columns) {
                   TableColumn tc;
                   if (c.kind < column_fixed || c.kind > column_content || c.align < align_left ||
-                      c.align > align_justified || c.decimal_separator.size() != 1)
+                      c.align > align_end || c.decimal_separator.size() != 1)
                       invalid_argument();
                   tc.kind = static_cast<table_column_width>(c.kind);
                   tc.width = c.width;
@@ -1426,7 +1510,38 @@ void bind_document(nb::module_& m)
              [](Document& d, ImageMask& k) {
                  return call(*d.st, [&] { return d.st->live().register_image_mask(k.m.get()); });
              },
-             "mask"_a, "Checks the mask and returns its mask id.");
+             "mask"_a, "Checks the mask and returns its mask id.")
+        .def("attach_file",
+             [](Document& d, nb::handle name, nb::handle data, nb::handle options) {
+                 Utf8 n = cstr_arg(name), o = cstr_arg(options, true);
+                 ByteView bytes(data);
+                 call_nogil(*d.st, [&] { d.st->live().attach_file(n.data, bytes.data(), bytes.size(), o.data); });
+             },
+             "name"_a, "data"_a, "options"_a.none() = nb::none(),
+             "Carries a file in the document: the bytes of a bytes-like object, copied now, "
+             "under name (unique in the document). options: 'mime=TYPE; description=TEXT; "
+             "mod_date=D:...; relationship=Source|Data|Alternative|Supplement|Unspecified'. "
+             "PDF/A-1 and PDF/A-2 forbid it.")
+        .def("attach_file_path",
+             [](Document& d, nb::handle name, nb::handle path, nb::handle options) {
+                 Utf8 n = cstr_arg(name), o = cstr_arg(options, true);
+                 Utf8 p = path_arg(path);
+                 call_nogil(*d.st, [&] { d.st->live().attach_file_path(n.data, p.data, o.data); });
+             },
+             "name"_a, "path"_a, "options"_a.none() = nb::none(),
+             "As attach_file, for the file at path (str, bytes or os.PathLike), read now and "
+             "again at finalize; finalize_doc raises IoError if it changed in between.")
+        .def("attach_facturx",
+             [](Document& d, nb::handle xml, nb::handle options) {
+                 Utf8 o = cstr_arg(options, true);
+                 ByteView bytes(xml);
+                 call_nogil(*d.st, [&] { d.st->live().attach_facturx(bytes.data(), bytes.size(), o.data); });
+             },
+             "xml"_a, "options"_a.none() = nb::none(),
+             "A Factur-X (ZUGFeRD 2) invoice: the CII XML (bytes-like) attached as factur-x.xml "
+             "with its properties in the XMP metadata, once per document and only under "
+             "doc.pdfa 3b or 3u. options: 'profile=MINIMUM|BASIC WL|BASIC|EN 16931|EXTENDED|"
+             "XRECHNUNG; version=1.0; description=TEXT; mod_date=D:...'.");
 
     m.def("create_file", &create_file_py, "file_name"_a, "profile"_a.none() = nb::none(),
           "A document written to a new file (str, bytes or os.PathLike); profile is a "
@@ -1468,6 +1583,13 @@ NB_MODULE(_folvane, m)
     m.attr("align_right") = static_cast<int>(align_right);
     m.attr("align_center") = static_cast<int>(align_center);
     m.attr("align_justified") = static_cast<int>(align_justified);
+    m.attr("align_start") = static_cast<int>(align_start);
+    m.attr("align_end") = static_cast<int>(align_end);
+    m.attr("paragraph_auto") = static_cast<int>(paragraph_auto);
+    m.attr("paragraph_ltr") = static_cast<int>(paragraph_ltr);
+    m.attr("paragraph_rtl") = static_cast<int>(paragraph_rtl);
+    m.attr("line_breaking_greedy") = static_cast<int>(line_breaking_greedy);
+    m.attr("line_breaking_total_fit") = static_cast<int>(line_breaking_total_fit);
     m.attr("image_format_detect") = static_cast<int>(image_format_detect);
     m.attr("image_format_raw") = static_cast<int>(image_format_raw);
     m.attr("image_format_png") = static_cast<int>(image_format_png);

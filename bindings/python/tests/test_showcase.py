@@ -19,3 +19,6 @@ def test_showcase_writes_a_readable_file(tmp_path):
     assert "Total 2602.30" in text
     info = subprocess.run(["pdfinfo", str(out)], check=True, capture_output=True, text=True).stdout
     assert re.search(r"^Pages: +5$", info, re.M), info
+    listing = subprocess.run(["pdfdetach", "-list", str(out)], check=True, capture_output=True,
+                             text=True).stdout
+    assert "statement.csv" in listing, listing

@@ -2,6 +2,7 @@
 are in test_same_bytes)."""
 
 import io
+import re
 import subprocess
 
 import pytest
@@ -106,3 +107,23 @@ def test_image_in_box():
         with pytest.raises(folvane.InvalidValueError):
             folvane.draw_image_in_box(c, image, 10, 10, 100, 50, folvane.image_box_fit, 2.0)
         doc.page_end()
+
+
+@pytest.mark.parametrize("align,edge", [(folvane.align_start, "left"), (folvane.align_end, "right")])
+def test_columns_align_at_the_start_or_the_end(tmp_path, align, edge):
+    path = tmp_path / "aligned.pdf"
+    with folvane.create_file(path) as doc:
+        style = folvane.TableStyle([folvane.TableColumn(folvane.column_fixed, 200, align)],
+                                   folvane.ParagraphStyle([dejavu(doc)]))
+        doc.page_start(300, 100)
+        folvane.create_table_layout(doc, style).draw(doc.page().canvas(), 50, 80, 200, 60, None,
+                                                     [["12.50"]])
+        doc.page_end()
+    html = subprocess.run(["pdftotext", "-bbox", str(path), "-"], capture_output=True, text=True,
+                          check=True).stdout
+    (x0, x1), = re.findall(r'<word xMin="([-\d.]+)" yMin="[-\d.]+" xMax="([-\d.]+)"', html)
+    # Inside the column's padding: 4 points on the left and on the right.
+    if edge == "left":
+        assert float(x0) == pytest.approx(54, abs=0.5)
+    else:
+        assert float(x1) == pytest.approx(246, abs=0.5)
