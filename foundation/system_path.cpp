@@ -10,10 +10,12 @@
 namespace kest {
 namespace kstd {
 
-std::string system_path(const std::string& utf8)
+namespace {
+
+// The ICU status of decoding the whole of utf8, stopping at anything
+// ill-formed.
+UErrorCode decode_status(const std::string& utf8)
 {
-    if (utf8.find('\0') != std::string::npos)
-        throw exception_invalid_value(msg_invalid_argument()) << errinfo_io_object(utf8);
     Converter decoder("utf8");
     // The default callback would turn a bad sequence into U+FFFD and let a
     // different file be opened than the one named.
@@ -27,10 +29,29 @@ std::string system_path(const std::string& utf8)
                               : static_cast<std::int32_t>(utf8.size());
     UErrorCode status = U_ZERO_ERROR;
     ucnv_toUChars(decoder.handle(), nullptr, 0, utf8.c_str(), length, &status);
-    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+    return status == U_BUFFER_OVERFLOW_ERROR ? U_ZERO_ERROR : status;
+}
+
+}  // namespace
+
+std::string system_path(const std::string& utf8)
+{
+    if (utf8.find('\0') != std::string::npos)
+        throw exception_invalid_value(msg_invalid_argument()) << errinfo_io_object(utf8);
+    const UErrorCode status = decode_status(utf8);
+    if (U_FAILURE(status))
         throw exception_invalid_input(msg_icu_failed(status, u_errorName(status)))
             << errinfo_io_object(utf8);
     return utf8;
+}
+
+void require_utf8(const std::string& text)
+{
+    if (text.empty())
+        return;
+    const UErrorCode status = decode_status(text);
+    if (U_FAILURE(status))
+        throw exception_invalid_input(msg_icu_failed(status, u_errorName(status)));
 }
 
 }  // namespace kstd

@@ -16,6 +16,11 @@ namespace kstd {
 // the system would take for the end of the name.
 std::string system_path(const std::string& utf8);
 
+// Throws err_invalid_input "ICU failed with code %1%: %2%." when text is
+// not well-formed UTF-8, as system_path does (without the file name), so
+// that text kept for later fails at the call that gave it.
+void require_utf8(const std::string& text);
+
 }  // namespace kstd
 }  // namespace kest
 

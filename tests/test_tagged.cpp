@@ -862,3 +862,34 @@ TEST(Tagged, TableLayoutTagsItsTableAcrossPages)
     EXPECT_EQ(expected, struct_text(pdf));
     EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
 }
+
+namespace {
+
+// Text kept for the end (an element's alt text, an attached file's name)
+// that is not UTF-8 fails at the call that gives it, not at finalize_doc,
+// and the document finishes.
+TEST(Tagged, IllFormedTextFailsAtTheCallThatGivesIt)
+{
+    const std::string pdf = scratch_path("ill-formed-text.pdf");
+    kest::document_ptr doc = kest::create_file(pdf.c_str(), tagged_profile("0").get());
+    kest::IFont* font = doc->font_load(k_font);
+    doc->page_start(595, 842);
+    kest::ICanvas& c = doc->page().canvas();
+    const std::string icu = "04-50004 ICU failed with code 12: U_ILLEGAL_CHAR_FOUND.\n";
+    // A lone surrogate, encoded as UTF-8 encodes no surrogate, and a cut sequence.
+    EXPECT_EQ(icu, failure([&] { c.tag_open("Figure", "alt=\xed\xa0\x80"); }));
+    c.tag_open("Figure");
+    EXPECT_EQ("04-50004 ICU failed with code 11: U_TRUNCATED_CHAR_FOUND.\n",
+              failure([&] { c.tag_set("alt", "Chart \xc3"); }));
+    c.tag_set("alt", "Chart");
+    c.rectangle(72, 600, 100, 50);
+    c.path_paint("f");
+    c.tag_close();
+    cell(c, font, "P", nullptr, 72, 500, "Done.");
+    EXPECT_EQ(icu, failure([&] { doc->attach_file("bad\xff.txt", "x", 1); }));
+    doc->page_end();
+    EXPECT_EQ("", failure([&] { doc->finalize_doc(); }));
+    EXPECT_EQ("", qpdf_problems(pdf));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/option_string.h"
+#include "foundation/system_path.h"
 #include "pdf/canvas/canvas_impl.h"
 
 #include <algorithm>
@@ -212,6 +213,9 @@ void StructTree::check_place(const std::string& standard) const
 void StructTree::apply(element& e, int key, const std::string& value, bool from_set)
 {
     const char* name = k_option_names[key];
+    // Written at the element's close, long after this call: ill-formed text
+    // fails here.
+    kstd::require_utf8(value);
     switch (key) {
         case opt_alt:
             e.alt = value;

@@ -3,6 +3,7 @@
 #include "foundation/file_handle.h"
 #include "foundation/md5.h"
 #include "foundation/messages.h"
+#include "foundation/system_path.h"
 #include "foundation/option_string.h"
 #include "pdf/document/document_info.h"
 #include "pdf/document/xmp_packet.h"
@@ -113,6 +114,7 @@ void EmbeddedFiles::check_name(const std::string& name) const
 {
     if (name.empty())
         throw exception_invalid_value(msg_attachment_name_empty());
+    kstd::require_utf8(name);
     const std::string key = written_bytes(name);
     for (const auto& f : files_)
         if (f->key == key)
