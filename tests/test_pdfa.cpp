@@ -460,6 +460,184 @@ TEST(Pdfa, RefusalsAtTheCall)
     }
 }
 
+// Nests n graphics states, and restores them however the body ends.
+struct NestedStates {
+    kest::ICanvas& canvas;
+    int depth = 0;
+    NestedStates(kest::ICanvas& c, int n) : canvas(c)
+    {
+        for (; depth < n; ++depth)
+            canvas.state_save();
+    }
+    ~NestedStates()
+    {
+        while (depth-- > 0)
+            canvas.state_restore();
+    }
+};
+
+// PDF/A-1 makes rules of the implementation limits of PDF 1.4 (ISO
+// 19005-1, 6.1.12): what would pass one fails at the call that gives it,
+// writing nothing, and the document finishes as valid PDF/A-1b.
+TEST(Pdfa, Part1LimitsAreRefusedAtTheCall)
+{
+    const std::vector<unsigned> long_dash(8192, 2);
+    const unsigned long_length[] = {3, 40000};
+    const double big_offset[] = {-50000};
+    const int at_start[] = {0};
+    const struct {
+        std::function<void(kest::IDocument&, kest::ICanvas&)> call;
+        const char* message;
+    } cases[] = {
+        {[](kest::IDocument&, kest::ICanvas& c) { c.move_to(40000, 10); },
+         u8"PDF/A-1 forbids numbers beyond ±32767 in content (a coordinate of 40000)."},
+        {[](kest::IDocument&, kest::ICanvas& c) {
+             c.move_to(10, 10);
+             c.line_to(10, -32767.5);
+         },
+         "(a coordinate of -32767.5)."},
+        {[](kest::IDocument&, kest::ICanvas& c) { c.rectangle(0, 0, 10, 1e6); },
+         "(a coordinate of 1000000)."},
+        // The last quarter of the circle passes the limit: nothing of it is drawn.
+        {[](kest::IDocument&, kest::ICanvas& c) { c.circle(30000, 100, 5000); },
+         "(a coordinate of 35000)."},
+        {[](kest::IDocument&, kest::ICanvas& c) { c.arc(0, 0, 40000, 10, 0, 1); },
+         "(a coordinate of 40000)."},
+        {[](kest::IDocument&, kest::ICanvas& c) { c.translate(0, 33000); },
+         "(a transformation of 33000)."},
+        {[](kest::IDocument&, kest::ICanvas& c) { c.scale(1e5, 1); },
+         "(a transformation of 100000)."},
+        {[](kest::IDocument&, kest::ICanvas& c) { c.line_width(32768); },
+         "(a line width of 32768)."},
+        {[&](kest::IDocument&, kest::ICanvas& c) { c.line_dash(long_length, 2, 0); },
+         "(a dash length of 40000)."},
+        {[&](kest::IDocument&, kest::ICanvas& c) { c.line_dash(long_dash.data(), 8192, 0); },
+         "PDF/A-1 forbids arrays of more than 8191 elements (a dash array of 8192)."},
+        {[](kest::IDocument&, kest::ICanvas& c) { c.text(40000, 10, "far"); },
+         "(a coordinate of 40000)."},
+        {[](kest::IDocument&, kest::ICanvas& c) { c.text_start(10, -1e9); },
+         "(a coordinate of -1000000000)."},
+        {[&](kest::IDocument&, kest::ICanvas& c) { c.text(10, 10, "ab", big_offset, 1, at_start, 1); },
+         "(a text offset of -50000)."},
+        {[](kest::IDocument&, kest::ICanvas& c) {
+             NestedStates nested(c, 28);
+             c.state_save();
+         },
+         "PDF/A-1 forbids graphics states nested deeper than 28 (a state_save at depth 28)."},
+        {[](kest::IDocument& d, kest::ICanvas& c) {
+             kest::IImage* image = d.image_load_file(png("f00n0g08.png").c_str());
+             NestedStates nested(c, 28);
+             c.scaled_image(image, 10, 10, 1, 1);
+         },
+         "(an image drawn at depth 28)."},
+        {[](kest::IDocument& d, kest::ICanvas& c) {
+             c.scaled_image(d.image_load_file(png("f00n0g08.png").c_str()), 10, 10, 2000, 1);
+         },
+         "(an image's size or position of 64000)."},
+        {[](kest::IDocument& d, kest::ICanvas&) {
+             d.page_end();
+             d.page_start(40000, 100);
+         },
+         u8"PDF/A-1 forbids numbers beyond ±32767 (a page size of 40000)."},
+        {[](kest::IDocument& d, kest::ICanvas&) {
+             d.outline().item(std::string(65536, 'x').c_str(), "page=0; mode=Fit");
+         },
+         "PDF/A-1 forbids strings longer than 65535 bytes (an outline title of 65536 bytes)."},
+        // 32767 characters of two UTF-8 bytes: 65536 bytes of UTF-16 with its mark.
+        {[](kest::IDocument& d, kest::ICanvas&) {
+             std::string title;
+             for (int i = 0; i < 32767; ++i)
+                 title += u8"é";
+             d.outline().item(title.c_str(), "page=0; mode=Fit");
+         },
+         "(an outline title of 65536 bytes)."},
+    };
+    std::vector<std::string> files;
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = scratch_path("limits-" + std::to_string(n++) + ".pdf");
+        kest::document_ptr doc = kest::create_file(path.c_str(), pdfa_profile("1b").get());
+        doc->page_start(200, 200);
+        const std::string f = failure([&] { c.call(*doc, doc->page().canvas()); });
+        EXPECT_NE(std::string::npos, f.find(c.message)) << c.message << "\n" << f;
+        if (!failure([&] { doc->page(); }).empty())
+            doc->page_start(200, 200);
+        // Still usable: a path and text on the page, the document finishes.
+        kest::ICanvas& canvas = doc->page().canvas();
+        canvas.rectangle(10, 10, 50, 50);
+        canvas.path_paint("s");
+        canvas.text_font(doc->font_load("name=DejaVu Sans;size=12;enc=utf-8"));
+        canvas.text(10, 100, "after the refusal");
+        doc->page_end();
+        doc->finalize_doc();
+        files.push_back(path);
+    }
+    const auto verdicts = verapdf("1b", files);
+    for (const std::string& f : files)
+        EXPECT_EQ("", verdicts.at(f)) << f;
+}
+
+// A document at the limits of PDF/A-1: numbers of exactly 32767, graphics
+// states 28 deep, a dash array of 8191 elements, and texts longer than a
+// string or a TJ array may be, which the library writes as several.
+TEST(Pdfa, Part1DocumentAtTheLimitsPassesVeraPdf)
+{
+    const std::string path = scratch_path("limits-edge.pdf");
+    const std::string long_text(70000, 'a');
+    std::string kerned;
+    for (int i = 0; i < 6000; ++i)
+        kerned += "AV";
+    {
+        kest::profile_ptr p = pdfa_profile("1b");
+        p->set("text.kerning", "1");
+        kest::document_ptr doc = kest::create_file(path.c_str(), p.get());
+        doc->page_start(32767, 32767);
+        kest::ICanvas& c = doc->page().canvas();
+        {
+            NestedStates nested(c, 27);
+            c.move_to(-32767, -32767);
+            c.line_to(32767, 32767);
+            c.path_paint("s");
+            c.scaled_image(doc->image_load_file(png("f00n0g08.png").c_str()), 10, 10, 1, 1);
+        }
+        const std::vector<unsigned> dash(8191, 3);
+        c.line_dash(dash.data(), 8191, 32767);
+        c.line_width(32767);
+        c.move_to(0, 0);
+        c.line_to(0, 100);
+        c.path_paint("s");
+        c.line_dash(nullptr, 0, 0);
+        c.line_width(1);
+        c.text_font(doc->font_load("standard;name=Helvetica;size=0.1"));
+        c.text(10, 32000, long_text.c_str());
+        c.text(10, 31000, kerned.c_str());
+        const double offsets[] = {32767, -32767};
+        const int positions[] = {1, 2};
+        c.text(10, 30000, "abc", offsets, 2, positions, 2);
+        kest::IFont* dejavu = doc->font_load("name=DejaVu Sans;size=10;enc=utf-8");
+        c.text_font(dejavu);
+        const std::vector<std::uint16_t> glyphs(40000, 36);
+        c.text_glyphs(10, 29000, glyphs.data(), static_cast<unsigned>(glyphs.size()));
+        doc->outline().item(std::string(65535, 't').c_str(), "page=0; mode=Fit");
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(path));
+    EXPECT_EQ("", verapdf("1b", {path})[path]);
+    // The long text as one TJ of two strings, of 65535 and 4465 bytes; the kerned text as TJ arrays of at most 8191 elements.
+    const std::string qdf = qdf_text(path);
+    EXPECT_NE(std::string::npos,
+              qdf.find("[(" + std::string(65535, 'a') + ")(" + std::string(4465, 'a') + ")] TJ"));
+    EXPECT_EQ(std::string::npos, qdf.find(std::string(65536, 'a')));
+    // 12000 characters kerned at every pair: 23999 elements, in three TJ
+    // arrays after the long text's one.
+    std::size_t arrays = 0;
+    for (std::size_t at = qdf.find("] TJ"); at != std::string::npos; at = qdf.find("] TJ", at + 1))
+        ++arrays;
+    EXPECT_LE(4u, arrays);
+    std::remove(path.c_str());
+}
+
 TEST(Pdfa, RefusalsAtCreation)
 {
     const struct {

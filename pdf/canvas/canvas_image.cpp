@@ -27,6 +27,7 @@ void canvas_scaled_image(CanvasImpl& canvas, IDocServices& doc, IImage* image, d
     resources::IImageData& data = man.image(id);
     ObjFmtBasic& fmt = canvas.formatter();
     fmt.check_operator(op_q);
+    canvas.check_q_depth("an image drawn");
 
     // The transfer function is made before anything is written, so that a
     // failure leaves the content as it was.
@@ -54,6 +55,7 @@ void canvas_scaled_image(CanvasImpl& canvas, IDocServices& doc, IImage* image, d
     for (double v : m)
         if (!std::isfinite(v))
             throw exception_invalid_value(msg_invalid_argument());
+    canvas.check_numbers(m, 6, "an image's size or position");
 
     canvas.resources().add_image(static_cast<int>(id));
     canvas.state_save();

@@ -110,6 +110,7 @@ CanvasImpl::CanvasImpl(IDocServices& doc)
       fmt_(&stream_->stream_formatter())
 {
     fmt_->set_decimals(doc.decimals());
+    fmt_->set_pdfa1_limits(doc.pdfa().part() == 1);
     set_target(stream_.get());
 }
 
@@ -139,9 +140,27 @@ void CanvasImpl::state_save()
     // pending state written nor an extra state on the stack, or a later
     // restore would write a "Q " that matches nothing.
     fmt_->check_operator(op_q);
+    check_q_depth("a state_save");
     commit();
     gstates_.save();
     fmt_->write_operator(op_q);
+}
+
+void CanvasImpl::check_q_depth(const char* what) const
+{
+    // depth() counts the page's own state too.
+    if (fmt_->pdfa1_limits() && gstates_.depth() > k_pdfa1_max_q_depth)
+        throw exception_invalid_operation(msg_pdfa_forbids(
+            1, std::string("graphics states nested deeper than 28 (") + what + " at depth 28)"));
+}
+
+void CanvasImpl::check_numbers(const double* v, int n, const char* what) const
+{
+    if (!fmt_->pdfa1_limits())
+        return;
+    for (int i = 0; i < n; ++i)
+        if (std::fabs(v[i]) > k_pdfa1_max_real)
+            pdfa1_number_refused(what, v[i]);
 }
 
 void CanvasImpl::state_restore()
@@ -185,6 +204,7 @@ void CanvasImpl::skew(double alpha, double beta)
 void CanvasImpl::line_width(double width)
 {
     require_finite(width);
+    check_numbers(&width, 1, "a line width");
     gstates_.current().set_line_width(width);
 }
 
@@ -192,12 +212,24 @@ void CanvasImpl::line_dash(const unsigned* array, unsigned count, unsigned phase
 {
     if (!array && count)
         throw exception_invalid_value(msg_null_pointer());
+    // Refused here rather than when the pending dash is written.
+    if (fmt_->pdfa1_limits()) {
+        if (count > k_pdfa1_max_array)
+            throw exception_invalid_operation(msg_pdfa_forbids(
+                1, "arrays of more than 8191 elements (a dash array of " + std::to_string(count) + ")"));
+        for (unsigned i = 0; i < count; ++i)
+            if (array[i] > k_pdfa1_max_real)
+                pdfa1_number_refused("a dash length", array[i]);
+        if (phase > k_pdfa1_max_real)
+            pdfa1_number_refused("a dash phase", phase);
+    }
     gstates_.current().set_dash(array, count, phase);
 }
 
 void CanvasImpl::line_miter_limit(double limit)
 {
     require_finite(limit);
+    check_numbers(&limit, 1, "a miter limit");
     gstates_.current().set_miter_limit(limit);
 }
 
@@ -251,6 +283,9 @@ void CanvasImpl::rectangle(double x, double y, double width, double height)
 void CanvasImpl::circle(double x, double y, double r)
 {
     require_finite(x, y, r);
+    // Every point checked before the first is written.
+    const double extremes[4] = {x - r, x + r, y - r, y + r};
+    check_numbers(extremes, 4);
     double k = k_circle_kappa * r;
     move_to(x - r, y);
     bezier_to(x - r, y + k, x - k, y + r, x, y + r);
@@ -292,6 +327,7 @@ void CanvasImpl::emit_curves(const double* c, int count)
 {
     for (int i = 0; i < count; ++i)
         require_finite(c[i]);
+    check_numbers(c, count);
     for (int i = 2; i + 6 <= count; i += 6)
         bezier_to(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5]);
 }
@@ -305,6 +341,7 @@ void CanvasImpl::arc(double cx, double cy, double rx, double ry, double start_an
         throw exception_internal_error();
     for (int i = 0; i < a.count; ++i)
         require_finite(a.c[i]);
+    check_numbers(a.c, a.count);
     move_to(a.c[0], a.c[1]);
     if (a.kind == ArcPoints::line)
         line_to(a.c[2], a.c[3]);

@@ -146,10 +146,65 @@ struct write_glyphs {
 
 // " Tj " for a text without adjustments, else a TJ array of the pieces
 // between the adjustment positions.
+// PDF/A-1 keeps every string within 65535 bytes and every array within
+// 8191 elements: a longer text goes out as several strings, in as many TJ
+// operators as it takes, which show the same glyphs at the same places.
+template <class T, class W>
+void show_within_limits(ObjFmtBasic& fmt, const T* items, std::size_t n,
+                        const adjustment_list& adjustments, W write_piece)
+{
+    const std::size_t max_items = k_pdfa1_max_string / sizeof(T);
+    for (const auto& a : adjustments)
+        if (std::fabs(a.second) > k_pdfa1_max_real)
+            pdfa1_number_refused("a text offset", a.second);
+    if (adjustments.empty() && n <= max_items) {
+        write_piece.show(fmt, items, n);
+        return;
+    }
+    fmt.check_operator(op_TJ);
+    std::size_t elements = 0;
+    const auto element = [&] {
+        if (elements == k_pdfa1_max_array) {
+            fmt.array_end();
+            fmt.write_operator(op_TJ);
+            fmt.array_start();
+            elements = 0;
+        }
+        ++elements;
+    };
+    const auto pieces = [&](std::size_t from, std::size_t to) {
+        while (from < to) {
+            const std::size_t len = std::min(max_items, to - from);
+            element();
+            write_piece(fmt, items + from, len);
+            from += len;
+        }
+    };
+    fmt.array_start();
+    std::size_t from = 0;
+    for (const auto& a : adjustments) {
+        if (a.first > from)
+            pieces(from, a.first);
+        from = a.first;
+        element();
+        fmt.space();
+        fmt.real(a.second);
+        fmt.space();
+    }
+    if (from < n)
+        pieces(from, n);
+    fmt.array_end();
+    fmt.write_operator(op_TJ);
+}
+
 template <class T, class W>
 void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list& adjustments,
           W write_piece)
 {
+    if (fmt.pdfa1_limits()) {
+        show_within_limits(fmt, items, n, adjustments, write_piece);
+        return;
+    }
     if (adjustments.empty()) {
         write_piece.show(fmt, items, n);
         return;
@@ -568,10 +623,27 @@ void canvas_text_font(CanvasImpl& canvas, DocumentFonts& fonts, IFont* font)
     select_font(canvas, *handle);
 }
 
+// PDF/A-1: the position and the caller's offsets of a text, checked
+// before its text object is begun.
+static void check_pdfa1_text_numbers(CanvasImpl& canvas, const TextOffsets* offsets, const double* at)
+{
+    if (!canvas.formatter().pdfa1_limits())
+        return;
+    if (at) {
+        // In a top-down document the position goes into Tm, as it is.
+        canvas.check_numbers(at, 2);
+    }
+    if (offsets && offsets->values)
+        canvas.check_numbers(offsets->values, static_cast<int>(offsets->value_count),
+                             "a text offset");
+}
+
 void canvas_text_start(CanvasImpl& canvas, IDocServices& doc, double x, double y)
 {
     check_finite(x);
     check_finite(y);
+    const double at[2] = {x, y};
+    check_pdfa1_text_numbers(canvas, nullptr, at);
     ObjFmtBasic& fmt = canvas.formatter();
     fmt.write_operator(op_BT);
     if (doc.topdown()) {
@@ -690,6 +762,7 @@ void canvas_text(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fonts, co
     }
     if (!begin || begin == end)
         return;
+    check_pdfa1_text_numbers(canvas, offsets, at);
     // The operators must be allowed here before anything is selected or
     // recorded (Tj and TJ are allowed where each other is).
     ObjFmtBasic& fmt = canvas.formatter();
@@ -800,6 +873,8 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
         return;
     if (!glyphs)
         throw exception_invalid_value(msg_null_pointer());
+    const double at[2] = {x, y};
+    check_pdfa1_text_numbers(canvas, offsets, at);
     canvas.formatter().check_operator(op_BT);
     canvas.content_check(content_text);
     IFontAdapter* to_select;
@@ -820,7 +895,6 @@ void canvas_text_glyphs(CanvasImpl& canvas, IDocServices& doc, DocumentFonts& fo
     canvas.resources().add_font(dict->id(), *dict);
     canvas.commit();
     dict->record_glyphs(glyphs, count);
-    const double at[2] = {x, y};
     begin_text(canvas, doc, at);
     show_glyphs(canvas, fonts, s, r, glyphs, count, s.caller);
     end_text(canvas, at);

@@ -735,11 +735,68 @@ void ObjFmtBasic::write_operator(ContentOp op)
     used_categories_ |= e.category;
 }
 
+void pdfa1_number_refused(const char* what, double value)
+{
+    char number[k_real_buffer_size];
+    const std::size_t n = format_real(value, number);
+    const std::string text = std::string("numbers beyond \u00B132767 in content (") + what + " of " +
+                             std::string(number, n) + ")";
+    throw exception_invalid_operation(msg_pdfa_forbids(1, text));
+}
+
+namespace {
+
+// What an operand of op is, for the refusal of a number beyond the limit.
+const char* operand_kind(ContentOp op)
+{
+    switch (op) {
+        case op_m:
+        case op_l:
+        case op_c:
+        case op_v:
+        case op_y:
+        case op_re:
+        case op_Td:
+        case op_TD:
+            return "a coordinate";
+        case op_cm:
+        case op_Tm:
+            return "a transformation";
+        case op_w:
+            return "a line width";
+        case op_M:
+            return "a miter limit";
+        case op_Tc:
+        case op_Tw:
+            return "a text spacing";
+        case op_Tz:
+            return "a horizontal scaling";
+        case op_Ts:
+            return "a text rise";
+        case op_TL:
+            return "a leading";
+        default:
+            return "an operand";
+    }
+}
+
+}  // namespace
+
 void ObjFmtBasic::write_dash(const unsigned* lengths, std::size_t n, unsigned phase)
 {
     const int next = content_transition(content_state_, op_d);
     if (next < 0)
         operator_refused(content_state_, op_d);
+    if (pdfa1_limits_) {
+        if (n > k_pdfa1_max_array)
+            throw exception_invalid_operation(msg_pdfa_forbids(
+                1, "arrays of more than 8191 elements (a dash array of " + std::to_string(n) + ")"));
+        for (std::size_t i = 0; i < n; ++i)
+            if (lengths[i] > k_pdfa1_max_real)
+                pdfa1_number_refused("a dash length", lengths[i]);
+        if (phase > k_pdfa1_max_real)
+            pdfa1_number_refused("a dash phase", phase);
+    }
     const content_op_entry& e = content_op_table[op_d];
     // Over a plain stream, or for an array too long for one reservation (a
     // length and its separator take at most eleven bytes), token by token.
@@ -890,6 +947,11 @@ void ObjFmtBasic::write_operation(ContentOp op, const double* operands, std::siz
         operator_refused(content_state_, op);
     if (n > 6)
         throw exception_internal_error();
+    if (pdfa1_limits_) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::fabs(operands[i]) > k_pdfa1_max_real)
+                pdfa1_number_refused(operand_kind(op), operands[i]);
+    }
     double rounded[6];
     if (decimals_ < 5) {
         const std::size_t keep = precise_operands(op);

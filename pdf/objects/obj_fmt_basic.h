@@ -29,6 +29,17 @@ namespace pdf {
 // Writes nothing (returns 0) for an infinite value or NaN. buf must hold
 // k_real_buffer_size bytes; returns the number of bytes formatted.
 enum { k_real_buffer_size = 64 };
+
+// The implementation limits of PDF 1.4 (PDF Reference, Appendix C) that
+// PDF/A-1 makes rules of.
+constexpr double k_pdfa1_max_real = 32767;
+constexpr std::size_t k_pdfa1_max_string = 65535;
+constexpr std::size_t k_pdfa1_max_array = 8191;
+constexpr int k_pdfa1_max_q_depth = 28;
+
+// Throws err_invalid_operation "PDF/A-1 forbids numbers beyond +-32767 in
+// content (<what> of <value>)."
+[[noreturn]] void pdfa1_number_refused(const char* what, double value);
 namespace detail {
 extern const char k_digit_pairs[];
 // Writes v in decimal at p and returns the end.
@@ -342,6 +353,13 @@ public:
     // which is within 1/20 of a device pixel at 2400 dpi.
     void set_decimals(int decimals);
     int decimals() const { return decimals_; }
+    // PDF/A-1 (ISO 19005-1, 6.1.12: the implementation limits of PDF 1.4):
+    // on, write_operation and write_dash refuse operands beyond +-32767
+    // and dash arrays of more than 8191 elements with err_invalid_operation
+    // "PDF/A-1 forbids %2%.", writing nothing; the text writers keep each
+    // string within 65535 bytes and each TJ array within 8191 elements.
+    void set_pdfa1_limits(bool on) { pdfa1_limits_ = on; }
+    bool pdfa1_limits() const { return pdfa1_limits_; }
     ContentState content_state() const { return content_state_; }
     void set_content_state(ContentState s) { content_state_ = s; }
     // The union of the categories of the operators written so far.
@@ -368,6 +386,7 @@ private:
     ContentState content_state_ = page_level;
     std::uint32_t used_categories_ = 0;
     int decimals_ = 5;
+    bool pdfa1_limits_ = false;
     double decimal_scale_ = 100000.0;
 };
 
