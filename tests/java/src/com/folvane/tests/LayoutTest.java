@@ -1,0 +1,231 @@
+package com.folvane.tests;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.folvane.Canvas;
+import com.folvane.Document;
+import com.folvane.Font;
+import com.folvane.FolvaneException;
+import com.folvane.Image;
+import com.folvane.ParagraphFit;
+import com.folvane.ParagraphLayout;
+import com.folvane.ParagraphStyle;
+import com.folvane.folvane;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.function.Consumer;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** The paragraph layout and images in boxes through the binding. */
+class LayoutTest {
+  @TempDir Path dir;
+
+  static String squeezed(String s) {
+    return s.replaceAll("\\s+", " ").trim();
+  }
+
+  @Test
+  void paragraphFlowsOverPagesAndContinuesExactly() throws Exception {
+    // Accented Latin, Greek, Cyrillic (two UTF-8 bytes, one char) and
+    // mathematical letters outside the BMP (four bytes, two chars).
+    StringBuilder b = new StringBuilder();
+    for (int i = 0; i < 60; ++i)
+      b.append("Größe ").append(i).append(" café Ωμέγα привет 𝐀𝐁𝐂 déjà vu. ");
+    String text = b.toString().trim();
+    Path file = dir.resolve("flow.pdf");
+    List<Integer> cuts = new ArrayList<>();
+    int pages = 0;
+    try (Document doc = folvane.create_file(file.toString())) {
+      ParagraphStyle style = new ParagraphStyle(doc.font_load(SameCalls.DEJAVU));
+      style.align = folvane.align_justified;
+      style.lineBreaking = folvane.line_breaking_total_fit;
+      ParagraphLayout layout = folvane.create_paragraph_layout(doc, style);
+      String rest = text;
+      int offset = 0;
+      while (true) {
+        doc.page_start(300, 300);
+        ParagraphFit fit = layout.draw(doc.page().canvas(), 20, 280, 260, 260, rest);
+        doc.page_end();
+        ++pages;
+        assertTrue(fit.lines > 0, fit.toString());
+        if (fit.complete) {
+          assertEquals(rest.length(), fit.consumed);
+          break;
+        }
+        // The next box starts at a word, never inside a surrogate pair.
+        assertTrue(fit.consumed > 0 && fit.consumed < rest.length(), fit.toString());
+        assertFalse(Character.isLowSurrogate(rest.charAt(fit.consumed)), fit.toString());
+        assertFalse(Character.isWhitespace(rest.charAt(fit.consumed)), fit.toString());
+        assertTrue(Character.isWhitespace(rest.charAt(fit.consumed - 1)), fit.toString());
+        offset += fit.consumed;
+        cuts.add(offset);
+        rest = rest.substring(fit.consumed);
+        assertTrue(pages < 50, "the flow does not end");
+      }
+      layout.close();
+      doc.finalize_doc();
+    }
+    assertTrue(pages >= 3, "pages: " + pages);
+    assertEquals(pages - 1, cuts.size());
+    Support.qpdfCheck(file);
+    String extracted = Support.run("pdftotext", "-enc", "UTF-8", file.toString(), "-");
+    assertEquals(squeezed(text), squeezed(extracted));
+  }
+
+  @Test
+  void fitMeasuresWithoutDrawing() {
+    try (Document doc = folvane.create_file(dir.resolve("fit.pdf").toString())) {
+      Font font = doc.font_load(SameCalls.DEJAVU);
+      ParagraphLayout layout = ParagraphLayout.create(doc, new ParagraphStyle(font));
+      ParagraphFit all = layout.fit(200, 1000, "𝐀 word\nsecond paragraph");
+      assertTrue(all.complete);
+      assertEquals("𝐀 word\nsecond paragraph".length(), all.consumed);
+      assertEquals(2, all.lines);
+      assertTrue(layout.width("𝐀𝐀") > layout.width("𝐀"));
+      ParagraphFit one = layout.fit(200, font.height(), "first\nsecond");
+      assertFalse(one.complete);
+      assertEquals("first\n".length(), one.consumed);
+    }
+  }
+
+  @Test
+  void imageFitsIntoBox() throws Exception {
+    Path file = dir.resolve("box.pdf");
+    try (Document doc = folvane.create_file(file.toString())) {
+      Image png = doc.image_load_file(ImagesTest.data(ImagesTest.PNG));
+      doc.page_start(400, 400);
+      Canvas c = doc.page().canvas();
+      // 32 by 32 samples into 200 by 100: 100 points square, 23 ppi.
+      folvane.draw_image_in_box(c, png, 10, 10, 200, 100);
+      // Covering 50 by 150: 150 points square, clipped, 15 ppi.
+      folvane.draw_image_in_box(c, png, 250, 10, 50, 150, folvane.image_box_fill, 0, 1);
+      doc.page_end();
+      doc.finalize_doc();
+    }
+    String[] rows = ImagesTest.imageList(file);
+    assertEquals(2, rows.length);
+    assertEquals("23", ImagesTest.columns(rows[0])[12]);
+    assertEquals("15", ImagesTest.columns(rows[1])[12]);
+    String bbox = Support.run("pdftotext", "-bbox", file.toString(), "-");
+    assertTrue(bbox.contains("page"), bbox);
+  }
+
+  static Stream<Arguments> badCalls() {
+    Consumer<Document> noFonts = doc -> ParagraphLayout.create(doc, new ParagraphStyle());
+    Consumer<Document> nullFont = doc -> ParagraphLayout.create(doc, new ParagraphStyle((Font) null));
+    Consumer<Document> notUtf8 = doc -> ParagraphLayout.create(
+        doc, new ParagraphStyle(doc.font_load("standard;name=Helvetica;size=12")));
+    Consumer<Document> negativeLine = doc -> {
+      ParagraphStyle s = new ParagraphStyle(doc.font_load(SameCalls.DEJAVU));
+      s.lineHeight = -1;
+      ParagraphLayout.create(doc, s);
+    };
+    Consumer<Document> badAlign = doc -> {
+      ParagraphStyle s = new ParagraphStyle(doc.font_load(SameCalls.DEJAVU));
+      s.align = 6;
+      ParagraphLayout.create(doc, s);
+    };
+    Consumer<Document> badDirection = doc -> {
+      ParagraphStyle s = new ParagraphStyle(doc.font_load(SameCalls.DEJAVU));
+      s.direction = -1;
+      ParagraphLayout.create(doc, s);
+    };
+    Consumer<Document> noDictionary = doc -> {
+      ParagraphStyle s = new ParagraphStyle(doc.font_load(SameCalls.DEJAVU));
+      s.hyphenationLanguage = "xq-nowhere";
+      ParagraphLayout.create(doc, s);
+    };
+    Consumer<Document> zeroWidth = doc -> {
+      ParagraphLayout l = ParagraphLayout.create(doc, new ParagraphStyle(doc.font_load(SameCalls.DEJAVU)));
+      doc.page_start(100, 100);
+      l.draw(doc.page().canvas(), 0, 100, 0, 100, "text");
+    };
+    Consumer<Document> paddingEatsWidth = doc -> {
+      ParagraphStyle s = new ParagraphStyle(doc.font_load(SameCalls.DEJAVU));
+      s.paddingLeft = 60;
+      s.paddingRight = 60;
+      ParagraphLayout.create(doc, s).fit(100, 100, "text");
+    };
+    Consumer<Document> nullImage = doc -> {
+      doc.page_start(100, 100);
+      folvane.draw_image_in_box(doc.page().canvas(), null, 0, 0, 10, 10);
+    };
+    Consumer<Document> badMode = doc -> {
+      Image png = doc.image_load_file(ImagesTest.data(ImagesTest.PNG));
+      doc.page_start(100, 100);
+      folvane.draw_image_in_box(doc.page().canvas(), png, 0, 0, 10, 10, 2, 0.5, 0.5);
+    };
+    Consumer<Document> badAlignment = doc -> {
+      Image png = doc.image_load_file(ImagesTest.data(ImagesTest.PNG));
+      doc.page_start(100, 100);
+      folvane.draw_image_in_box(doc.page().canvas(), png, 0, 0, 10, 10, 0, 1.5, 0.5);
+    };
+    Consumer<Document> infiniteBox = doc -> {
+      Image png = doc.image_load_file(ImagesTest.data(ImagesTest.PNG));
+      doc.page_start(100, 100);
+      folvane.draw_image_in_box(doc.page().canvas(), png, 0, 0, Double.POSITIVE_INFINITY, 10);
+    };
+    int value = folvane.err_invalid_value;
+    return Stream.of(
+        Arguments.of("no fonts", noFonts, value, "Null pointer."),
+        Arguments.of("null font", nullFont, value, "Null pointer."),
+        Arguments.of("font without enc=utf-8", notUtf8, value, "Invalid argument."),
+        Arguments.of("negative line height", negativeLine, value, "Invalid argument."),
+        Arguments.of("alignment out of range", badAlign, value, "Invalid argument."),
+        Arguments.of("direction out of range", badDirection, value, "Invalid argument."),
+        Arguments.of("no hyphenation dictionary", noDictionary, value, "xq-nowhere"),
+        Arguments.of("box of width 0", zeroWidth, value, "Invalid argument."),
+        Arguments.of("padding wider than the box", paddingEatsWidth, value, "Invalid argument."),
+        Arguments.of("null image", nullImage, value, "Null pointer."),
+        Arguments.of("unknown image box mode", badMode, value, "Invalid argument."),
+        Arguments.of("alignment outside [0, 1]", badAlignment, value, "Invalid argument."),
+        Arguments.of("infinite box", infiniteBox, value, "Invalid argument."));
+  }
+
+  @ParameterizedTest(name = "{0}")
+  @MethodSource("badCalls")
+  void badArgumentsRaiseLibraryExceptions(String name, Consumer<Document> call, int code,
+                                          String text) {
+    try (Document doc = folvane.create_file(dir.resolve("bad.pdf").toString())) {
+      FolvaneException e = assertThrows(FolvaneException.class, () -> call.accept(doc));
+      assertEquals(code, e.getErrorCode(), e.getMessage());
+      assertTrue(e.getMessage().contains(text), e.getMessage());
+    }
+  }
+
+  @Test
+  void canvasOfAnotherDocumentIsRefused() {
+    try (Document a = folvane.create_file(dir.resolve("a.pdf").toString());
+         Document b = folvane.create_file(dir.resolve("b.pdf").toString())) {
+      ParagraphLayout l = ParagraphLayout.create(a, new ParagraphStyle(a.font_load(SameCalls.DEJAVU)));
+      b.page_start(100, 100);
+      FolvaneException e = assertThrows(FolvaneException.class,
+          () -> l.draw(b.page().canvas(), 0, 100, 100, 100, "text"));
+      assertEquals(folvane.err_invalid_value, e.getErrorCode());
+    }
+  }
+
+  @Test
+  void layoutRefusesCallsAfterItsDocumentOrItselfCloses() {
+    Document doc = folvane.create_file(dir.resolve("closed.pdf").toString());
+    ParagraphLayout kept = ParagraphLayout.create(doc, new ParagraphStyle(doc.font_load(SameCalls.DEJAVU)));
+    ParagraphLayout closed = ParagraphLayout.create(doc, new ParagraphStyle(doc.font_load(SameCalls.DEJAVU)));
+    closed.close();
+    closed.close();
+    assertThrows(IllegalStateException.class, () -> closed.fit(100, 100, "text"));
+    assertEquals(4, kept.fit(100, 100, "text").consumed);
+    doc.close();
+    assertThrows(IllegalStateException.class, () -> kept.fit(100, 100, "text"));
+    assertThrows(IllegalStateException.class, () -> kept.width("text"));
+    kept.close();
+  }
+}
