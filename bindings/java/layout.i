@@ -1,7 +1,8 @@
-// The paragraph layout and images in boxes: native methods written by hand
+// The paragraph and table layouts and images in boxes: native methods written by hand
 // in java_layout.cpp, used by the Java classes ParagraphStyle,
-// ParagraphLayout and ParagraphFit of src/, and the module functions
-// create_paragraph_layout and draw_image_in_box.
+// ParagraphLayout, ParagraphFit, TableColumn, TableStyle, TableLayout and
+// TableFit of src/, and the module functions create_paragraph_layout,
+// create_table_layout and draw_image_in_box.
 %{
 static_assert(kest::align_left == 0 && kest::align_end == 5, "paragraph alignments");
 static_assert(kest::paragraph_auto == 0 && kest::paragraph_rtl == 2, "paragraph directions");
@@ -36,6 +37,16 @@ static_assert(kest::image_box_fit == 0 && kest::image_box_fill == 1, "image box 
                                                  double width, double height, String text,
                                                  double[] out);
   static final native double paragraph_layout_width(long layout, String text);
+  static final native long table_layout_create(long document, int[] kinds, double[] widths,
+                                               int[] aligns, int[] separators, double[] numbers,
+                                               long[] fonts, double[] styleNumbers,
+                                               int[] styleInts, String language,
+                                               long[] headerFonts, double[] headerNumbers,
+                                               int[] headerInts, String headerLanguage);
+  static final native void table_layout_delete(long layout);
+  static final native void table_layout_draw(long layout, long canvas, boolean foreign, double x,
+                                             double top, double width, double height,
+                                             String[][] header, String[][] rows, double[] out);
   static final native void draw_image_in_box(long canvas, long image, double x, double y,
                                              double width, double height, int mode,
                                              double alignX, double alignY);
@@ -48,6 +59,14 @@ static_assert(kest::image_box_fit == 0 && kest::image_box_fill == 1, "image box 
    */
   public static ParagraphLayout create_paragraph_layout(Document doc, ParagraphStyle style) {
     return ParagraphLayout.create(doc, style);
+  }
+
+  /**
+   * A table layout for pages of doc; see
+   * {@link TableLayout#create(Document, TableStyle)}.
+   */
+  public static TableLayout create_table_layout(Document doc, TableStyle style) {
+    return TableLayout.create(doc, style);
   }
 
   /**

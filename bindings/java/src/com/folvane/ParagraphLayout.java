@@ -50,15 +50,9 @@ public final class ParagraphLayout implements AutoCloseable {
   public static ParagraphLayout create(Document doc, ParagraphStyle style) {
     if (doc == null || style == null)
       throw new NullPointerException("Null document or style");
-    Font[] fonts = style.fonts == null ? new Font[0] : style.fonts;
-    long[] ptrs = new long[fonts.length];
-    for (int i = 0; i < fonts.length; ++i)
-      ptrs[i] = Font.swigCheckedCPtr(fonts[i]);
-    double[] numbers = {style.lineHeight, style.paragraphSpacing, style.firstLineIndent,
-                        style.paddingTop, style.paddingRight, style.paddingBottom,
-                        style.paddingLeft};
-    int[] ints = {style.align, style.direction, style.lineBreaking,
-                  style.findInstalledFonts ? 1 : 0};
+    long[] ptrs = fontPointers(style);
+    double[] numbers = numbers(style);
+    int[] ints = ints(style);
     doc.swigEnterCall("The document has been closed.");
     try {
       long ptr = folvaneJNI.paragraph_layout_create(Document.getCPtr(doc), ptrs, numbers, ints,
@@ -67,6 +61,25 @@ public final class ParagraphLayout implements AutoCloseable {
     } finally {
       doc.swigLeaveCall();
     }
+  }
+
+  static long[] fontPointers(ParagraphStyle style) {
+    Font[] fonts = style.fonts == null ? new Font[0] : style.fonts;
+    long[] ptrs = new long[fonts.length];
+    for (int i = 0; i < fonts.length; ++i)
+      ptrs[i] = Font.swigCheckedCPtr(fonts[i]);
+    return ptrs;
+  }
+
+  static double[] numbers(ParagraphStyle style) {
+    return new double[] {style.lineHeight, style.paragraphSpacing, style.firstLineIndent,
+                         style.paddingTop, style.paddingRight, style.paddingBottom,
+                         style.paddingLeft};
+  }
+
+  static int[] ints(ParagraphStyle style) {
+    return new int[] {style.align, style.direction, style.lineBreaking,
+                      style.findInstalledFonts ? 1 : 0};
   }
 
   private long enter() {

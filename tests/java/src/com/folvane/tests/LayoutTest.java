@@ -13,6 +13,10 @@ import com.folvane.Image;
 import com.folvane.ParagraphFit;
 import com.folvane.ParagraphLayout;
 import com.folvane.ParagraphStyle;
+import com.folvane.TableColumn;
+import com.folvane.TableFit;
+import com.folvane.TableLayout;
+import com.folvane.TableStyle;
 import com.folvane.folvane;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -25,7 +29,7 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
-/** The paragraph layout and images in boxes through the binding. */
+/** The paragraph and table layouts and images in boxes through the binding. */
 class LayoutTest {
   @TempDir Path dir;
 
@@ -119,6 +123,55 @@ class LayoutTest {
     assertTrue(bbox.contains("page"), bbox);
   }
 
+  @Test
+  void tableRunsOverTwoPagesWithItsHeaderRepeated() throws Exception {
+    String[][] header = {{"Nº", "Article", "Prix €"}};
+    String[][] rows = new String[40][];
+    for (int i = 0; i < rows.length; ++i)
+      rows[i] = new String[] {String.valueOf(i + 1), "Écrou Ø" + i, (i * 3) + ".50"};
+    rows[7] = new String[] {"8", null};  // a missing cell and a null one are empty
+    Path file = dir.resolve("table.pdf");
+    List<TableFit> fits = new ArrayList<>();
+    try (Document doc = folvane.create_file(file.toString())) {
+      Font font = doc.font_load(SameCalls.DEJAVU);
+      TableColumn figures = new TableColumn(folvane.column_fixed, 80, folvane.align_right);
+      figures.decimal = true;
+      TableStyle style = new TableStyle(new Font[] {font},
+          new TableColumn(folvane.column_content, 0),
+          new TableColumn(folvane.column_relative, 1), figures);
+      style.stripeFill = 0.95;
+      TableLayout table = folvane.create_table_layout(doc, style);
+      int done = 0;
+      while (done < rows.length) {
+        doc.page_start(400, 600);
+        String[][] rest = java.util.Arrays.copyOfRange(rows, done, rows.length);
+        TableFit fit = table.draw(doc.page().canvas(), 20, 580, 360, 560, header, rest);
+        doc.page_end();
+        fits.add(fit);
+        assertTrue(fit.rows > 0, fit.toString());
+        done += fit.rows;
+      }
+      doc.finalize_doc();
+    }
+    assertEquals(2, fits.size(), fits.toString());
+    assertFalse(fits.get(0).complete);
+    assertTrue(fits.get(1).complete);
+    assertEquals(rows.length, fits.get(0).rows + fits.get(1).rows);
+    Support.qpdfCheck(file);
+    for (int page = 1; page <= 2; ++page) {
+      String text = Support.run("pdftotext", "-enc", "UTF-8", "-layout", "-f", "" + page, "-l",
+                                "" + page, file.toString(), "-");
+      String first = text.strip().split("\n")[0];
+      assertTrue(first.matches("\\s*Nº\\s+Article\\s+Prix €\\s*"), first);
+    }
+    String second = Support.run("pdftotext", "-enc", "UTF-8", "-f", "2", "-l", "2",
+                                file.toString(), "-");
+    int next = fits.get(0).rows;
+    assertTrue(second.contains("Écrou Ø" + next), second);
+    assertFalse(second.contains("Écrou Ø" + (next - 1) + "\n"), second);
+    assertTrue(second.contains("Écrou Ø39"), second);
+  }
+
   static Stream<Arguments> badCalls() {
     Consumer<Document> noFonts = doc -> ParagraphLayout.create(doc, new ParagraphStyle());
     Consumer<Document> nullFont = doc -> ParagraphLayout.create(doc, new ParagraphStyle((Font) null));
@@ -174,6 +227,22 @@ class LayoutTest {
       doc.page_start(100, 100);
       folvane.draw_image_in_box(doc.page().canvas(), png, 0, 0, Double.POSITIVE_INFINITY, 10);
     };
+    Consumer<Document> noColumns = doc ->
+        TableLayout.create(doc, new TableStyle(new Font[] {doc.font_load(SameCalls.DEJAVU)}));
+    Consumer<Document> badKind = doc -> TableLayout.create(doc, new TableStyle(
+        new Font[] {doc.font_load(SameCalls.DEJAVU)}, new TableColumn(3, 10)));
+    Consumer<Document> zeroShare = doc -> TableLayout.create(doc, new TableStyle(
+        new Font[] {doc.font_load(SameCalls.DEJAVU)}, new TableColumn(folvane.column_relative, 0)));
+    Consumer<Document> fillAboveWhite = doc -> {
+      TableStyle s = new TableStyle(new Font[] {doc.font_load(SameCalls.DEJAVU)}, new TableColumn());
+      s.headerFill = 1.5;
+      TableLayout.create(doc, s);
+    };
+    Consumer<Document> tableNegativeHeight = doc -> {
+      TableLayout t = TableLayout.create(doc, new TableStyle(
+          new Font[] {doc.font_load(SameCalls.DEJAVU)}, new TableColumn()));
+      t.fit(100, -5, null, new String[][] {{"a"}});
+    };
     int value = folvane.err_invalid_value;
     return Stream.of(
         Arguments.of("no fonts", noFonts, value, "Null pointer."),
@@ -188,7 +257,13 @@ class LayoutTest {
         Arguments.of("null image", nullImage, value, "Null pointer."),
         Arguments.of("unknown image box mode", badMode, value, "Invalid argument."),
         Arguments.of("alignment outside [0, 1]", badAlignment, value, "Invalid argument."),
-        Arguments.of("infinite box", infiniteBox, value, "Invalid argument."));
+        Arguments.of("infinite box", infiniteBox, value, "Invalid argument."),
+        Arguments.of("table without columns", noColumns, value, "Null pointer."),
+        Arguments.of("column kind out of range", badKind, value, "Invalid argument."),
+        Arguments.of("relative column of share 0", zeroShare, value, "Invalid argument."),
+        Arguments.of("fill above white", fillAboveWhite, value, "Invalid argument."),
+        Arguments.of("table box of negative height", tableNegativeHeight, value,
+                     "Invalid argument."));
   }
 
   @ParameterizedTest(name = "{0}")
@@ -227,5 +302,12 @@ class LayoutTest {
     assertThrows(IllegalStateException.class, () -> kept.fit(100, 100, "text"));
     assertThrows(IllegalStateException.class, () -> kept.width("text"));
     kept.close();
+    Document other = folvane.create_file(dir.resolve("closed-table.pdf").toString());
+    TableLayout table = TableLayout.create(other, new TableStyle(
+        new Font[] {other.font_load(SameCalls.DEJAVU)}, new TableColumn()));
+    assertEquals(1, table.fit(100, 100, null, new String[][] {{"a"}}).rows);
+    other.close();
+    assertThrows(IllegalStateException.class, () -> table.fit(100, 100, null, new String[][] {}));
+    table.close();
   }
 }
