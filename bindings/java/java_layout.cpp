@@ -24,11 +24,9 @@
 
 namespace {
 
-// A layout with the style strings it points to.
+// A paragraph layout (which copies what its style points to).
 struct LayoutHolder {
     std::unique_ptr<kest::IParagraphLayout> layout;
-    std::string hyphenation_language;
-    std::string role;
 };
 
 // Runs f under the binding's guard: library exceptions as FolvaneException.
@@ -212,57 +210,16 @@ JNIEXPORT jlong JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1create(
     jstring language, jstring role)
 {
     auto* holder = reinterpret_cast<boost::intrusive_ptr<kest::IDocument>*>(document);
-    if (!holder || !*holder || !fonts || !numbers || !ints) {
+    if (!holder || !*holder) {
         kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null argument");
         return 0;
     }
-    jsize font_count = env->GetArrayLength(fonts);
-    if (env->GetArrayLength(numbers) != 7 || env->GetArrayLength(ints) != 4) {
-        kest::java::raise_plain(env, "java/lang/IllegalArgumentException", "Bad style arrays");
+    StyleArgs args;
+    if (!args.read(env, fonts, numbers, ints, language, role))
         return 0;
-    }
-    std::vector<jlong> font_ptrs(static_cast<std::size_t>(font_count));
-    env->GetLongArrayRegion(fonts, 0, font_count, font_ptrs.data());
-    double n[7];
-    env->GetDoubleArrayRegion(numbers, 0, 7, n);
-    jint k[4];
-    env->GetIntArrayRegion(ints, 0, 4, k);
-    kest::java::StringArg language_arg, role_arg;
-    if (!language_arg.acquire(env, language) || !role_arg.acquire(env, role))
-        return 0;
-
     auto result = std::make_unique<LayoutHolder>();
-    if (language_arg.c_str())
-        result->hyphenation_language = language_arg.c_str();
-    if (role_arg.c_str())
-        result->role = role_arg.c_str();
-    std::vector<kest::IFont*> font_list;
-    for (jlong p : font_ptrs)
-        font_list.push_back(reinterpret_cast<kest::IFont*>(p));
     bool ok = guarded(env, [&] {
-        // Values the enumerations do not hold are refused here, not cast.
-        if (k[0] < kest::align_left || k[0] > kest::align_end || k[1] < kest::paragraph_auto ||
-            k[1] > kest::paragraph_rtl || k[2] < kest::line_breaking_greedy ||
-            k[2] > kest::line_breaking_total_fit)
-            throw kest::exception_invalid_value(kest::msg_invalid_argument());
-        kest::ParagraphStyle style;
-        style.fonts = font_list.data();
-        style.font_count = static_cast<unsigned>(font_list.size());
-        style.line_height = n[0];
-        style.paragraph_spacing = n[1];
-        style.first_line_indent = n[2];
-        style.padding_top = n[3];
-        style.padding_right = n[4];
-        style.padding_bottom = n[5];
-        style.padding_left = n[6];
-        style.align = static_cast<kest::paragraph_align>(k[0]);
-        style.direction = static_cast<kest::paragraph_direction>(k[1]);
-        style.line_breaking = static_cast<kest::paragraph_line_breaking>(k[2]);
-        style.find_installed_fonts = k[3] != 0;
-        style.hyphenation_language =
-            result->hyphenation_language.empty() ? nullptr : result->hyphenation_language.c_str();
-        style.role = role_arg.c_str() ? result->role.c_str() : nullptr;
-        result->layout = kest::create_paragraph_layout(**holder, style);
+        result->layout = kest::create_paragraph_layout(**holder, args.style());
     });
     if (!ok)
         return 0;
@@ -350,8 +307,9 @@ JNIEXPORT void JNICALL Java_com_folvane_folvaneJNI_draw_1image_1in_1box(
 JNIEXPORT jlong JNICALL Java_com_folvane_folvaneJNI_table_1layout_1create(
     JNIEnv* env, jclass, jlong document, jintArray kinds, jdoubleArray widths, jintArray aligns,
     jintArray separators, jdoubleArray numbers, jlongArray fonts, jdoubleArray style_numbers,
-    jintArray style_ints, jstring language, jlongArray header_fonts, jdoubleArray header_numbers,
-    jintArray header_ints, jstring header_language)
+    jintArray style_ints, jstring language, jstring role, jlongArray header_fonts,
+    jdoubleArray header_numbers, jintArray header_ints, jstring header_language,
+    jstring header_role)
 {
     auto* holder = reinterpret_cast<boost::intrusive_ptr<kest::IDocument>*>(document);
     if (!holder || !*holder || !kinds || !widths || !aligns || !separators || !numbers) {
@@ -373,11 +331,11 @@ JNIEXPORT jlong JNICALL Java_com_folvane_folvaneJNI_table_1layout_1create(
     double t[10];
     env->GetDoubleArrayRegion(numbers, 0, 10, t);
     StyleArgs body, header;
-    if (!body.read(env, fonts, style_numbers, style_ints, language, nullptr))
+    if (!body.read(env, fonts, style_numbers, style_ints, language, role))
         return 0;
     bool has_header = header_fonts != nullptr;
     if (has_header &&
-        !header.read(env, header_fonts, header_numbers, header_ints, header_language, nullptr))
+        !header.read(env, header_fonts, header_numbers, header_ints, header_language, header_role))
         return 0;
     auto result = std::make_unique<TableHolder>();
     bool ok = guarded(env, [&] {

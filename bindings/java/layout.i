@@ -40,9 +40,10 @@ static_assert(kest::image_box_fit == 0 && kest::image_box_fill == 1, "image box 
   static final native long table_layout_create(long document, int[] kinds, double[] widths,
                                                int[] aligns, int[] separators, double[] numbers,
                                                long[] fonts, double[] styleNumbers,
-                                               int[] styleInts, String language,
+                                               int[] styleInts, String language, String role,
                                                long[] headerFonts, double[] headerNumbers,
-                                               int[] headerInts, String headerLanguage);
+                                               int[] headerInts, String headerLanguage,
+                                               String headerRole);
   static final native void table_layout_delete(long layout);
   static final native void table_layout_draw(long layout, long canvas, boolean foreign, double x,
                                              double top, double width, double height,

@@ -73,9 +73,9 @@ public final class TableLayout implements AutoCloseable {
       long ptr = folvaneJNI.table_layout_create(
           Document.getCPtr(doc), kinds, widths, aligns, separators, numbers, fonts,
           ParagraphLayout.numbers(style.text), ParagraphLayout.ints(style.text),
-          style.text.hyphenationLanguage, headerFonts,
+          style.text.hyphenationLanguage, style.text.role, headerFonts,
           h == null ? null : ParagraphLayout.numbers(h), h == null ? null : ParagraphLayout.ints(h),
-          h == null ? null : h.hyphenationLanguage);
+          h == null ? null : h.hyphenationLanguage, h == null ? null : h.role);
       return new TableLayout(doc, ptr);
     } finally {
       doc.swigLeaveCall();
