@@ -278,6 +278,29 @@ class LayoutTest {
   }
 
   @Test
+  void hostileTextIsRefusedOrLaidOut() {
+    try (Document doc = folvane.create_file(dir.resolve("hostile.pdf").toString())) {
+      Font font = doc.font_load(SameCalls.DEJAVU);
+      ParagraphLayout layout = ParagraphLayout.create(doc, new ParagraphStyle(font));
+      // A lone surrogate is no character: refused where the layout reads it.
+      FolvaneException e = assertThrows(FolvaneException.class,
+          () -> layout.fit(100, 100, "ab \ud800 cd"));
+      assertEquals(folvane.err_invalid_input, e.getErrorCode(), e.getMessage());
+      assertThrows(IllegalArgumentException.class, () -> layout.fit(100, 100, "a\u0000b"));
+      assertThrows(NullPointerException.class, () -> layout.fit(100, 100, null));
+      TableLayout table = TableLayout.create(doc, new TableStyle(new Font[] {font},
+          new TableColumn(), new TableColumn()));
+      // Null rows, null cells, rows longer than the columns: empty or ignored.
+      TableFit fit = table.fit(200, 1000, new String[][] {null},
+                               new String[][] {null, {null, null, "beyond"}, {}});
+      assertEquals(3, fit.rows);
+      assertTrue(fit.complete);
+      assertThrows(IllegalArgumentException.class,
+          () -> table.fit(200, 1000, null, new String[][] {{"a\u0000"}}));
+    }
+  }
+
+  @Test
   void canvasOfAnotherDocumentIsRefused() {
     try (Document a = folvane.create_file(dir.resolve("a.pdf").toString());
          Document b = folvane.create_file(dir.resolve("b.pdf").toString())) {
