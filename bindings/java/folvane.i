@@ -85,6 +85,7 @@ public:
 %include "canvas.i"
 %include "page.i"
 %include "document.i"
+%include "layout.i"
 
 // The native library is loaded before the class's first native call.
 %pragma(java) jniclasscode=%{

@@ -1,0 +1,164 @@
+package com.folvane;
+
+import java.lang.ref.Cleaner;
+
+/**
+ * Sets text in boxes, in the fonts and style it was made with
+ * ({@link #create(Document, ParagraphStyle)}): lines broken where Unicode line
+ * breaking allows, aligned in a column, and a box that cannot hold the whole
+ * text reports where it stopped so that the rest continues in the next box or
+ * on the next page. Valid while its document is open: afterwards every method
+ * raises {@link IllegalStateException}. {@link #close()} releases it at once;
+ * otherwise the collector does.
+ */
+public final class ParagraphLayout implements AutoCloseable {
+  private static final Cleaner CLEANER = Cleaner.create();
+  private static final String CLOSED = "The document that owns this paragraph layout has been closed.";
+
+  // The native layout, released once by close() or by the cleaner.
+  private static final class Native implements Runnable {
+    private long ptr;
+
+    Native(long ptr) { this.ptr = ptr; }
+
+    @Override
+    public synchronized void run() {
+      if (ptr != 0)
+        folvaneJNI.paragraph_layout_delete(ptr);
+      ptr = 0;
+    }
+  }
+
+  private final Document owner;
+  private final Native handle;
+  private final Cleaner.Cleanable cleanable;
+
+  private ParagraphLayout(Document owner, long ptr) {
+    this.owner = owner;
+    this.handle = new Native(ptr);
+    this.cleanable = CLEANER.register(this, handle);
+  }
+
+  /**
+   * A layout for text in style's fonts on pages of doc.
+   * @throws FolvaneException "Null pointer." for no fonts or a null one,
+   *     "Invalid argument." for a font of another document or not loaded with
+   *     enc=utf-8, a negative line height, spacing, indent or padding, or an
+   *     alignment, direction or line breaking out of range, "No hyphenation
+   *     dictionary for language ..." for a language without one
+   */
+  public static ParagraphLayout create(Document doc, ParagraphStyle style) {
+    if (doc == null || style == null)
+      throw new NullPointerException("Null document or style");
+    long[] ptrs = fontPointers(style);
+    double[] numbers = numbers(style);
+    int[] ints = ints(style);
+    doc.swigEnterCall("The document has been closed.");
+    try {
+      long ptr = folvaneJNI.paragraph_layout_create(Document.getCPtr(doc), ptrs, numbers, ints,
+                                                    style.hyphenationLanguage, style.role);
+      return new ParagraphLayout(doc, ptr);
+    } finally {
+      doc.swigLeaveCall();
+    }
+  }
+
+  static long[] fontPointers(ParagraphStyle style) {
+    Font[] fonts = style.fonts == null ? new Font[0] : style.fonts;
+    long[] ptrs = new long[fonts.length];
+    for (int i = 0; i < fonts.length; ++i)
+      ptrs[i] = Font.swigCheckedCPtr(fonts[i]);
+    return ptrs;
+  }
+
+  static double[] numbers(ParagraphStyle style) {
+    return new double[] {style.lineHeight, style.paragraphSpacing, style.firstLineIndent,
+                         style.paddingTop, style.paddingRight, style.paddingBottom,
+                         style.paddingLeft};
+  }
+
+  static int[] ints(ParagraphStyle style) {
+    return new int[] {style.align, style.direction, style.lineBreaking,
+                      style.findInstalledFonts ? 1 : 0};
+  }
+
+  private long enter() {
+    owner.swigEnterCall(CLOSED);
+    if (handle.ptr == 0) {
+      owner.swigLeaveCall();
+      throw new IllegalStateException("The paragraph layout has been closed.");
+    }
+    return handle.ptr;
+  }
+
+  private ParagraphFit run(Canvas canvas, double x, double top, double width, double height,
+                           String text) {
+    if (text == null)
+      throw new NullPointerException("Null text");
+    long c = 0;
+    boolean foreign = false;
+    if (canvas != null) {
+      c = Canvas.swigCheckedCPtr(canvas);
+      foreign = canvas.swigDocument() != owner;
+    }
+    long ptr = enter();
+    double[] out = new double[4];
+    try {
+      folvaneJNI.paragraph_layout_draw(ptr, c, foreign, x, top, width, height, text, out);
+    } finally {
+      owner.swigLeaveCall();
+    }
+    return new ParagraphFit((int) out[0], (int) out[1], out[2], out[3] != 0);
+  }
+
+  /**
+   * Lays out text in the box whose top left corner is (x, top), width wide
+   * and height high, and draws the lines that fit on canvas. Line feeds end
+   * paragraphs. The fit's consumed count is in chars of text.
+   * @throws FolvaneException "Invalid argument." for a width or height that is
+   *     not positive and finite or leaves no room inside the padding, or a
+   *     canvas of another document, and what the canvas throws
+   */
+  public ParagraphFit draw(Canvas canvas, double x, double top, double width, double height,
+                           String text) {
+    if (canvas == null)
+      throw new NullPointerException("Null canvas");
+    return run(canvas, x, top, width, height, text);
+  }
+
+  /** The same layout as {@link #draw} without drawing. */
+  public ParagraphFit fit(double width, double height, String text) {
+    return run(null, 0, 0, width, height, text);
+  }
+
+  /** The width of text as one line. */
+  public double width(String text) {
+    if (text == null)
+      throw new NullPointerException("Null text");
+    long ptr = enter();
+    try {
+      return folvaneJNI.paragraph_layout_width(ptr, text);
+    } finally {
+      owner.swigLeaveCall();
+    }
+  }
+
+  /** Releases the native layout; later calls raise {@link IllegalStateException}. */
+  @Override
+  public void close() { cleanable.clean(); }
+
+  static void drawImageInBox(Canvas canvas, Image image, double x, double y, double width,
+                             double height, int mode, double alignX, double alignY) {
+    if (canvas == null)
+      throw new NullPointerException("Null canvas");
+    long c = Canvas.swigCheckedCPtr(canvas);
+    long i = Image.swigCheckedCPtr(image);
+    Document doc = canvas.swigDocument();
+    doc.swigEnterCall("The document that owns this canvas has been closed.");
+    try {
+      folvaneJNI.draw_image_in_box(c, i, x, y, width, height, mode, alignX, alignY);
+    } finally {
+      doc.swigLeaveCall();
+    }
+  }
+}
