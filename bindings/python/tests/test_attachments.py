@@ -45,8 +45,11 @@ def test_attached_files_come_back_identical(tmp_path):
         with pytest.raises(folvane.InvalidValueError):
             doc.attach_file("a\0b", b"x")
     run("qpdf", "--check", path)
+    # The JVM of veraPDF without the sanitizer runtime that the sanitizer
+    # builds preload into this interpreter.
+    env = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
     report = subprocess.run([str(VERAPDF), "--format", "text", "--flavour", "3b", str(path)],
-                            capture_output=True, text=True).stdout
+                            capture_output=True, text=True, env=env).stdout
     assert report.startswith("PASS "), report
     listing = run("pdfdetach", "-list", path).decode()
     assert "7 embedded files" in listing
