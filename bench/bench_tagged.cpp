@@ -52,6 +52,9 @@ struct run {
     long rss_kb;
 };
 
+// Both sides in object streams too (bench_tagged PAGES REPS objstm).
+bool g_object_streams = false;
+
 run write_report(const std::string& text, int pages, bool tagged, const char* path)
 {
     remove_output(path);
@@ -62,6 +65,8 @@ run write_report(const std::string& text, int pages, bool tagged, const char* pa
         "doc.static_file_id = 1\ninfo.creation_date = 0\ntext.encoding = utf-8\n"
         "info.title = Report\ndoc.lang = en-GB\n");
     profile->set("doc.tagged", tagged ? "1" : "0");
+    if (g_object_streams)
+        profile->set("doc.object_streams", "1");
     kest::document_ptr doc = kest::create_file(path, profile.get());
     kest::IFont* font = doc->font_load("name=DejaVu Sans;size=10;enc=utf-8");
     kest::IFont* fonts[] = {font};
@@ -107,6 +112,7 @@ int main(int argc, char** argv)
 {
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int repetitions = argc > 2 ? std::atoi(argv[2]) : 5;
+    g_object_streams = argc > 3 && std::string(argv[3]) == "objstm";
     const std::string text = report_text();
     try {
         run best_plain{1e9, 0, 0}, best_tagged{1e9, 0, 0};
@@ -123,12 +129,13 @@ int main(int argc, char** argv)
             write_report(text, pages * 4, false, "/tmp/folvane-bench-untagged-4x.pdf");
         std::printf(
             "pages %d: untagged %.3f s %lld bytes, tagged %.3f s %lld bytes; time ratio %.2f "
-            "(target 1.2), size ratio %.3f (target 1.3)\n"
+            "(target 1.2), size ratio %.3f (target %s)\n"
             "peak memory growth: tagged %ld kB at %d pages, %ld kB at %d pages; untagged %ld kB "
             "and %ld kB\n",
             pages, best_plain.seconds, best_plain.bytes, best_tagged.seconds, best_tagged.bytes,
             best_tagged.seconds / best_plain.seconds,
             static_cast<double>(best_tagged.bytes) / static_cast<double>(best_plain.bytes),
+            g_object_streams ? "1.15, object streams" : "1.3",
             best_tagged.rss_kb, pages, longer.rss_kb, pages * 4, best_plain.rss_kb,
             longer_plain.rss_kb);
     } catch (const kest::exception& e) {
