@@ -1,7 +1,5 @@
 package com.folvane;
 
-import java.lang.ref.Cleaner;
-
 /**
  * Sets text in boxes, in the fonts and style it was made with
  * ({@link #create(Document, ParagraphStyle)}): lines broken where Unicode line
@@ -12,31 +10,11 @@ import java.lang.ref.Cleaner;
  * otherwise the collector does.
  */
 public final class ParagraphLayout implements AutoCloseable {
-  private static final Cleaner CLEANER = Cleaner.create();
-  private static final String CLOSED = "The document that owns this paragraph layout has been closed.";
-
-  // The native layout, released once by close() or by the cleaner.
-  private static final class Native implements Runnable {
-    private long ptr;
-
-    Native(long ptr) { this.ptr = ptr; }
-
-    @Override
-    public synchronized void run() {
-      if (ptr != 0)
-        folvaneJNI.paragraph_layout_delete(ptr);
-      ptr = 0;
-    }
-  }
-
-  private final Document owner;
-  private final Native handle;
-  private final Cleaner.Cleanable cleanable;
+  private final LayoutHandle handle;
 
   private ParagraphLayout(Document owner, long ptr) {
-    this.owner = owner;
-    this.handle = new Native(ptr);
-    this.cleanable = CLEANER.register(this, handle);
+    this.handle = new LayoutHandle(this, owner, ptr, folvaneJNI::paragraph_layout_delete,
+                                   "paragraph layout");
   }
 
   /**
@@ -82,15 +60,6 @@ public final class ParagraphLayout implements AutoCloseable {
                       style.findInstalledFonts ? 1 : 0};
   }
 
-  private long enter() {
-    owner.swigEnterCall(CLOSED);
-    if (handle.ptr == 0) {
-      owner.swigLeaveCall();
-      throw new IllegalStateException("The paragraph layout has been closed.");
-    }
-    return handle.ptr;
-  }
-
   private ParagraphFit run(Canvas canvas, double x, double top, double width, double height,
                            String text) {
     if (text == null)
@@ -99,14 +68,14 @@ public final class ParagraphLayout implements AutoCloseable {
     boolean foreign = false;
     if (canvas != null) {
       c = Canvas.swigCheckedCPtr(canvas);
-      foreign = canvas.swigDocument() != owner;
+      foreign = canvas.swigDocument() != handle.owner();
     }
-    long ptr = enter();
+    long ptr = handle.enter();
     double[] out = new double[4];
     try {
       folvaneJNI.paragraph_layout_draw(ptr, c, foreign, x, top, width, height, text, out);
     } finally {
-      owner.swigLeaveCall();
+      handle.leave();
     }
     return new ParagraphFit((int) out[0], (int) out[1], out[2], out[3] != 0);
   }
@@ -135,17 +104,17 @@ public final class ParagraphLayout implements AutoCloseable {
   public double width(String text) {
     if (text == null)
       throw new NullPointerException("Null text");
-    long ptr = enter();
+    long ptr = handle.enter();
     try {
       return folvaneJNI.paragraph_layout_width(ptr, text);
     } finally {
-      owner.swigLeaveCall();
+      handle.leave();
     }
   }
 
   /** Releases the native layout; later calls raise {@link IllegalStateException}. */
   @Override
-  public void close() { cleanable.clean(); }
+  public void close() { handle.close(); }
 
   static void drawImageInBox(Canvas canvas, Image image, double x, double y, double width,
                              double height, int mode, double alignX, double alignY) {

@@ -1,7 +1,5 @@
 package com.folvane;
 
-import java.lang.ref.Cleaner;
-
 /**
  * Lays out tables in one style ({@link #create(Document, TableStyle)}): rows
  * of cells from String[][] (a null row or cell is empty), the header rows
@@ -12,30 +10,11 @@ import java.lang.ref.Cleaner;
  * {@link #close()} releases it at once; otherwise the collector does.
  */
 public final class TableLayout implements AutoCloseable {
-  private static final Cleaner CLEANER = Cleaner.create();
-  private static final String CLOSED = "The document that owns this table layout has been closed.";
-
-  private static final class Native implements Runnable {
-    private long ptr;
-
-    Native(long ptr) { this.ptr = ptr; }
-
-    @Override
-    public synchronized void run() {
-      if (ptr != 0)
-        folvaneJNI.table_layout_delete(ptr);
-      ptr = 0;
-    }
-  }
-
-  private final Document owner;
-  private final Native handle;
-  private final Cleaner.Cleanable cleanable;
+  private final LayoutHandle handle;
 
   private TableLayout(Document owner, long ptr) {
-    this.owner = owner;
-    this.handle = new Native(ptr);
-    this.cleanable = CLEANER.register(this, handle);
+    this.handle = new LayoutHandle(this, owner, ptr, folvaneJNI::table_layout_delete,
+                                   "table layout");
   }
 
   /**
@@ -88,17 +67,14 @@ public final class TableLayout implements AutoCloseable {
     boolean foreign = false;
     if (canvas != null) {
       c = Canvas.swigCheckedCPtr(canvas);
-      foreign = canvas.swigDocument() != owner;
+      foreign = canvas.swigDocument() != handle.owner();
     }
-    owner.swigEnterCall(CLOSED);
+    long ptr = handle.enter();
     double[] out = new double[3];
     try {
-      if (handle.ptr == 0)
-        throw new IllegalStateException("The table layout has been closed.");
-      folvaneJNI.table_layout_draw(handle.ptr, c, foreign, x, top, width, height, header, rows,
-                                   out);
+      folvaneJNI.table_layout_draw(ptr, c, foreign, x, top, width, height, header, rows, out);
     } finally {
-      owner.swigLeaveCall();
+      handle.leave();
     }
     return new TableFit((int) out[0], out[1], out[2] != 0);
   }
@@ -126,5 +102,5 @@ public final class TableLayout implements AutoCloseable {
 
   /** Releases the native layout; later calls raise {@link IllegalStateException}. */
   @Override
-  public void close() { cleanable.clean(); }
+  public void close() { handle.close(); }
 }
