@@ -6,6 +6,8 @@
 #include "foundation/text_encoding.h"
 #include "pdf/canvas/resource_management.h"
 #include "pdf/canvas/struct_tree.h"
+#include "pdf/objects/pdfa_conformance.h"
+#include "pdf/text/font_descriptor.h"
 #include "resources/fonts/font_ex.h"
 
 namespace kest {
@@ -77,6 +79,7 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
     // PDF/UA-1 (7.21.4.1): every font program is embedded.
     if (!r.embedded() && doc_.struct_tree() && doc_.struct_tree()->pdfua())
         throw exception_invalid_operation(msg_ua_font_not_embedded(font.typeface().full_name()));
+    check_pdfa_name(r);
     std::unique_ptr<IFontAdapter> handle;
     // Text for a multi-encoding font is UTF-8 whatever the text encoding,
     // and text in a face's own encoding is never converted.
@@ -95,6 +98,21 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
     owned_.insert(static_cast<const IFont*>(&result));
     handles_.emplace(&r, std::move(handle));
     return result;
+}
+
+void DocumentFonts::check_pdfa_name(FontRegistration& r)
+{
+    const PdfaConformance& pdfa = doc_.pdfa();
+    if (!pdfa.on() || !r.embedded())
+        return;
+    // The name becomes /BaseFont and /FontName, with a subset tag of seven
+    // bytes ("ABCDEF+") when the program is subset, which is decided only
+    // when the font is written: the tag is counted whenever subsetting is on.
+    const resources::ITypeface& face = r.font().typeface();
+    std::size_t bytes = base_font_name(face.postscript_name(), face.family_name()).size();
+    if (doc_.exec_context().config().get_int("fonts.subset") != 0)
+        bytes += 7;
+    pdfa.limit_name(bytes, "a font's name with its subset tag");
 }
 
 bool DocumentFonts::kerning()

@@ -86,6 +86,9 @@ public:
     TextScratch& scratch() { return scratch_; }
 
 private:
+    // PDF/A: throws "PDF/A-%1% forbids names longer than 127 bytes (...)."
+    // for an embedded font whose name would be longer.
+    void check_pdfa_name(FontRegistration& r);
     void refresh_text_encoding();
 
     IDocServices& doc_;

@@ -6,6 +6,7 @@
 #include "pdf/canvas/resource_management.h"
 #include "pdf/objects/content_stream.h"
 #include "pdf/objects/list_option.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/real_array.h"
 
 #include <boost/bind/bind.hpp>
@@ -44,6 +45,8 @@ FunctionObj::FunctionObj(IDocServices& doc, int type, const char* spec,
     } catch (const exception& e) {
         throw exception_invalid_value(msg_invalid_function_spec(), &e);
     }
+    for (const std::vector<double>* v : {&domain_, &range_, &c0_, &c1_, &bounds_, &encode_})
+        doc.pdfa().limit_reals(*v, "a function's number");
     if (type == 4) {
         program_->set_dictionary_extension(
             boost::bind(&FunctionObj::write_entries, this, boost::placeholders::_1));

@@ -4,6 +4,7 @@
 #include "pdf/canvas/resource_management.h"
 #include "pdf/canvas/shading_spec.h"
 #include "pdf/objects/list_option.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/real_array.h"
 #include "resources/color/color_space.h"
 
@@ -38,6 +39,8 @@ ShadingImpl::ShadingImpl(IDocServices& doc, const char* spec, int color_space,
     } catch (const exception& e) {
         throw exception_invalid_value(msg_invalid_shading_spec(), &e);
     }
+    for (const std::vector<double>* v : {&bbox_, &background_, &coords_, &domain_, &matrix_fun_})
+        doc.pdfa().limit_reals(*v, "a shading's number");
 }
 
 void ShadingImpl::parse(const char* spec)

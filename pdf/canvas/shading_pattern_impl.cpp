@@ -5,6 +5,7 @@
 #include "pdf/canvas/shading_impl.h"
 #include "pdf/canvas/shading_spec.h"
 #include "pdf/objects/list_option.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/real_array.h"
 
 namespace kest {
@@ -19,6 +20,7 @@ ShadingPatternImpl::ShadingPatternImpl(IDocServices& doc, const char* spec, int 
     } catch (const exception& e) {
         throw exception_invalid_value(msg_invalid_shading_spec(), &e);
     }
+    doc.pdfa().limit_reals(matrix_, "a shading pattern's matrix");
 }
 
 bool ShadingPatternImpl::on_before_output()

@@ -4,6 +4,7 @@
 #include "foundation/option_string.h"
 #include "foundation/system_path.h"
 #include "pdf/canvas/canvas_impl.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <algorithm>
 #include <cstring>
@@ -216,6 +217,11 @@ void StructTree::apply(element& e, int key, const std::string& value, bool from_
     // Written at the element's close, long after this call: ill-formed text
     // fails here.
     kstd::require_utf8(value);
+    // The ID is written as its bytes, the other texts as text strings.
+    if (key == opt_id)
+        doc_.pdfa().limit_string(value.size(), "a structure element's ID");
+    else
+        doc_.pdfa().limit_text(value.data(), value.size(), "a structure element's text");
     switch (key) {
         case opt_alt:
             e.alt = value;

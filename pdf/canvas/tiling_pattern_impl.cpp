@@ -8,6 +8,7 @@
 #include "pdf/canvas/resource_management.h"
 #include "pdf/objects/content_stream.h"
 #include "pdf/objects/list_option.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/real_array.h"
 
 #include <boost/bind/bind.hpp>
@@ -38,6 +39,9 @@ TilingPatternImpl::TilingPatternImpl(IDocServices& doc, const char* spec, Canvas
         // Tiling patterns share the message of shading patterns.
         throw exception_invalid_value(msg_invalid_shading_spec(), &e);
     }
+    doc.pdfa().limit_reals(step_, 2, "a tiling pattern's step");
+    doc.pdfa().limit_reals(bbox_, 4, "a tiling pattern's box");
+    doc.pdfa().limit_reals(matrix_, "a tiling pattern's matrix");
 }
 
 void TilingPatternImpl::parse(const char* spec)

@@ -20,7 +20,6 @@
 #include "pdf/document/embedded_files.h"
 #include "pdf/document/facturx.h"
 #include "pdf/document/output_intent.h"
-#include "pdf/objects/obj_fmt_basic.h"
 #include "pdf/objects/content_stream.h"
 #include "resources/color/color_space_man_impl.h"
 #include "resources/fonts/text_shaper.h"
@@ -212,6 +211,8 @@ DocWriterImpl::~DocWriterImpl()
 
 int DocWriterImpl::next_object_number()
 {
+    if (pdfa_.on() && object_counter_ >= object_limit_)
+        pdfa_.forbid("more than 8388607 indirect objects");
     return ++object_counter_;
 }
 
@@ -243,15 +244,8 @@ void DocWriterImpl::page_start(double width, double height)
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
     // The page's boxes are real numbers of the file (ISO 19005-1, 6.1.12).
-    if (pdfa_.part() == 1) {
-        for (double v : {width, height})
-            if (std::fabs(v) > k_pdfa1_max_real) {
-                char number[k_real_buffer_size];
-                const std::size_t n = format_real(v, number);
-                throw exception_invalid_operation(msg_pdfa_forbids(
-                    1, "numbers beyond \u00B132767 (a page size of " + std::string(number, n) + ")"));
-            }
-    }
+    const double size[2] = {width, height};
+    pdfa_.limit_reals(size, 2, "a page size");
     std::unique_ptr<PageCanvas>& handle = page_canvases_[pages_started_ % k_canvas_ring];
     if (!handle)
         handle.reset(new PageCanvas);

@@ -86,7 +86,13 @@ public:
     void attach_facturx(const void* xml, std::size_t size, const char* options) override;
 
     // IDocServices
+    // Under PDF/A, throws "PDF/A-%1% forbids more than 8388607 indirect
+    // objects." for the number after the limit, at the call that asks for
+    // it.
     int next_object_number() override;
+    // The tests' way to reach the object limit without millions of
+    // objects; not an option of the library's.
+    void set_object_limit(int limit) { object_limit_ = limit; }
     void xref_set(int number, int generation, std::uint32_t offset) override;
     ObjFmt& obj_fmt() override { return *fmt_; }
     void version_check(int minimum, const char* feature, bool mandatory = true) override;
@@ -146,6 +152,7 @@ private:
     std::shared_ptr<kstd::DeflatePool> deflate_pool_;
     std::unique_ptr<kstd::LazyUnicodeConverterStream> text_converter_;
     int object_counter_ = 0;
+    int object_limit_ = PdfaConformance::k_max_objects;
     std::unique_ptr<ObjFmt> fmt_;
     int version_ = 5;
     // The version in the header (0 until it is written), and whether the

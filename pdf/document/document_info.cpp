@@ -6,6 +6,7 @@
 #include "foundation/profile_internal.h"
 #include "foundation/zlib_stream_output.h"
 #include "pdf/document/xmp_packet.h"
+#include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/xref_table.h"
 
 #include <folvane/version.h>
@@ -127,8 +128,12 @@ void DocumentInfo::prepare_info(const IProfileInternal& profile, bool mod_date)
                  {"Creator", "info.creator"}};
     for (const auto& t : texts) {
         const char* v = profile.get(t.option);
-        if (v && *v)
-            set(t.key, v);
+        if (!v || !*v)
+            continue;
+        // Under PDF/A-1 the probe at document creation refuses a text
+        // longer than a string may be.
+        doc_.pdfa().limit_text(v, std::strlen(v), t.option);
+        set(t.key, v);
     }
     if (profile.get_int("info.creation_date") != 0) {
         const std::string now = pdf_date(std::time(nullptr));

@@ -7,6 +7,7 @@
 #include "foundation/option_string.h"
 #include "pdf/document/document_info.h"
 #include "pdf/document/xmp_packet.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <unicode/utf8.h>
 
@@ -110,11 +111,13 @@ EmbeddedFiles::EmbeddedFiles(IDocServices& doc) : doc_(doc) {}
 
 EmbeddedFiles::~EmbeddedFiles() = default;
 
-void EmbeddedFiles::check_name(const std::string& name) const
+void EmbeddedFiles::check_name(const std::string& name, const AttachmentOptions& options) const
 {
     if (name.empty())
         throw exception_invalid_value(msg_attachment_name_empty());
     kstd::require_utf8(name);
+    // The MIME type becomes the stream's /Subtype name.
+    doc_.pdfa().limit_name(options.mime.size(), "an attached file's MIME type");
     const std::string key = written_bytes(name);
     for (const auto& f : files_)
         if (f->key == key)
@@ -124,7 +127,7 @@ void EmbeddedFiles::check_name(const std::string& name) const
 void EmbeddedFiles::add_data(const std::string& name, const void* data, std::size_t size,
                              const AttachmentOptions& options, const std::string& default_date)
 {
-    check_name(name);
+    check_name(name, options);
     if (size > 0xFFFFFFFFu)
         throw exception_invalid_value(msg_invalid_argument());
     std::unique_ptr<file> f(new file);
@@ -148,7 +151,7 @@ void EmbeddedFiles::add_data(const std::string& name, const void* data, std::siz
 void EmbeddedFiles::add_path(const std::string& name, const std::string& path,
                              const AttachmentOptions& options, const std::string& default_date)
 {
-    check_name(name);
+    check_name(name, options);
     std::unique_ptr<file> f(new file);
     f->name = name;
     f->options = options;

@@ -53,7 +53,7 @@ public:
 
 private:
     struct file;
-    void check_name(const std::string& name) const;
+    void check_name(const std::string& name, const AttachmentOptions& options) const;
     void add(std::unique_ptr<file> f);
 
     IDocServices& doc_;

@@ -7,6 +7,7 @@
 #include "pdf/canvas/struct_tree.h"
 #include "pdf/document/page_tree_builder.h"
 #include "pdf/navigation/annotation_impl.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <cmath>
 
@@ -49,6 +50,8 @@ void PageObject::annotation_goto(double x, double y, double width, double height
 
 void PageObject::add_annotation(std::unique_ptr<AnnotationImpl> annotation)
 {
+    // The page's /Annots array.
+    doc().pdfa().limit_array(annotations_.size() + 1, "a page's links");
     // In a tagged document a link inside a Link element is its kid, and
     // takes the element's alternative text as its Contents.
     if (StructTree* tree = doc().struct_tree()) {

@@ -30,6 +30,8 @@ std::unique_ptr<AnnotationImpl> AnnotationImpl::create(IDocServices& doc, double
             throw exception_invalid_value(msg_invalid_argument());
     if (doc.topdown())
         y = page_height - y - height;
+    const double rect[4] = {x, y, x + width, y + height};
+    doc.pdfa().limit_reals(rect, 4, "a link rectangle");
     return std::unique_ptr<AnnotationImpl>(
         new AnnotationImpl(doc, x, y, x + width, y + height, std::move(type)));
 }
@@ -40,9 +42,10 @@ std::unique_ptr<AnnotationImpl> AnnotationImpl::create_uri(IDocServices& doc, do
 {
     if (!uri)
         throw exception_invalid_value(msg_null_pointer());
-    return create(doc, page_height, x, y, width, height,
-                  std::unique_ptr<IAnnotationType>(new AnnotationURI(
-                      uri, kstd::text_encoding(doc.exec_context().config()))));
+    std::unique_ptr<AnnotationURI> action(
+        new AnnotationURI(uri, kstd::text_encoding(doc.exec_context().config())));
+    doc.pdfa().limit_string(action->uri().size(), "a link's URI");
+    return create(doc, page_height, x, y, width, height, std::move(action));
 }
 
 std::unique_ptr<AnnotationImpl> AnnotationImpl::create_goto(IDocServices& doc, double page_height,

@@ -17,6 +17,8 @@ public:
     // every other text does.
     AnnotationURI(const char* uri, const char* encoding);
     void write_entries(ObjFmt& fmt) override;
+    // The string the action holds.
+    const std::string& uri() const { return uri_; }
 
     // A URI action holds an ASCII string: the bytes of uri above 127 (its
     // non-ASCII characters in UTF-8) as "%XX", the rest unchanged, so that

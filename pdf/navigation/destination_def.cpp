@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 #include "foundation/option_string.h"
+#include "pdf/objects/pdfa_conformance.h"
 
 #include <cfloat>
 #include <cmath>
@@ -88,6 +89,13 @@ DestinationDef DestinationDef::ParseCache::parse(IDocServices& doc, const char* 
         last_ = std::move(def);
     }
     return *last_;
+}
+
+void DestinationDef::set(int k, double v)
+{
+    doc_.pdfa().limit_reals(&v, 1, "a destination's coordinate");
+    values_[k] = v;
+    given_ |= 1u << k;
 }
 
 void DestinationDef::set_default_page(int page, bool force)

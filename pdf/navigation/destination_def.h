@@ -68,11 +68,8 @@ public:
 
 private:
     bool given(int k) const { return (given_ & (1u << k)) != 0; }
-    void set(int k, double v)
-    {
-        values_[k] = v;
-        given_ |= 1u << k;
-    }
+    // Throws under PDF/A-1 for a value beyond +-32767.
+    void set(int k, double v);
     // page_height: the height to turn top and bottom over with, in a
     // top-down document; null otherwise.
     void write_value(ObjFmtBasic& b, int k, const double* page_height) const;

@@ -14,23 +14,6 @@ namespace {
 
 const int k_min_version_style = 4;
 
-// The bytes of a title as a text string: as it is when it is ASCII, else
-// UTF-16BE after its byte order mark (two bytes a unit, four for a
-// character beyond the BMP, whose UTF-8 lead byte is F0 or above).
-std::size_t text_string_size(const char* text, std::size_t n)
-{
-    std::size_t units = 0;
-    bool ascii = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x80)
-            ascii = false;
-        if ((b & 0xC0) != 0x80)
-            units += b >= 0xF0 ? 2 : 1;
-    }
-    return ascii ? n : 2 + 2 * units;
-}
-
 }  // namespace
 
 DocOutlineImpl::DocOutlineImpl(IDocServices& doc, const DestinationList& destinations)
@@ -79,13 +62,7 @@ void DocOutlineImpl::add(const char* title, std::unique_ptr<DestinationDef> dest
     if (titles_.size() + length > UINT32_MAX || entries_.size() >= INT32_MAX)
         throw exception_invalid_value(msg_invalid_argument());
     // ISO 19005-1, 6.1.12: strings of at most 65535 bytes.
-    if (doc().pdfa().part() == 1) {
-        const std::size_t size = text_string_size(title, length);
-        if (size > 65535)
-            doc().pdfa().forbid(("strings longer than 65535 bytes (an outline title of " +
-                                 std::to_string(size) + " bytes)")
-                                    .c_str());
-    }
+    doc().pdfa().limit_text(title, length, "an outline title");
     std::int32_t style = -1;
     if (doc().pdf_version() >= k_min_version_style && !current_.is_default()) {
         if (styles_.empty() || !(styles_.back() == current_))

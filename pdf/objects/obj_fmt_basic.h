@@ -35,6 +35,7 @@ enum { k_real_buffer_size = 64 };
 constexpr double k_pdfa1_max_real = 32767;
 constexpr std::size_t k_pdfa1_max_string = 65535;
 constexpr std::size_t k_pdfa1_max_array = 8191;
+constexpr std::size_t k_pdfa1_max_name = 127;
 constexpr int k_pdfa1_max_q_depth = 28;
 
 // Throws err_invalid_operation "PDF/A-1 forbids numbers beyond +-32767 in

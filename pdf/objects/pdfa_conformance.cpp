@@ -2,9 +2,26 @@
 
 #include "foundation/messages.h"
 #include "pdf/objects/doc_services.h"
+#include "pdf/objects/obj_fmt_basic.h"
+
+#include <cmath>
 
 namespace kest {
 namespace pdf {
+
+std::size_t text_string_size(const char* utf8, std::size_t n)
+{
+    std::size_t units = 0;
+    bool ascii = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0x80)
+            ascii = false;
+        if ((b & 0xC0) != 0x80)
+            units += b >= 0xF0 ? 2 : 1;
+    }
+    return ascii ? n : 2 + 2 * units;
+}
 
 PdfaConformance::PdfaConformance(const std::string& level)
 {
@@ -58,6 +75,44 @@ void PdfaConformance::check_device_space(int n) const
     const char* what = n == 4 ? "DeviceCMYK under an output intent that is not CMYK"
                               : "DeviceRGB under an output intent that is not RGB";
     throw exception_invalid_operation(msg_pdfa_forbids(part_, what));
+}
+
+void PdfaConformance::limit_reals(const double* v, std::size_t n, const char* what) const
+{
+    if (part_ != 1)
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::fabs(v[i]) <= k_pdfa1_max_real)
+            continue;
+        char number[k_real_buffer_size];
+        const std::size_t len = format_real(v[i], number);
+        throw exception_invalid_operation(msg_pdfa_forbids(
+            1, std::string("numbers beyond \u00B132767 (") + what + " of " + std::string(number, len) + ")"));
+    }
+}
+
+void PdfaConformance::limit_string(std::size_t bytes, const char* what) const
+{
+    if (part_ == 1 && bytes > k_pdfa1_max_string)
+        throw exception_invalid_operation(msg_pdfa_forbids(
+            1, std::string("strings longer than 65535 bytes (") + what + " of " +
+                   std::to_string(bytes) + " bytes)"));
+}
+
+void PdfaConformance::limit_name(std::size_t bytes, const char* what) const
+{
+    if (part_ && bytes > k_pdfa1_max_name)
+        throw exception_invalid_operation(msg_pdfa_forbids(
+            part_, std::string("names longer than 127 bytes (") + what + " of " +
+                   std::to_string(bytes) + " bytes)"));
+}
+
+void PdfaConformance::limit_array(std::size_t elements, const char* what) const
+{
+    if (part_ == 1 && elements > k_pdfa1_max_array)
+        throw exception_invalid_operation(msg_pdfa_forbids(
+            1, std::string("arrays of more than 8191 elements (") + what + " of " +
+                   std::to_string(elements) + ")"));
 }
 
 const PdfaConformance& IDocServices::pdfa() const

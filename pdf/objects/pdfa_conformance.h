@@ -4,10 +4,17 @@
 #ifndef FOLVANE_PDF_OBJECTS_PDFA_CONFORMANCE_H
 #define FOLVANE_PDF_OBJECTS_PDFA_CONFORMANCE_H
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kest {
 namespace pdf {
+
+// The bytes of UTF-8 text as a text string: as it is when it is ASCII,
+// else UTF-16BE after its byte order mark (two bytes a unit, four for a
+// character beyond the BMP, whose UTF-8 lead byte is F0 or above).
+std::size_t text_string_size(const char* utf8, std::size_t n);
 
 class PdfaConformance {
 public:
@@ -42,6 +49,33 @@ public:
     // Throws "PDF/A-%1% forbids %2%." for a device space device_space_allowed
     // refuses.
     void check_device_space(int n) const;
+
+    // PDF/A-1's implementation limits outside content streams (PDF
+    // Reference 1.4, Appendix C; ISO 19005-1, 6.1.12). Each throws
+    // err_invalid_operation "PDF/A-1 forbids ... (<what> ...)." under
+    // PDF/A-1 and does nothing otherwise; what names the value, as "a link
+    // rectangle". Reals beyond +-32767 among the n values:
+    void limit_reals(const double* v, std::size_t n, const char* what) const;
+    void limit_reals(const std::vector<double>& v, const char* what) const
+    {
+        limit_reals(v.data(), v.size(), what);
+    }
+    // A string of more than 65535 bytes, as written (bytes).
+    void limit_string(std::size_t bytes, const char* what) const;
+    // As limit_string, for UTF-8 text written as a text string.
+    void limit_text(const char* utf8, std::size_t n, const char* what) const
+    {
+        limit_string(text_string_size(utf8, n), what);
+    }
+    // A name of more than 127 bytes (before # escapes): a limit of every
+    // part (ISO 19005-2, 6.1.13 too), checked at every level.
+    void limit_name(std::size_t bytes, const char* what) const;
+    // An array of more than 8191 elements.
+    void limit_array(std::size_t elements, const char* what) const;
+
+    // The number of indirect objects a PDF/A file may hold (PDF Reference
+    // 1.4, Appendix C; ISO 19005-1, 6.1.12 and 19005-2, 6.1.13).
+    static constexpr int k_max_objects = 8388607;
 
 private:
     int part_ = 0;
