@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,6 +192,43 @@ TEST(CidWidths, RunsOfConsecutiveGlyphs)
     ObjFmtBasic fmt2(high);
     write_w_array(fmt2, edge, [](std::uint16_t g) { return g == 255 ? -7 : 1; });
     EXPECT_EQ(high.bytes, "/W[255[-7]65534[1 1]]");
+}
+
+// With a limit the array and each inner array stay within it: long runs
+// split, the smallest gaps bridged, and every glyph of the set keeps its
+// width.
+TEST(CidWidths, WithinALimit)
+{
+    GlyphSet glyphs;
+    for (std::uint32_t g = 2; g <= 20000; g += 2)
+        glyphs.insert(static_cast<std::uint16_t>(g));
+    for (std::uint32_t g = 30000; g <= 65535; ++g)
+        glyphs.insert(static_cast<std::uint16_t>(g));
+    const auto width = [](std::uint16_t g) { return static_cast<std::int32_t>(g % 1000); };
+    testsupport::StringSink out;
+    ObjFmtBasic fmt(out);
+    write_w_array(fmt, glyphs, width, 8191);
+    // "/W[" then pairs of a first glyph and "[widths]".
+    const std::string& w = out.bytes;
+    ASSERT_EQ("/W[", w.substr(0, 3));
+    std::size_t at = 3, elements = 0, longest = 0;
+    std::map<std::uint32_t, std::int32_t> found;
+    while (w[at] != ']') {
+        std::size_t end = w.find('[', at);
+        std::uint32_t g = static_cast<std::uint32_t>(std::stoul(w.substr(at, end - at)));
+        const std::size_t close = w.find(']', end);
+        std::istringstream inner(w.substr(end + 1, close - end - 1));
+        std::size_t count = 0;
+        for (std::int32_t v; inner >> v; ++count)
+            found[g++] = v;
+        longest = std::max(longest, count);
+        elements += 2;
+        at = close + 1;
+    }
+    EXPECT_LE(elements, 8191u);
+    EXPECT_LE(longest, 8191u);
+    for (std::uint16_t g : glyphs)
+        ASSERT_EQ(width(g), found.at(g)) << g;
 }
 
 TEST(GlyphSpace, RoundsHalfAwayFromZero)

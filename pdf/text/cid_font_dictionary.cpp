@@ -146,6 +146,11 @@ void CIDFontDictionary::on_output(ObjFmt& fmt)
         b.name("CIDToGIDMap");
         b.space();
         fmt.reference(*map);
+    } else if (doc().pdfa().on() && face.typeface_type() != resources::typeface_cff) {
+        // Identity is the default, which PDF/A wants said (ISO 19005-1,
+        // 6.3.3.2): a program embedded whole keeps its glyph indices.
+        b.name("CIDToGIDMap");
+        b.name("Identity");
     }
     b.dict_end();
 }
