@@ -396,12 +396,14 @@ TEST(Pdfa, RefusalsAtTheCall)
          "PDF/A-1 forbids transparency (an image with an alpha channel or soft mask)."},
         {"1b", "", [](kest::IDocument& d) { d.image_load_file(png("tm3n3p02.png").c_str()); },
          "PDF/A-1 forbids transparency (an image with an alpha channel or soft mask)."},
-        {"3u", "", [](kest::IDocument& d) { d.image_load_file(png("basn0g08.png").c_str()); },
+        // Gray of four bits has too few levels for corrected samples, and
+        // a JPEG's samples pass through as they are.
+        {"3u", "", [](kest::IDocument& d) { d.image_load_file(png("basn0g04.png").c_str()); },
          "PDF/A-3 forbids transfer functions (an image's gamma correction)."},
         {"2b", "",
          [](kest::IDocument& d) {
              kest::IImageDef* def = d.image_definition();
-             def->file_name(png("f00n2c08.png").c_str());
+             def->file_name(jpeg("baseline-rgb-420-q85.jpg").c_str());
              def->gamma(2.2);
              d.image_load(def);
          },

@@ -103,7 +103,9 @@ IFontAdapter& DocumentFonts::font_load(const char* spec)
 void DocumentFonts::check_pdfa_name(FontRegistration& r)
 {
     const PdfaConformance& pdfa = doc_.pdfa();
-    if (!pdfa.on() || !r.embedded())
+    // A font over several encodings is one of the standard fonts, of
+    // short names, and has no single face.
+    if (!pdfa.on() || !r.embedded() || r.font().is_multi_encoding())
         return;
     // The name becomes /BaseFont and /FontName, with a subset tag of seven
     // bytes ("ABCDEF+") when the program is subset, which is decided only

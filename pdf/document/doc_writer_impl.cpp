@@ -441,9 +441,14 @@ void DocWriterImpl::write_archive_entries(ObjFmt& fmt)
 void DocWriterImpl::check_pdfa_image(resources::IImageData& image)
 {
     // A transfer function is what the gamma correction is drawn with
-    // (ISO 19005-1, 6.2.8; 19005-2, 6.2.5).
-    if (image.has_gamma() && std::fabs(1 - image.gamma()) > 0.00001)
-        pdfa_.forbid("transfer functions (an image's gamma correction)");
+    // (ISO 19005-1, 6.2.8; 19005-2, 6.2.5): the samples are corrected
+    // instead where the image can, which shows the same.
+    if (image.has_gamma() && std::fabs(1 - image.gamma()) > 0.00001) {
+        if (!image.gamma_in_samples())
+            pdfa_.forbid("transfer functions (an image's gamma correction)");
+        kstd::report_warning(kstd::warn_pdfa_adjusted,
+                             "an image's gamma correction is applied to its samples");
+    }
     if (image.mask_type() == resources::mask_image) {
         resources::IImageMaskData& mask =
             image_man(*this).image_mask(static_cast<unsigned>(image.image_mask()));

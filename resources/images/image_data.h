@@ -119,6 +119,12 @@ public:
     }
     virtual void set_id(unsigned id) = 0;
     virtual unsigned id() const = 0;
+    // Applies the gamma correction to the samples (or to the palette) as
+    // they are written, instead of through a transfer function: true when
+    // the image can, after which it has no gamma and its color space may
+    // be another (a palette of corrected colors); false, and nothing
+    // changed, when it cannot.
+    virtual bool gamma_in_samples() { return false; }
 };
 
 class IImageMaskData : public IRefCounted {
@@ -160,6 +166,14 @@ public:
     {
         (void)max_bits;
         (void)p;
+        return false;
+    }
+    // As IImageData::gamma_in_samples, for a gamma of the transfer function
+    // v^(1/gamma); color_space() then says the space of the corrected
+    // samples.
+    virtual bool gamma_in_samples(double gamma)
+    {
+        (void)gamma;
         return false;
     }
     virtual ~IImageFilter() = default;

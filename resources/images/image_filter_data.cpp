@@ -27,7 +27,8 @@ ImageFilterData::ImageFilterData(std::unique_ptr<IImageFilter> reader, ImageSpec
 {
     width_ = reader_->width();
     height_ = reader_->height();
-    color_space_ = def.color_space() ? def.color_space() : reader_->color_space();
+    reader_space_ = def.color_space() == 0;
+    color_space_ = reader_space_ ? reader_->color_space() : def.color_space();
     bits_ = reader_->bits_per_component();
     dpi_x_ = resolution(def.dpi_x(), reader_->dpi_x(), default_dpi);
     dpi_y_ = resolution(def.dpi_y(), reader_->dpi_y(), default_dpi);
@@ -49,6 +50,16 @@ ImageFilterData::ImageFilterData(std::unique_ptr<IImageFilter> reader, ImageSpec
     } else if (reader_->mask_type() == mask_image) {
         image_mask_ = static_cast<int>(man.register_image_mask_data(reader_->soft_mask()));
     }
+}
+
+bool ImageFilterData::gamma_in_samples()
+{
+    // A space of the caller's own says what the samples mean as they are.
+    if (!reader_ || !has_gamma() || !reader_space_ || !reader_->gamma_in_samples(gamma_))
+        return false;
+    color_space_ = reader_->color_space();
+    gamma_ = 0;
+    return true;
 }
 
 bool ImageFilterData::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)

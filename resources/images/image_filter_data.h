@@ -28,8 +28,12 @@ public:
         return reader_ && reader_->compressed_samples(max_bits, p);
     }
 
+    bool gamma_in_samples() override;
+
 private:
     std::unique_ptr<IImageFilter> reader_;
+    // The color space is the reader's, not the definition's.
+    bool reader_space_ = false;
 };
 
 }  // namespace resources

@@ -187,7 +187,7 @@ void png_file_changed()
 }
 
 ImagePNG::ImagePNG(IImageData& def, IColorSpaceMan& colors, std::uint64_t interlaced_limit)
-    : source_(def.source())
+    : colors_(colors), source_(def.source())
 {
     boost::shared_ptr<kstd::IStreamInput> in = source_.open();
     PngDecoder d(in);
@@ -337,8 +337,9 @@ void ImagePNG::read_color(PngDecoder& d, IColorSpaceMan& colors)
                 table[3 * i + 1] = palette[i].green;
                 table[3 * i + 2] = palette[i].blue;
             }
-            color_space_ = colors.define_indexed(color_space_ ? color_space_ : csk_device_rgb,
-                                                 table.data(), table.size());
+            palette_base_ = color_space_ ? color_space_ : csk_device_rgb;
+            color_space_ = colors.define_indexed(palette_base_, table.data(), table.size());
+            palette_.swap(table);
             break;
         }
         case PNG_COLOR_TYPE_GRAY:
@@ -428,10 +429,37 @@ image_mask_data_ptr ImagePNG::soft_mask()
     return image_mask_data_ptr(new SoftMaskPNG(layout_, source_));
 }
 
+bool ImagePNG::gamma_in_samples(double gamma)
+{
+    if (!(gamma > 1e-8) || !std::isfinite(gamma))
+        return false;
+    const double exponent = 1 / gamma;
+    const auto corrected = [exponent](unsigned v, unsigned max) {
+        return static_cast<std::uint16_t>(std::floor(max * std::pow(double(v) / max, exponent) + 0.5));
+    };
+    // A palette's colors are corrected, its indices stay as they are.
+    if (layout_.color_type == PNG_COLOR_TYPE_PALETTE) {
+        std::vector<std::uint8_t> table(palette_);
+        for (std::uint8_t& v : table)
+            v = static_cast<std::uint8_t>(corrected(v, 255));
+        color_space_ = colors_.define_indexed(palette_base_, table.data(), table.size());
+        return true;
+    }
+    // Samples of fewer bits have too few levels for the corrected values.
+    if (layout_.bit_depth < 8)
+        return false;
+    const unsigned max = (1u << layout_.bit_depth) - 1;
+    lut_.resize(std::size_t(max) + 1);
+    for (unsigned v = 0; v <= max; ++v)
+        lut_[v] = corrected(v, max);
+    return true;
+}
+
 bool ImagePNG::compressed_samples(unsigned max_bits, flate_predictor& p) const
 {
     const int type = layout_.color_type;
-    if (!idat_sound_ || interlaced_ || transparency_ || unsigned(layout_.bit_depth) > max_bits ||
+    if (!idat_sound_ || interlaced_ || transparency_ || !lut_.empty() ||
+        unsigned(layout_.bit_depth) > max_bits ||
         (type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_RGB &&
          type != PNG_COLOR_TYPE_PALETTE))
         return false;
@@ -516,14 +544,15 @@ bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
     check_layout(d, layout_);
     const int type = layout_.color_type;
     const bool reduce = layout_.bit_depth == 16 && max_bits < 16;
+    const bool correct = !lut_.empty();
     if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB ||
          type == PNG_COLOR_TYPE_PALETTE) &&
-        !reduce) {
+        !reduce && !correct) {
         const std::uint32_t n = d.row_bytes();
         d.decode([&](const std::uint8_t* row) { out.write(row, n); });
     } else {
-        // Drops the alpha and/or the low bytes of 16-bit samples, a row at
-        // a time.
+        // Drops the alpha and/or the low bytes of 16-bit samples, and
+        // corrects the gamma of the colors, a row at a time.
         const unsigned bytes = layout_.bit_depth == 16 ? 2 : 1;
         const unsigned colors =
             (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) ? 1 : 3;
@@ -534,10 +563,21 @@ bool ImagePNG::output_data(kstd::ISeqStreamOutput& out, unsigned max_bits)
         d.decode([&](const std::uint8_t* row) {
             const std::uint8_t* p = row;
             std::uint8_t* q = line.data();
-            for (std::uint32_t x = 0; x < width; ++x, p += pixel)
-                for (unsigned c = 0; c < colors; ++c)
-                    for (unsigned i = 0; i < keep; ++i)
-                        *q++ = p[c * bytes + i];
+            for (std::uint32_t x = 0; x < width; ++x, p += pixel) {
+                for (unsigned c = 0; c < colors; ++c) {
+                    const std::uint8_t* s = p + c * bytes;
+                    if (!correct) {
+                        for (unsigned i = 0; i < keep; ++i)
+                            *q++ = s[i];
+                        continue;
+                    }
+                    const unsigned v = lut_[bytes == 2 ? (unsigned(s[0]) << 8) | s[1] : s[0]];
+                    if (bytes == 2)
+                        *q++ = static_cast<std::uint8_t>(v >> 8);
+                    if (keep == bytes)
+                        *q++ = static_cast<std::uint8_t>(v);
+                }
+            }
             out.write(line.data(), static_cast<std::uint32_t>(line.size()));
         });
     }

@@ -60,11 +60,16 @@ public:
     // document takes as it is: its IDAT data is the image's samples,
     // compressed with Flate and the PNG predictors.
     bool compressed_samples(unsigned max_bits, flate_predictor& p) const override;
+    // 8- and 16-bit gray and RGB samples through a table of corrected
+    // values; a palette's colors corrected in a new Indexed space. False
+    // for gray of fewer bits.
+    bool gamma_in_samples(double gamma) override;
 
 private:
     void read_color(class PngDecoder& d, IColorSpaceMan& colors);
     void read_transparency(class PngDecoder& d);
 
+    IColorSpaceMan& colors_;
     png_layout layout_;
     double dpi_x_ = 0;
     double dpi_y_ = 0;
@@ -76,6 +81,11 @@ private:
     bool transparency_ = false;
     // The IDAT data is one zlib stream, ending where it should.
     bool idat_sound_ = true;
+    // A palette's colors and the space they are in.
+    std::vector<std::uint8_t> palette_;
+    int palette_base_ = 0;
+    // The corrected value of every sample value; empty without correction.
+    std::vector<std::uint16_t> lut_;
     image_source source_;
 };
 
