@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -115,4 +116,88 @@ TEST(PdfaRendering, GammaCorrectedInTheSamples)
             << files[part1_pages[i]];
     EXPECT_EQ("", verapdf("2b", {archived})[archived]);
     EXPECT_EQ("", verapdf("1b", {part1})[part1]);
+}
+
+// Under PDF/A-2 and 3 a page that paints with transparency (an alpha, an
+// image with alpha, a pattern whose cell has an alpha) gets a transparency
+// group in the output intent's space; a page without gets none. veraPDF
+// passes, and poppler renders each page as it renders the plain document.
+TEST(PdfaRendering, TransparentPagesGetAGroup)
+{
+    const std::function<void(kest::IDocument&)> pages[] = {
+        [](kest::IDocument& d) {
+            kest::ICanvas& c = d.page().canvas();
+            c.color_space("f", kest::cs_gray);
+            c.rectangle(10, 10, 100, 100);
+            c.path_paint("f");
+            c.alpha("f", 0.4);
+            c.color("f", 0.8);
+            c.circle(100, 100, 50);
+            c.path_paint("f");
+        },
+        [](kest::IDocument& d) {
+            d.page().canvas().scaled_image(
+                d.image_load_file((std::string(k_pngsuite) +
+                                   "../extra/srgb_gama_chrm_phys300_photo_image-png.png")
+                                      .c_str()),
+                10, 10, 1, 1);
+        },
+        [](kest::IDocument& d) {
+            kest::ICanvas& cell = d.canvas_create();
+            cell.color_space("f", kest::cs_gray);
+            cell.alpha("f", 0.5);
+            cell.color("f", 0.2);
+            cell.rectangle(0, 0, 8, 8);
+            cell.path_paint("f");
+            kest::ICanvas& c = d.page().canvas();
+            c.color_space("f", 8);
+            c.pattern("f", d.tiling_pattern_load("step=10,10", &cell));
+            c.rectangle(20, 20, 120, 120);
+            c.path_paint("f");
+        },
+        [](kest::IDocument& d) {
+            kest::ICanvas& c = d.page().canvas();
+            c.color_space("f", kest::cs_gray);
+            c.rectangle(10, 10, 50, 50);
+            c.path_paint("f");
+        },
+    };
+    const std::vector<std::function<void(kest::IDocument&)>> list(std::begin(pages), std::end(pages));
+    const std::string plain = write_pages("group-plain.pdf", *reproducible_profile(), list);
+    const struct {
+        const char* level;
+        const char* intent;
+        const char* space;
+    } cases[] = {{"2b", "", "/DeviceRGB"},
+                 {"3b", "/usr/share/color/icc/ghostscript/default_cmyk.icc", "/DeviceCMYK"},
+                 {"2u", "/usr/share/color/icc/ghostscript/default_gray.icc", "/DeviceGray"}};
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        kest::profile_ptr p = profile_of(c.level);
+        p->set("doc.output_intent", c.intent);
+        const std::string path = write_pages(std::string("group-") + c.level + ".pdf", *p, list);
+        files.push_back(path);
+        // The pages in order: three groups, then a page without.
+        std::string qdf;
+        for (char ch : qdf_text(path))
+            if (!std::isspace(static_cast<unsigned char>(ch)) || (!qdf.empty() && qdf.back() != ' '))
+                qdf += std::isspace(static_cast<unsigned char>(ch)) ? ' ' : ch;
+        const std::string group = "/Group << /CS " + std::string(c.space) + " /S /Transparency /Type /Group >>";
+        std::size_t count = 0;
+        for (std::size_t at = qdf.find("/Group <<"); at != std::string::npos; at = qdf.find("/Group <<", at + 1)) {
+            EXPECT_EQ(group, qdf.substr(at, group.size())) << c.level;
+            ++count;
+        }
+        EXPECT_EQ(3u, count) << c.level;
+        // Blending the RGB photo in DeviceCMYK converts its colors, which
+        // is what a group of a CMYK intent means: compared on the gray
+        // pages only.
+        for (int page = 1; page <= 4; ++page)
+            if (page != 2 || std::string(c.space) != "/DeviceCMYK")
+                EXPECT_GE(1, largest_difference(render_page(plain, page), render_page(path, page)))
+                << c.level << " page " << page;
+    }
+    const auto verdicts = verapdf_claimed(files);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(cases[i].level, verdicts.at(files[i])) << files[i];
 }

@@ -5,6 +5,7 @@
 #include "pdf/document/page_canvas.h"
 #include "pdf/canvas/resource_dictionary.h"
 #include "pdf/canvas/struct_tree.h"
+#include "pdf/canvas/transparency_use.h"
 #include "pdf/document/page_tree_builder.h"
 #include "pdf/navigation/annotation_impl.h"
 #include "pdf/objects/pdfa_conformance.h"
@@ -113,8 +114,13 @@ void PageObject::end_page()
     if (!canvas_->content_stream().is_empty()) {
         canvas_->output();
         contents_ = object_ref(canvas_->object_number(), canvas_->generation_number());
-        if (const std::shared_ptr<ResourceList>& list = canvas_->resource_list())
+        if (const std::shared_ptr<ResourceList>& list = canvas_->resource_list()) {
+            // PDF/A-2 and 3: a page that paints with transparency says the
+            // space it blends in (ISO 19005-2, 6.2.10.3), that of the
+            // output intent.
+            transparency_group_ = doc().pdfa().part() >= 2 && uses_transparency(doc(), *list);
             content_resources_ = PackedResourceList(*list);
+        }
     }
     canvas_.reset();
 }
@@ -193,6 +199,18 @@ void PageObject::on_output(ObjFmt& fmt)
             b.name("Tabs");
             b.name("S");
         }
+    }
+    if (transparency_group_) {
+        const int n = doc().pdfa().intent_components();
+        b.name("Group");
+        b.dict_start();
+        b.name("Type");
+        b.name("Group");
+        b.name("S");
+        b.name("Transparency");
+        b.name("CS");
+        b.name(n == 4 ? "DeviceCMYK" : n == 1 ? "DeviceGray" : "DeviceRGB");
+        b.dict_end();
     }
     if (struct_parents_ != -1) {
         b.name("StructParents");

@@ -87,6 +87,8 @@ private:
     std::vector<object_ref> annotation_refs_;
     // Its key in the ParentTree of a tagged document, -1 without one.
     int struct_parents_ = -1;
+    // The page paints with transparency, under PDF/A-2 or 3: /Group.
+    bool transparency_group_ = false;
 };
 
 }  // namespace pdf
