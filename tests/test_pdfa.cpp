@@ -375,6 +375,41 @@ TEST(Pdfa, XmpMetadataOutsidePdfa)
     }
 }
 
+// doc.output_intent outside PDF/A: the same /OutputIntents entry, whose
+// profile stream holds the file's bytes; a version pinned below 1.4 fails
+// at creation.
+TEST(Pdfa, OutputIntentOutsidePdfa)
+{
+    for (const char* version : {"", "4", "6"}) {
+        kest::profile_ptr p = reproducible_profile();
+        p->set("doc.output_intent", k_cmyk_profile);
+        if (*version)
+            p->set("doc.version", version);
+        const std::string path = scratch_path(std::string("intent-") + version + ".pdf");
+        kest::document_ptr doc = kest::create_file(path.c_str(), p.get());
+        doc->page_start(100, 100);
+        doc->page_end();
+        doc->finalize_doc();
+        EXPECT_EQ("", qpdf_problems(path));
+        const std::string json = run("qpdf --json " + quote(path)).out;
+        EXPECT_NE(std::string::npos, json.find("\"/S\": \"/GTS_PDFA1\"")) << json;
+        const std::string key = "\"/DestOutputProfile\": \"";
+        const std::size_t at = json.find(key);
+        ASSERT_NE(std::string::npos, at) << json;
+        const std::string object = json.substr(at + key.size(), json.find(' ', at + key.size()) - at - key.size());
+        const run_result data = run("qpdf --show-object=" + object + " --filtered-stream-data " + quote(path));
+        EXPECT_TRUE(data.out == read_file(k_cmyk_profile)) << version;
+        EXPECT_EQ(std::string::npos, read_file(path).find("pdfaid")) << version;
+    }
+    kest::profile_ptr p = reproducible_profile();
+    p->set("doc.output_intent", k_cmyk_profile);
+    p->set("doc.version", "3");
+    const std::string f = failure([&] { kest::create_file(scratch_path("intent-1.3.pdf").c_str(), p.get()); });
+    EXPECT_NE(std::string::npos,
+              f.find("The feature 'output intents' not supported in PDF version 1.3 (supported from 1.4)."))
+        << f;
+}
+
 // What PDF/A forbids fails at the call that asks for it, naming the part
 // and what is forbidden; the document goes on and passes veraPDF.
 TEST(Pdfa, RefusalsAtTheCall)

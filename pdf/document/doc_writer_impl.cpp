@@ -122,6 +122,12 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         fmt_->set_eol_after_obj(true);
         output_intent_.reset(new OutputIntent(*this, profile.get("doc.output_intent")));
         pdfa_.set_intent_components(output_intent_->components());
+    } else if (*profile.get("doc.output_intent")) {
+        // Outside PDF/A the intent is written when one is given; output
+        // intents are PDF 1.4 (PDF Reference, 10.10.4), a version pinned
+        // below fails here.
+        version_check(4, "output intents", true);
+        output_intent_.reset(new OutputIntent(*this, profile.get("doc.output_intent")));
     }
     if (xmp_on_) {
         // The texts the packet repeats are checked now, at the call that
