@@ -28,10 +28,16 @@ public:
     // accepted and not used (null is fine). Owned by the page; written at
     // finalize, listed in the page last created first. A coordinate that is
     // not a finite number throws err_invalid_value "Invalid argument.".
+    // Under PDF/A-1 a rectangle beyond +-32767 throws err_invalid_operation
+    // "PDF/A-1 forbids numbers beyond ±32767 (a link rectangle of %)." and
+    // a page's 8192nd link "PDF/A-1 forbids arrays of more than 8191
+    // elements (a page's links of 8192).".
     //
     // A link that opens uri (UTF-8; non-ASCII characters are written
     // percent-encoded as UTF-8, as a URI must be). Throws err_invalid_value
-    // "Null pointer." for a null uri.
+    // "Null pointer." for a null uri; under PDF/A-1 err_invalid_operation
+    // "PDF/A-1 forbids strings longer than 65535 bytes (a link's URI of %
+    // bytes)." for a longer one as written.
     virtual void annotation_uri(double x, double y, double width, double height, const char* uri,
                                 const char* style = nullptr) = 0;
     // A link to the destination of the option string spec, which must name
@@ -114,8 +120,10 @@ public:
     // parse, "Required option %1% not present." for a missing mode or
     // FitR coordinate, "Value of option mode is invalid." for an unknown
     // mode, and "The page %1% referenced from a destination does not
-    // exist." for a negative page. A page index beyond the last page fails
-    // finalize_doc with that message.
+    // exist." for a negative page; under PDF/A-1 err_invalid_operation
+    // "PDF/A-1 forbids numbers beyond ±32767 (a destination's coordinate of
+    // %)." A page index beyond the last page fails finalize_doc with that
+    // message.
     virtual int destination_define(const char* spec) = 0;
     // A destination to be defined later (for links to pages not yet made).
     // finalize_doc fails with err_invalid_value "The destination %1% not
@@ -131,7 +139,10 @@ public:
     // document's life; the objects are written once, when a page or
     // pattern first uses them. Features newer than the document's PDF
     // version throw err_invalid_operation "The feature '%1%' not supported
-    // in PDF version 1.%2% (supported from 1.%3%).".
+    // in PDF version 1.%2% (supported from 1.%3%).". Under PDF/A-1 a number
+    // of a function, shading or pattern beyond +-32767 (a domain, coords,
+    // a matrix, a step or box) throws err_invalid_operation "PDF/A-1
+    // forbids numbers beyond ±32767 (%2%)." naming it.
 
     // A color space: "rgb", "cmyk", "gray" (the device spaces, handles 1,
     // 2, 4), "srgb" and "adobe-rgb" (built-in ICC profiles), "icc;
@@ -185,7 +196,10 @@ public:
     // file not found.", "Unrecognized encoding '%1%'.", and
     // err_invalid_operation "Composite fonts supported since PDF 1.3." for
     // a font file in a code page other than windows-1252 in a PDF 1.2
-    // document.
+    // document. Under PDF/A an embedded font whose PostScript name, with the
+    // seven bytes of a subset tag when fonts.subset is on, is longer than
+    // 127 bytes throws err_invalid_operation "PDF/A-%1% forbids names longer
+    // than 127 bytes (a font's name with its subset tag of % bytes).".
     virtual IFont* font_load(const char* spec) = 0;
 
     // Images (folvane/image.h). A new, empty definition, owned by the
@@ -238,8 +252,9 @@ public:
     // needs a name." for an empty one, "An attached file of the name '%1%'
     // exists already.", "Unrecognized token '%1%'." and "Unrecognized value
     // '%1%'." for bad options, "'%1%' is not a PDF date."; err_invalid_operation
-    // "Attached files require PDF 1.3 or later." and, in PDF/A-1 and 2,
-    // "PDF/A-%1% forbids %2%.". A failed call leaves the document as it was.
+    // "Attached files require PDF 1.3 or later." and, in PDF/A-1 and 2 or
+    // for a MIME type longer than 127 bytes under PDF/A-3, "PDF/A-%1%
+    // forbids %2%.". A failed call leaves the document as it was.
     //
     // The size bytes at data, copied now.
     virtual void attach_file(const char* name, const void* data, std::size_t size,
@@ -294,6 +309,12 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // below); doc.pdfua=1 also throws err_invalid_value "PDF/UA: the document
 // needs a title (info.title)." without info.title, and doc.pdfua other than
 // 0 and 1 "Value of option doc.pdfua is out of range.".
+// doc.output_intent outside PDF/A writes the output intent of that profile
+// and needs PDF 1.4: a doc.version pinned below throws err_invalid_operation
+// "The feature 'output intents' not supported in PDF version 1.%2%
+// (supported from 1.4).". Under doc.pdfa 1b an info.* text longer than
+// 65535 bytes as written throws err_invalid_operation "PDF/A-1 forbids
+// strings longer than 65535 bytes (info.title of % bytes).".
 FOLVANE_API document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of
