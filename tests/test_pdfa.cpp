@@ -396,15 +396,18 @@ TEST(Pdfa, OutputIntentOutsidePdfa)
         const std::string key = "\"/DestOutputProfile\": \"";
         const std::size_t at = json.find(key);
         ASSERT_NE(std::string::npos, at) << json;
-        const std::string object = json.substr(at + key.size(), json.find(' ', at + key.size()) - at - key.size());
-        const run_result data = run("qpdf --show-object=" + object + " --filtered-stream-data " + quote(path));
+        const std::size_t from = at + key.size();
+        const std::string object = json.substr(from, json.find(' ', from) - from);
+        const run_result data =
+            run("qpdf --show-object=" + object + " --filtered-stream-data " + quote(path));
         EXPECT_TRUE(data.out == read_file(k_cmyk_profile)) << version;
         EXPECT_EQ(std::string::npos, read_file(path).find("pdfaid")) << version;
     }
     kest::profile_ptr p = reproducible_profile();
     p->set("doc.output_intent", k_cmyk_profile);
     p->set("doc.version", "3");
-    const std::string f = failure([&] { kest::create_file(scratch_path("intent-1.3.pdf").c_str(), p.get()); });
+    const std::string old = scratch_path("intent-1.3.pdf");
+    const std::string f = failure([&] { kest::create_file(old.c_str(), p.get()); });
     EXPECT_NE(std::string::npos,
               f.find("The feature 'output intents' not supported in PDF version 1.3 (supported from 1.4)."))
         << f;

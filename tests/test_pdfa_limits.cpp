@@ -48,7 +48,7 @@ void put32_at(std::string& s, std::size_t at, std::uint32_t v)
 std::string font_named(const std::string& ps)
 {
     std::string font = read_file(k_dejavu_sans);
-    const unsigned tables = (static_cast<unsigned char>(font[4]) << 8) | static_cast<unsigned char>(font[5]);
+    const unsigned tables = (std::uint8_t(font[4]) << 8) | std::uint8_t(font[5]);
     std::size_t entry = 0;
     for (unsigned i = 0; i < tables; ++i)
         if (font.compare(12 + 16 * i, 4, "name") == 0)
@@ -81,8 +81,8 @@ std::string font_named(const std::string& ps)
         padded += '\0';
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < padded.size(); i += 4)
-        sum += (std::uint32_t(std::uint8_t(padded[i])) << 24) | (std::uint32_t(std::uint8_t(padded[i + 1])) << 16) |
-               (std::uint32_t(std::uint8_t(padded[i + 2])) << 8) | std::uint8_t(padded[i + 3]);
+        for (int k = 0; k < 4; ++k)
+            sum += std::uint32_t(std::uint8_t(padded[i + k])) << (24 - 8 * k);
     put32_at(font, entry + 4, sum);
     put32_at(font, entry + 8, static_cast<std::uint32_t>(font.size()));
     put32_at(font, entry + 12, static_cast<std::uint32_t>(table.size()));
@@ -90,6 +90,12 @@ std::string font_named(const std::string& ps)
     const std::string path = scratch_path("named-" + std::to_string(ps.size()) + ".ttf");
     write_file(path, font);
     return path;
+}
+
+// A font of DejaVu Sans under a PostScript name of n bytes.
+kest::IFont* font_of_name_length(kest::IDocument& d, std::size_t n)
+{
+    return d.font_load(("file=" + font_named(std::string(n, 'F')) + ";size=12").c_str());
 }
 
 // A tiling pattern of a small cell.
@@ -117,9 +123,9 @@ TEST(PdfaLimits, RefusedAtTheCall)
         std::function<void(kest::IDocument&)> call;
         const char* message;
     } cases[] = {
-        {"1b", [](kest::IDocument& d) { d.font_load(("file=" + font_named(std::string(121, 'F')) + ";size=12").c_str()); },
+        {"1b", [](kest::IDocument& d) { font_of_name_length(d, 121); },
          "PDF/A-1 forbids names longer than 127 bytes (a font's name with its subset tag of 128 bytes)."},
-        {"2b", [](kest::IDocument& d) { d.font_load(("file=" + font_named(std::string(121, 'F')) + ";size=12").c_str()); },
+        {"2b", [](kest::IDocument& d) { font_of_name_length(d, 121); },
          "PDF/A-2 forbids names longer than 127 bytes"},
         {"3b", [&](kest::IDocument& d) { d.attach_file("a.txt", "a", 1, ("mime=" + long_mime).c_str()); },
          "PDF/A-3 forbids names longer than 127 bytes (an attached file's MIME type of 128 bytes)."},
@@ -127,9 +133,15 @@ TEST(PdfaLimits, RefusedAtTheCall)
          u8"PDF/A-1 forbids numbers beyond ±32767 (a link rectangle of 32800)."},
         {"1b", [&](kest::IDocument& d) { d.page().annotation_uri(10, 10, 10, 10, long_uri.c_str()); },
          "PDF/A-1 forbids strings longer than 65535 bytes (a link's URI of 65536 bytes)."},
-        {"1b", [](kest::IDocument& d) { d.page().annotation_goto(10, 10, 10, 10, "page=0; mode=XYZ; left=40000"); },
+        {"1b",
+         [](kest::IDocument& d) {
+             d.page().annotation_goto(10, 10, 10, 10, "page=0; mode=XYZ; left=40000");
+         },
          "(a destination's coordinate of 40000)."},
-        {"1b", [](kest::IDocument& d) { d.destination_define("page=0; mode=FitR; left=0; bottom=-1e6; right=10; top=10"); },
+        {"1b",
+         [](kest::IDocument& d) {
+             d.destination_define("page=0; mode=FitR; left=0; bottom=-1e6; right=10; top=10");
+         },
          "(a destination's coordinate of -1000000)."},
         {"1b", [](kest::IDocument& d) { tiling(d, "step=40000,10"); }, "(a tiling pattern's step of 40000)."},
         {"1b", [](kest::IDocument& d) { tiling(d, "step=10,10; bbox=0,0,10,32767.5"); },
@@ -252,7 +264,7 @@ TEST(PdfaLimits, DocumentAtTheEdgesPassesVeraPdf)
         kest::profile_ptr p = pdfa_profile("1b");
         p->set("info.title", std::string(65535, 't').c_str());
         kest::document_ptr doc = kest::create_file(path.c_str(), p.get());
-        kest::IFont* named = doc->font_load(("file=" + font_named(std::string(120, 'F')) + ";size=12").c_str());
+        kest::IFont* named = font_of_name_length(*doc, 120);
         kest::IFont* cjk = doc->font_load("name=Noto Sans CJK JP;size=1;enc=utf-8");
         const int fn = doc->function_2_load("domain=-32767,32767; c0=1,0,0; c1=0,0,1");
         const int shading = doc->shading_pattern_load("axial; coords=-32767,0,32767,0; matrix=1,0,0,1,0,32767",

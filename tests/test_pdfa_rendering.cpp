@@ -192,10 +192,12 @@ TEST(PdfaRendering, TransparentPagesGetAGroup)
         // Blending the RGB photo in DeviceCMYK converts its colors, which
         // is what a group of a CMYK intent means: compared on the gray
         // pages only.
-        for (int page = 1; page <= 4; ++page)
-            if (page != 2 || std::string(c.space) != "/DeviceCMYK")
-                EXPECT_GE(1, largest_difference(render_page(plain, page), render_page(path, page)))
+        for (int page = 1; page <= 4; ++page) {
+            if (page == 2 && std::string(c.space) == "/DeviceCMYK")
+                continue;
+            EXPECT_GE(1, largest_difference(render_page(plain, page), render_page(path, page)))
                 << c.level << " page " << page;
+        }
     }
     const auto verdicts = verapdf_claimed(files);
     for (std::size_t i = 0; i < files.size(); ++i)

@@ -86,8 +86,9 @@ void PdfaConformance::limit_reals(const double* v, std::size_t n, const char* wh
             continue;
         char number[k_real_buffer_size];
         const std::size_t len = format_real(v[i], number);
-        throw exception_invalid_operation(msg_pdfa_forbids(
-            1, std::string("numbers beyond \u00B132767 (") + what + " of " + std::string(number, len) + ")"));
+        throw exception_invalid_operation(
+            msg_pdfa_forbids(1, std::string("numbers beyond \u00B132767 (") + what + " of " +
+                                    std::string(number, len) + ")"));
     }
 }
 

@@ -65,9 +65,9 @@ void write_w_array(ObjFmtBasic& fmt, const resources::GlyphSet& glyphs,
     fmt.array_start();
     for (const glyph_run& r : w_runs(glyphs, limit)) {
         for (std::uint32_t first = r.first; first <= r.last;) {
-            const std::uint32_t last =
-                limit ? std::min<std::uint32_t>(r.last, first + static_cast<std::uint32_t>(limit) - 1)
-                      : r.last;
+            std::uint32_t last = r.last;
+            if (limit)
+                last = std::min<std::uint32_t>(last, first + static_cast<std::uint32_t>(limit) - 1);
             fmt.integer(static_cast<std::int32_t>(first));
             fmt.array_start();
             for (std::uint32_t g = first; g <= last; ++g) {
@@ -127,17 +127,16 @@ void CIDFontDictionary::on_output(ObjFmt& fmt)
             glyph_of.emplace(face.glyph_cid(g), g);
         }
         // A CID no glyph shows (a bridged one) gets the width of glyph 0.
-        write_w_array(b, cids,
-                      [&](std::uint16_t cid) {
-                          const auto it = glyph_of.find(cid);
-                          return glyph_space(face.gid_advance(it == glyph_of.end() ? 0 : it->second),
-                                             upem);
-                      },
-                      limit);
+        const auto width = [&](std::uint16_t cid) {
+            const auto it = glyph_of.find(cid);
+            return glyph_space(face.gid_advance(it == glyph_of.end() ? 0 : it->second), upem);
+        };
+        write_w_array(b, cids, width, limit);
     } else {
-        write_w_array(b, glyphs,
-                      [&face, upem](std::uint16_t g) { return glyph_space(face.gid_advance(g), upem); },
-                      limit);
+        const auto width = [&face, upem](std::uint16_t g) {
+            return glyph_space(face.gid_advance(g), upem);
+        };
+        write_w_array(b, glyphs, width, limit);
     }
     // A subset program is renumbered compactly; the CIDs stay the face's
     // glyph indices (content, W and ToUnicode use them) and reach the new

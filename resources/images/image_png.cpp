@@ -435,7 +435,8 @@ bool ImagePNG::gamma_in_samples(double gamma)
         return false;
     const double exponent = 1 / gamma;
     const auto corrected = [exponent](unsigned v, unsigned max) {
-        return static_cast<std::uint16_t>(std::floor(max * std::pow(double(v) / max, exponent) + 0.5));
+        const double c = max * std::pow(double(v) / max, exponent);
+        return static_cast<std::uint16_t>(std::floor(c + 0.5));
     };
     // A palette's colors are corrected, its indices stay as they are.
     if (layout_.color_type == PNG_COLOR_TYPE_PALETTE) {
