@@ -7,6 +7,7 @@
 #include "support/sample_document.h"
 #include "support/test_support.h"
 #include "support/validators.h"
+#include "support/warning_log.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -184,28 +184,6 @@ std::string xmp_of(const std::string& pdf)
         return std::string();
     return bytes.substr(begin, end - begin);
 }
-
-// Collects the warnings the library reports while it lives.
-class WarningLog : public kest::IWarningHandler {
-public:
-    WarningLog() { previous_ = kest::set_warning_handler(this); }
-    ~WarningLog() { kest::set_warning_handler(previous_); }
-    void warning(int id, int, const char* text) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        log_ += std::to_string(id) + " " + text + "\n";
-    }
-    std::string log()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return log_;
-    }
-
-private:
-    kest::IWarningHandler* previous_ = nullptr;
-    std::mutex mutex_;
-    std::string log_;
-};
 
 }  // namespace
 

@@ -7,13 +7,13 @@
 #include "support/sample_document.h"
 #include "support/test_support.h"
 #include "support/validators.h"
+#include "support/warning_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,27 +57,6 @@ int largest_difference(const raster& a, const raster& b)
         most = std::max(most, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
     return most;
 }
-
-class WarningLog : public kest::IWarningHandler {
-public:
-    WarningLog() { previous_ = kest::set_warning_handler(this); }
-    ~WarningLog() { kest::set_warning_handler(previous_); }
-    void warning(int id, int, const char* text) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        log_ += std::to_string(id) + " " + text + "\n";
-    }
-    std::string log()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return log_;
-    }
-
-private:
-    kest::IWarningHandler* previous_ = nullptr;
-    std::mutex mutex_;
-    std::string log_;
-};
 
 }  // namespace
 
