@@ -133,6 +133,18 @@ TEST(PdfaLimits, RefusedAtTheCall)
          u8"PDF/A-1 forbids numbers beyond ±32767 (a link rectangle of 32800)."},
         {"1b", [&](kest::IDocument& d) { d.page().annotation_uri(10, 10, 10, 10, long_uri.c_str()); },
          "PDF/A-1 forbids strings longer than 65535 bytes (a link's URI of 65536 bytes)."},
+        // PDF/A-2 and 3 take strings of half that.
+        {"2b",
+         [&](kest::IDocument& d) {
+             d.page().annotation_uri(10, 10, 10, 10, long_uri.substr(0, 32768).c_str());
+         },
+         "PDF/A-2 forbids strings longer than 32767 bytes (a link's URI of 32768 bytes)."},
+        {"3b",
+         [&](kest::IDocument& d) {
+             d.attach_file("a.txt", "a", 1, ("description=" + long_alt.substr(0, 40000)).c_str());
+         },
+         "PDF/A-3 forbids strings longer than 32767 bytes (an attached file's description of "
+         "40000 bytes)."},
         {"1b",
          [](kest::IDocument& d) {
              d.page().annotation_goto(10, 10, 10, 10, "page=0; mode=XYZ; left=40000");
@@ -219,7 +231,13 @@ TEST(PdfaLimits, InfoTextsAtCreation)
                          " of 65536 bytes)."))
             << f;
     }
-    // Outside PDF/A-1 the limit is no rule.
+    kest::profile_ptr two = pdfa_profile("2u");
+    two->set("info.subject", std::string(32768, 's').c_str());
+    EXPECT_NE(std::string::npos,
+              failure([&] { kest::create_file(scratch_path("long-2u.pdf").c_str(), two.get()); })
+                  .find("PDF/A-2 forbids strings longer than 32767 bytes (info.subject of 32768 "
+                        "bytes)."));
+    // Outside PDF/A the limit is no rule.
     kest::profile_ptr p = pdfa_profile("");
     p->set("info.title", std::string(65536, 't').c_str());
     EXPECT_EQ("", failure([&] { kest::create_file(scratch_path("long-title.pdf").c_str(), p.get()); }));
@@ -305,5 +323,34 @@ TEST(PdfaLimits, DocumentAtTheEdgesPassesVeraPdf)
     EXPECT_EQ("", verapdf("1b", {path})[path]);
     const std::string qdf = qdf_text(path);
     EXPECT_NE(std::string::npos, qdf.find("+" + std::string(120, 'F')));
+    std::remove(path.c_str());
+}
+
+// PDF/A-2 at its string limit: a title, a URI and an outline title of 32767
+// bytes, and a text of 70000 characters, which goes out as strings of at
+// most 32767 bytes.
+TEST(PdfaLimits, Part2StringsWithinTheirLimit)
+{
+    const std::string path = scratch_path("strings-2b.pdf");
+    {
+        kest::profile_ptr p = pdfa_profile("2b");
+        p->set("info.title", std::string(32767, 't').c_str());
+        kest::document_ptr doc = kest::create_file(path.c_str(), p.get());
+        doc->page_start(595, 842);
+        kest::ICanvas& c = doc->page().canvas();
+        c.text_font(doc->font_load("standard;name=Helvetica;size=0.1"));
+        c.text(10, 800, std::string(70000, 'a').c_str());
+        doc->page().annotation_uri(10, 10, 10, 10,
+                                   ("https://example.com/" + std::string(32747, 'u')).c_str());
+        doc->outline().item(std::string(32767, 'o').c_str(), "page=0; mode=Fit");
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(path));
+    EXPECT_EQ("", verapdf("2b", {path})[path]);
+    const std::string qdf = qdf_text(path);
+    EXPECT_NE(std::string::npos, qdf.find("[(" + std::string(32767, 'a') + ")(" +
+                                          std::string(32767, 'a') + ")(" + std::string(4466, 'a') +
+                                          ")] TJ"));
     std::remove(path.c_str());
 }

@@ -111,6 +111,7 @@ CanvasImpl::CanvasImpl(IDocServices& doc)
 {
     fmt_->set_decimals(doc.decimals());
     fmt_->set_pdfa1_limits(doc.pdfa().part() == 1);
+    fmt_->set_max_string(doc.pdfa().max_string());
     set_target(stream_.get());
 }
 

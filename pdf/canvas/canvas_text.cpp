@@ -146,17 +146,19 @@ struct write_glyphs {
 
 // " Tj " for a text without adjustments, else a TJ array of the pieces
 // between the adjustment positions.
-// PDF/A-1 keeps every string within 65535 bytes and every array within
-// 8191 elements: a longer text goes out as several strings, in as many TJ
-// operators as it takes, which show the same glyphs at the same places.
+// PDF/A keeps every string within its limit (65535 bytes in PDF/A-1, 32767
+// in PDF/A-2 and 3) and every array within 8191 elements: a longer text
+// goes out as several strings, in as many TJ operators as it takes, which
+// show the same glyphs at the same places.
 template <class T, class W>
 void show_within_limits(ObjFmtBasic& fmt, const T* items, std::size_t n,
                         const adjustment_list& adjustments, W write_piece)
 {
-    const std::size_t max_items = k_pdfa1_max_string / sizeof(T);
-    for (const auto& a : adjustments)
-        if (std::fabs(a.second) > k_pdfa1_max_real)
-            pdfa1_number_refused("a text offset", a.second);
+    const std::size_t max_items = fmt.max_string() / sizeof(T);
+    if (fmt.pdfa1_limits())
+        for (const auto& a : adjustments)
+            if (std::fabs(a.second) > k_pdfa1_max_real)
+                pdfa1_number_refused("a text offset", a.second);
     if (adjustments.empty() && n <= max_items) {
         write_piece.show(fmt, items, n);
         return;
@@ -201,7 +203,7 @@ template <class T, class W>
 void show(ObjFmtBasic& fmt, const T* items, std::size_t n, const adjustment_list& adjustments,
           W write_piece)
 {
-    if (fmt.pdfa1_limits()) {
+    if (fmt.max_string()) {
         show_within_limits(fmt, items, n, adjustments, write_piece);
         return;
     }

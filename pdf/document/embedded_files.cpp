@@ -116,8 +116,13 @@ void EmbeddedFiles::check_name(const std::string& name, const AttachmentOptions&
     if (name.empty())
         throw exception_invalid_value(msg_attachment_name_empty());
     kstd::require_utf8(name);
-    // The MIME type becomes the stream's /Subtype name.
-    doc_.pdfa().limit_name(options.mime.size(), "an attached file's MIME type");
+    // The MIME type becomes the stream's /Subtype name; the name and the
+    // description text strings.
+    const PdfaConformance& pdfa = doc_.pdfa();
+    pdfa.limit_name(options.mime.size(), "an attached file's MIME type");
+    pdfa.limit_text(name.data(), name.size(), "an attached file's name");
+    pdfa.limit_text(options.description.data(), options.description.size(),
+                    "an attached file's description");
     const std::string key = written_bytes(name);
     for (const auto& f : files_)
         if (f->key == key)

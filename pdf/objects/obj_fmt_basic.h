@@ -36,6 +36,8 @@ constexpr double k_pdfa1_max_real = 32767;
 constexpr std::size_t k_pdfa1_max_string = 65535;
 constexpr std::size_t k_pdfa1_max_array = 8191;
 constexpr std::size_t k_pdfa1_max_name = 127;
+// PDF/A-2 and 3 allow shorter strings than PDF/A-1 (ISO 19005-2, 6.1.13).
+constexpr std::size_t k_pdfa2_max_string = 32767;
 constexpr int k_pdfa1_max_q_depth = 28;
 
 // Throws err_invalid_operation "PDF/A-1 forbids numbers beyond +-32767 in
@@ -361,6 +363,11 @@ public:
     // string within 65535 bytes and each TJ array within 8191 elements.
     void set_pdfa1_limits(bool on) { pdfa1_limits_ = on; }
     bool pdfa1_limits() const { return pdfa1_limits_; }
+    // The most bytes a string of text may take, 0 for no limit: 65535
+    // under PDF/A-1, 32767 under PDF/A-2 and 3 (ISO 19005-2, 6.1.13). The
+    // text writers split a longer text into several strings.
+    void set_max_string(std::size_t bytes) { max_string_ = bytes; }
+    std::size_t max_string() const { return max_string_; }
     ContentState content_state() const { return content_state_; }
     void set_content_state(ContentState s) { content_state_ = s; }
     // The union of the categories of the operators written so far.
@@ -388,6 +395,7 @@ private:
     std::uint32_t used_categories_ = 0;
     int decimals_ = 5;
     bool pdfa1_limits_ = false;
+    std::size_t max_string_ = 0;
     double decimal_scale_ = 100000.0;
 };
 

@@ -92,12 +92,20 @@ void PdfaConformance::limit_reals(const double* v, std::size_t n, const char* wh
     }
 }
 
+std::size_t PdfaConformance::max_string() const
+{
+    if (!part_)
+        return 0;
+    return part_ == 1 ? k_pdfa1_max_string : k_pdfa2_max_string;
+}
+
 void PdfaConformance::limit_string(std::size_t bytes, const char* what) const
 {
-    if (part_ == 1 && bytes > k_pdfa1_max_string)
+    const std::size_t max = max_string();
+    if (max && bytes > max)
         throw exception_invalid_operation(msg_pdfa_forbids(
-            1, std::string("strings longer than 65535 bytes (") + what + " of " +
-                   std::to_string(bytes) + " bytes)"));
+            part_, "strings longer than " + std::to_string(max) + " bytes (" + what + " of " +
+                       std::to_string(bytes) + " bytes)"));
 }
 
 void PdfaConformance::limit_name(std::size_t bytes, const char* what) const

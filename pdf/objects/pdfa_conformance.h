@@ -60,7 +60,11 @@ public:
     {
         limit_reals(v.data(), v.size(), what);
     }
-    // A string of more than 65535 bytes, as written (bytes).
+    // The most bytes a string may take: 65535 under PDF/A-1, 32767 under
+    // PDF/A-2 and 3 (ISO 19005-2, 6.1.13); 0 (no limit) outside PDF/A.
+    std::size_t max_string() const;
+    // A string of more than max_string() bytes, as written (bytes), at
+    // every level: "PDF/A-%1% forbids strings longer than %n bytes (...)".
     void limit_string(std::size_t bytes, const char* what) const;
     // As limit_string, for UTF-8 text written as a text string.
     void limit_text(const char* utf8, std::size_t n, const char* what) const
