@@ -35,9 +35,9 @@ public:
     //
     // A link that opens uri (UTF-8; non-ASCII characters are written
     // percent-encoded as UTF-8, as a URI must be). Throws err_invalid_value
-    // "Null pointer." for a null uri; under PDF/A-1 err_invalid_operation
-    // "PDF/A-1 forbids strings longer than 65535 bytes (a link's URI of %
-    // bytes)." for a longer one as written.
+    // "Null pointer." for a null uri; under PDF/A err_invalid_operation
+    // "PDF/A-%1% forbids strings longer than 65535 bytes (a link's URI of %
+    // bytes)." for a longer one as written (32767 bytes in PDF/A-2 and 3).
     virtual void annotation_uri(double x, double y, double width, double height, const char* uri,
                                 const char* style = nullptr) = 0;
     // A link to the destination of the option string spec, which must name
@@ -253,8 +253,9 @@ public:
     // exists already.", "Unrecognized token '%1%'." and "Unrecognized value
     // '%1%'." for bad options, "'%1%' is not a PDF date."; err_invalid_operation
     // "Attached files require PDF 1.3 or later." and, in PDF/A-1 and 2 or
-    // for a MIME type longer than 127 bytes under PDF/A-3, "PDF/A-%1%
-    // forbids %2%.". A failed call leaves the document as it was.
+    // under PDF/A-3 for a MIME type longer than 127 bytes or a name or
+    // description longer than 32767 bytes as written, "PDF/A-%1% forbids
+    // %2%.". A failed call leaves the document as it was.
     //
     // The size bytes at data, copied now.
     virtual void attach_file(const char* name, const void* data, std::size_t size,
@@ -312,9 +313,10 @@ typedef boost::intrusive_ptr<IDocument> document_ptr;
 // doc.output_intent outside PDF/A writes the output intent of that profile
 // and needs PDF 1.4: a doc.version pinned below throws err_invalid_operation
 // "The feature 'output intents' not supported in PDF version 1.%2%
-// (supported from 1.4).". Under doc.pdfa 1b an info.* text longer than
-// 65535 bytes as written throws err_invalid_operation "PDF/A-1 forbids
-// strings longer than 65535 bytes (info.title of % bytes).".
+// (supported from 1.4).". Under doc.pdfa an info.* text longer than a
+// string may be (65535 bytes as written in PDF/A-1, 32767 in PDF/A-2 and
+// 3) throws err_invalid_operation "PDF/A-%1% forbids strings longer than
+// %n bytes (info.title of % bytes).".
 FOLVANE_API document_ptr create_file(const char* file_name, IProfile* profile = nullptr);
 
 // As create_file, written to the caller's stream, which receives blocks of
