@@ -179,6 +179,22 @@ TEST(PdfaLimits, RefusedAtTheCall)
              d.page().canvas().tag_open("P", ("alt=" + long_alt).c_str());
          },
          "PDF/A-1 forbids strings longer than 65535 bytes (a structure element's text of 65536 bytes)."},
+        {"3u",
+         [](kest::IDocument& d) {
+             kest::ICanvas& c = d.page().canvas();
+             struct restore {
+                 kest::ICanvas& c;
+                 ~restore()
+                 {
+                     for (int i = 0; i < 28; ++i)
+                         c.state_restore();
+                 }
+             } nested{c};
+             for (int i = 0; i < 28; ++i)
+                 c.state_save();
+             c.state_save();
+         },
+         "PDF/A-3 forbids graphics states nested deeper than 28 (a state_save at depth 28)."},
         {"1b",
          [](kest::IDocument& d) {
              for (int i = 0; i < 8192; ++i)

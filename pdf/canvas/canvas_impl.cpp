@@ -149,10 +149,13 @@ void CanvasImpl::state_save()
 
 void CanvasImpl::check_q_depth(const char* what) const
 {
-    // depth() counts the page's own state too.
-    if (fmt_->pdfa1_limits() && gstates_.depth() > k_pdfa1_max_q_depth)
+    // depth() counts the page's own state too. A limit of every PDF/A
+    // level (ISO 19005-1, 6.1.12; 19005-2, 6.1.13).
+    const PdfaConformance& pdfa = doc_.pdfa();
+    if (pdfa.on() && gstates_.depth() > k_pdfa1_max_q_depth)
         throw exception_invalid_operation(msg_pdfa_forbids(
-            1, std::string("graphics states nested deeper than 28 (") + what + " at depth 28)"));
+            pdfa.part(),
+            std::string("graphics states nested deeper than 28 (") + what + " at depth 28)"));
 }
 
 void CanvasImpl::check_numbers(const double* v, int n, const char* what) const

@@ -155,7 +155,7 @@ public:
     const std::shared_ptr<ResourceList>& resource_list() const { return resources_; }
     void share_resource_list(const std::shared_ptr<ResourceList>& list) { resources_ = list; }
     bool path_open() const { return path_open_; }
-    // PDF/A-1: throws "PDF/A-1 forbids graphics states nested deeper than
+    // PDF/A: throws "PDF/A-%1% forbids graphics states nested deeper than
     // 28 (...)" when one more q would pass the limit; what names the call.
     void check_q_depth(const char* what) const;
     // PDF/A-1: throws for a coordinate beyond +-32767 among the n values,
