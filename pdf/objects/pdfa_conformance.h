@@ -50,11 +50,12 @@ public:
     // refuses.
     void check_device_space(int n) const;
 
-    // PDF/A-1's implementation limits outside content streams (PDF
-    // Reference 1.4, Appendix C; ISO 19005-1, 6.1.12). Each throws
-    // err_invalid_operation "PDF/A-1 forbids ... (<what> ...)." under
-    // PDF/A-1 and does nothing otherwise; what names the value, as "a link
-    // rectangle". Reals beyond +-32767 among the n values:
+    // The implementation limits PDF/A makes rules of, outside content
+    // streams (PDF Reference 1.4, Appendix C; ISO 19005-1, 6.1.12 and
+    // 19005-2, 6.1.13). Each throws err_invalid_operation "PDF/A-%1%
+    // forbids ... (<what> of ...)." where the level has the limit and does
+    // nothing otherwise; what names the value, as "a link rectangle".
+    // Under PDF/A-1, reals beyond +-32767 among the n values:
     void limit_reals(const double* v, std::size_t n, const char* what) const;
     void limit_reals(const std::vector<double>& v, const char* what) const
     {
@@ -74,7 +75,7 @@ public:
     // A name of more than 127 bytes (before # escapes): a limit of every
     // part (ISO 19005-2, 6.1.13 too), checked at every level.
     void limit_name(std::size_t bytes, const char* what) const;
-    // An array of more than 8191 elements.
+    // Under PDF/A-1, an array of more than 8191 elements.
     void limit_array(std::size_t elements, const char* what) const;
 
     // The number of indirect objects a PDF/A file may hold (PDF Reference
