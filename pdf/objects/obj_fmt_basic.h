@@ -359,13 +359,14 @@ public:
     // PDF/A-1 (ISO 19005-1, 6.1.12: the implementation limits of PDF 1.4):
     // on, write_operation and write_dash refuse operands beyond +-32767
     // and dash arrays of more than 8191 elements with err_invalid_operation
-    // "PDF/A-1 forbids %2%.", writing nothing; the text writers keep each
-    // string within 65535 bytes and each TJ array within 8191 elements.
+    // "PDF/A-1 forbids %2%.", writing nothing. (The strings and TJ arrays
+    // of text follow max_string.)
     void set_pdfa1_limits(bool on) { pdfa1_limits_ = on; }
     bool pdfa1_limits() const { return pdfa1_limits_; }
     // The most bytes a string of text may take, 0 for no limit: 65535
-    // under PDF/A-1, 32767 under PDF/A-2 and 3 (ISO 19005-2, 6.1.13). The
-    // text writers split a longer text into several strings.
+    // under PDF/A-1, 32767 under PDF/A-2 and 3 (ISO 19005-2, 6.1.13). With
+    // a limit the text writers split a longer text into several strings and
+    // keep each TJ array within 8191 elements.
     void set_max_string(std::size_t bytes) { max_string_ = bytes; }
     std::size_t max_string() const { return max_string_; }
     ContentState content_state() const { return content_state_; }
