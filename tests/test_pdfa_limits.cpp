@@ -259,6 +259,27 @@ TEST(PdfaLimits, InfoTextsAtCreation)
     EXPECT_EQ("", failure([&] { kest::create_file(scratch_path("long-title.pdf").c_str(), p.get()); }));
 }
 
+// In a top-down document a destination's top counts from the top edge: it
+// is known to pass the limit only once its page is, and fails finalize
+// before the catalog is written.
+TEST(PdfaLimits, TopDownDestinationAtFinalize)
+{
+    const std::string path = scratch_path("topdown.pdf");
+    kest::profile_ptr p = pdfa_profile("1b");
+    p->set("doc.topdown", "1");
+    kest::document_ptr doc = kest::create_file(path.c_str(), p.get());
+    const int far = doc->destination_reserve();
+    doc->page_start(200, 30000);
+    doc->page().annotation_goto(10, 10, 10, 10, far);
+    doc->page_end();
+    doc->destination_define_reserved(far, "page=0; mode=XYZ; top=-5000");
+    EXPECT_NE(std::string::npos,
+              failure([&] { doc->finalize_doc(); })
+                  .find(u8"PDF/A-1 forbids numbers beyond ±32767 (a destination's coordinate of "
+                        "35000)."));
+    EXPECT_EQ(std::string::npos, read_file(path).find("/Catalog"));
+}
+
 // The call that asks for an object number past the limit fails with the
 // message; the tests set a small limit instead of making millions.
 TEST(PdfaLimits, ObjectCount)

@@ -123,7 +123,8 @@ public:
     // exist." for a negative page; under PDF/A-1 err_invalid_operation
     // "PDF/A-1 forbids numbers beyond ±32767 (a destination's coordinate of
     // %)." A page index beyond the last page fails finalize_doc with that
-    // message.
+    // message, and so does, in a top-down PDF/A-1 document, a top or bottom
+    // that counted from the page's lower edge passes ±32767.
     virtual int destination_define(const char* spec) = 0;
     // A destination to be defined later (for links to pages not yet made).
     // finalize_doc fails with err_invalid_value "The destination %1% not

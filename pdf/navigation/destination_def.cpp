@@ -141,6 +141,17 @@ void DestinationDef::check_page() const
     check();
     if (static_cast<std::size_t>(page_) >= doc_.page_count())
         throw exception_invalid_value(msg_destination_page_missing(page_));
+    // In a top-down document top and bottom are written from the page's
+    // height, known once the page is: checked then, before finalize writes.
+    if (doc_.topdown() && doc_.pdfa().part() == 1) {
+        const double height = doc_.page_height(static_cast<std::size_t>(page_));
+        for (int k : {key_top, key_bottom}) {
+            if (!given(k))
+                continue;
+            const double written = height - values_[k];
+            doc_.pdfa().limit_reals(&written, 1, "a destination's coordinate");
+        }
+    }
 }
 
 void DestinationDef::write_value(ObjFmtBasic& b, int k, const double* page_height) const
