@@ -13,10 +13,14 @@ list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2 fontconfig)
 
 # HarfBuzz: its subsetter cuts font programs down to the glyphs a document
-# shows (and shapes text).
+# shows (and shapes text). Only its headers are used at build time: the
+# libraries are opened with dlopen when a document first shapes text or
+# subsets an OpenType font (resources/fonts/harfbuzz_api.cpp), so that a
+# process that does neither never loads them (nor GLib and graphite2,
+# which they link).
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
-list(APPEND FOLVANE_DEPS PkgConfig::HARFBUZZ)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE harfbuzz harfbuzz-subset)
+target_include_directories(folvane_obj SYSTEM PUBLIC ${HARFBUZZ_INCLUDE_DIRS})
+list(APPEND FOLVANE_DEPS ${CMAKE_DL_LIBS})
 
 # Nettle: MD5 (file identifier, security handler, typeface fingerprints),
 # RC4 and AES-128 (the standard security handler). The secure random bytes

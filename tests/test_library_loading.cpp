@@ -1,0 +1,139 @@
+// The libraries only some documents need are opened when a document first
+// needs them: HarfBuzz when text is shaped, its subsetter when an
+// OpenType (CFF) font is subset. A document of standard fonts leaves both
+// unloaded; documents that first shape on several threads at once load
+// HarfBuzz once and all give the bytes one thread gives (`make tsan` runs
+// this under ThreadSanitizer); a library that cannot be opened is a
+// catalogued error naming its Debian package. Each test runs in a process
+// of its own (gtest_discover_tests), so what is loaded is what the test
+// made the library load.
+#include <folvane/canvas.h>
+#include <folvane/document.h>
+#include <folvane/exception.h>
+
+#include "foundation/shared_library.h"
+#include "support/sample_document.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+bool loaded(const char* soname)
+{
+    void* h = dlopen(soname, RTLD_NOW | RTLD_NOLOAD);
+    if (h)
+        dlclose(h);
+    return h != nullptr;
+}
+
+const char* const k_harfbuzz = "libharfbuzz.so.0";
+const char* const k_subset = "libharfbuzz-subset.so.0";
+const char* const k_shaped_font =
+    "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=12;enc=utf-8";
+
+std::string document_bytes(kest::IProfile* profile, const char* font, const char* text)
+{
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    kest::document_ptr doc = kest::create_stream(out.get(), profile);
+    kest::IFont* f = doc->font_load(font);
+    doc->page_start(595.3, 841.9);
+    kest::ICanvas& c = doc->page().canvas();
+    c.text_font(f);
+    c.text(50, 700, text);
+    doc->page_end();
+    doc->finalize_doc();
+    return out->bytes;
+}
+
+TEST(LibraryLoading, EachLibraryLoadsWithTheFirstDocumentThatNeedsIt)
+{
+    ASSERT_FALSE(loaded(k_harfbuzz)) << "the test program itself links HarfBuzz";
+    kest::profile_ptr profile = reproducible_profile();
+    const struct {
+        const char* what;
+        const char* font;
+        const char* embed_standard;
+        const char* text;
+        bool harfbuzz;
+        bool subset;
+    } steps[] = {
+        {"standard font, metrics only", "standard;name=Helvetica;size=10", "0", "Quarterly report",
+         false, false},
+        {"TrueType font, Latin text", k_shaped_font, "0", "Quarterly report", false, false},
+        {"TrueType font, Arabic text", k_shaped_font, "0", u8"سلام عليكم", true, false},
+        {"embedded standard font (CFF)", "standard;name=Helvetica;size=10", "1", "Report", true,
+         true},
+    };
+    for (const auto& s : steps) {
+        profile->set("fonts.embed_standard", s.embed_standard);
+        const std::string pdf = scratch_path("loading.pdf");
+        write_file(pdf, document_bytes(profile.get(), s.font, s.text));
+        EXPECT_EQ("", qpdf_problems(pdf)) << s.what;
+        EXPECT_EQ(s.harfbuzz, loaded(k_harfbuzz)) << s.what;
+        EXPECT_EQ(s.subset, loaded(k_subset)) << s.what;
+    }
+}
+
+TEST(LibraryLoading, ThreadsThatFirstShapeAtOnceGetWhatOneThreadGets)
+{
+    ASSERT_FALSE(loaded(k_harfbuzz));
+    kest::profile_ptr profile = reproducible_profile();
+    profile->set("fonts.embed_standard", "1");
+    const int k_threads = 8;
+    std::vector<std::string> got(k_threads), failures(k_threads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < k_threads; ++t) {
+        // Half shape text (HarfBuzz first), half subset a CFF font (the
+        // subsetter, which loads HarfBuzz too, first).
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < k_threads)
+                std::this_thread::yield();
+            failures[t] = failure([&] {
+                got[t] = t % 2 ? document_bytes(profile.get(), k_shaped_font, u8"שלום עולם")
+                               : document_bytes(profile.get(), "standard;name=Times-Roman;size=11",
+                                                "Report");
+            });
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < k_threads; ++t)
+        EXPECT_EQ("", failures[t]) << "thread " << t;
+    EXPECT_TRUE(loaded(k_harfbuzz) && loaded(k_subset));
+    const std::string shaped = document_bytes(profile.get(), k_shaped_font, u8"שלום עולם");
+    const std::string subset =
+        document_bytes(profile.get(), "standard;name=Times-Roman;size=11", "Report");
+    for (int t = 0; t < k_threads; ++t)
+        EXPECT_TRUE(got[t] == (t % 2 ? shaped : subset)) << "thread " << t;
+}
+
+TEST(LibraryLoading, ALibraryThatCannotBeOpenedIsACataloguedErrorNamingItsPackage)
+{
+    namespace kstd = kest::kstd;
+    const std::string missing =
+        failure([] { kstd::shared_library_open("libfolvane-absent.so.7", "folvane-absent7"); });
+    EXPECT_EQ(0u, missing.find("06-30022 The library libfolvane-absent.so.7 could not be loaded "
+                               "(Debian package folvane-absent7): libfolvane-absent.so.7: "))
+        << missing;
+    void* z = kstd::shared_library_open("libz.so.1", "zlib1g");
+    ASSERT_NE(nullptr, z);
+    EXPECT_NE(nullptr, kstd::shared_library_symbol(z, "deflate", "libz.so.1", "zlib1g"));
+    const std::string symbol = failure(
+        [&] { kstd::shared_library_symbol(z, "folvane_absent_function", "libz.so.1", "zlib1g"); });
+    EXPECT_NE(std::string::npos, symbol.find("(Debian package zlib1g)")) << symbol;
+    EXPECT_NE(std::string::npos, symbol.find("folvane_absent_function")) << symbol;
+}
+
+}  // namespace
