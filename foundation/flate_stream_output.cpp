@@ -15,6 +15,7 @@ namespace {
 // of -1 is zlib's default level; 0 to 3 are igzip's.
 struct mode_backends {
     int whole_level;   // libdeflate's level for a stream staged whole; -1: none
+    int dense_level;   // the same for a dense stream (the file's structure)
     int stream_level;  // the compressor for a stream past the bound (or all)
     bool stream_isal;  // igzip rather than zlib
 };
@@ -23,11 +24,16 @@ const mode_backends k_backends[] = {
     // default: libdeflate's first lazy level, smaller than zlib 6 on page
     // contents and font programs in well under half its time (the greedy
     // levels below it lose to zlib on binary data such as font programs);
-    // past the bound zlib keeps the size no larger.
-    {5, -1, false},
+    // past the bound zlib keeps the size no larger. The file's structure
+    // (object streams, the cross-reference stream) is a few bytes per
+    // object of numbers and names that repeat with small changes: there
+    // the near-optimal parsing of libdeflate's last level takes 10 to 18 %
+    // off level 5, and it is so little data that the time does not show
+    // (page contents gain one byte in 150 at several times the time).
+    {5, 12, -1, false},
     // fast: igzip streams everything at its best level, several times
     // zlib's speed within a few percent of its size, with nothing staged.
-    {-1, 3, true},
+    {-1, -1, 3, true},
 };
 
 struct compressor_deleter {
@@ -37,8 +43,8 @@ struct compressor_deleter {
 }  // namespace
 
 FlateStreamOutput::FlateStreamOutput(ISeqStreamOutput& target, compression_mode mode,
-                                     std::shared_ptr<DeflatePool> pool)
-    : target_(target), mode_(mode), pool_(std::move(pool))
+                                     std::shared_ptr<DeflatePool> pool, bool dense)
+    : target_(target), mode_(mode), pool_(std::move(pool)), dense_(dense)
 {
     if (mode_ == compression_zlib)
         streaming_.reset(new ZLibStreamOutput(target_, Z_DEFAULT_COMPRESSION, pool_));
@@ -110,7 +116,8 @@ void FlateStreamOutput::flush()
 
 void FlateStreamOutput::compress_whole()
 {
-    const int level = k_backends[mode_].whole_level;
+    const mode_backends& b = k_backends[mode_];
+    const int level = dense_ && b.dense_level >= 0 ? b.dense_level : b.whole_level;
     std::unique_ptr<libdeflate_compressor, compressor_deleter> own;
     libdeflate_compressor* c = nullptr;
     if (pool_) {

@@ -4,7 +4,7 @@
 #include "foundation/md5.h"
 #include "foundation/memory_stream_output.h"
 #include "foundation/profile_internal.h"
-#include "foundation/zlib_stream_output.h"
+#include "foundation/flate_stream_output.h"
 #include "pdf/document/xmp_packet.h"
 #include "pdf/objects/xref_table.h"
 
@@ -197,7 +197,13 @@ void DocumentInfo::write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObje
     // The rows, compressed into memory first: the Length goes before them.
     kstd::MemoryStreamOutput data;
     if (compressed) {
-        kstd::ZLibStreamOutput z(data, -1, doc_.deflate_pool());
+        // zlib at its default level, or in the default compression mode
+        // libdeflate's densest level (the rows are the file's structure).
+        const std::shared_ptr<kstd::DeflatePool> pool = doc_.deflate_pool();
+        const kstd::compression_mode mode = pool && pool->mode() == kstd::compression_default
+                                                ? kstd::compression_default
+                                                : kstd::compression_zlib;
+        kstd::FlateStreamOutput z(data, mode, pool, true);
         xref.write_rows(z, true);
         z.close();
     } else {
