@@ -31,10 +31,14 @@ list(APPEND FOLVANE_DEPS PkgConfig::NETTLE)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE nettle)
 
 # libdeflate compresses a stream staged whole in memory in one call; ISA-L's
-# igzip compresses large streams piece by piece (doc.compression).
-pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate libisal)
+# igzip compresses large streams piece by piece (doc.compression). ISA-L,
+# like HarfBuzz, is opened on first use (foundation/isal_stream_output.cpp):
+# only its headers are needed here.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 list(APPEND FOLVANE_DEPS PkgConfig::DEFLATE)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate libisal)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate)
+pkg_check_modules(ISAL REQUIRED IMPORTED_TARGET libisal)
+target_include_directories(folvane_obj SYSTEM PUBLIC ${ISAL_INCLUDE_DIRS})
 
 # libpng decodes PNG images.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)

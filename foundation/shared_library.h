@@ -4,6 +4,10 @@
 #ifndef FOLVANE_FOUNDATION_SHARED_LIBRARY_H
 #define FOLVANE_FOUNDATION_SHARED_LIBRARY_H
 
+#include <folvane/exception.h>
+
+#include <mutex>
+
 namespace kest {
 namespace kstd {
 
@@ -21,6 +25,38 @@ void* shared_library_open(const char* soname, const char* package);
 // library was built against).
 void* shared_library_symbol(void* library, const char* name, const char* soname,
                             const char* package);
+
+// A table of a library's functions (Api, a struct of function pointers),
+// filled once in the process by the first call of get, whichever threads
+// call at the same time. fill opens the library and looks the functions
+// up (with the two calls above); when it raises err_operation_failed, the
+// failure is kept and every call of get raises it anew, a fresh exception
+// each (never one object shared by threads).
+template <class Api>
+class LazyLibrary {
+public:
+    template <class Fill>
+    const Api& get(Fill fill)
+    {
+        std::call_once(once_, [&] {
+            try {
+                fill(api_);
+            } catch (const exception_operation_failed& e) {
+                failure_ = msg_info{static_cast<std::uint32_t>(e.msg_id()), e.message()};
+                failed_ = true;
+            }
+        });
+        if (failed_)
+            throw exception_operation_failed(failure_);
+        return api_;
+    }
+
+private:
+    std::once_flag once_;
+    Api api_{};
+    bool failed_ = false;
+    msg_info failure_;
+};
 
 }  // namespace kstd
 }  // namespace kest

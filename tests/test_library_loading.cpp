@@ -1,6 +1,7 @@
 // The libraries only some documents need are opened when a document first
 // needs them: HarfBuzz when text is shaped, its subsetter when an
-// OpenType (CFF) font is subset. A document of standard fonts leaves both
+// OpenType (CFF) font is subset, ISA-L when a stream is compressed in the
+// "fast" mode. A document of standard fonts leaves both
 // unloaded; documents that first shape on several threads at once load
 // HarfBuzz once and all give the bytes one thread gives (`make tsan` runs
 // this under ThreadSanitizer); a library that cannot be opened is a
@@ -38,6 +39,7 @@ bool loaded(const char* soname)
 
 const char* const k_harfbuzz = "libharfbuzz.so.0";
 const char* const k_subset = "libharfbuzz-subset.so.0";
+const char* const k_isal = "libisal.so.2";
 const char* const k_shaped_font =
     "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=12;enc=utf-8";
 
@@ -58,29 +60,38 @@ std::string document_bytes(kest::IProfile* profile, const char* font, const char
 TEST(LibraryLoading, EachLibraryLoadsWithTheFirstDocumentThatNeedsIt)
 {
     ASSERT_FALSE(loaded(k_harfbuzz)) << "the test program itself links HarfBuzz";
+    ASSERT_FALSE(loaded(k_isal)) << "the test program itself links ISA-L";
     kest::profile_ptr profile = reproducible_profile();
     const struct {
         const char* what;
         const char* font;
         const char* embed_standard;
+        const char* compression;
         const char* text;
         bool harfbuzz;
         bool subset;
+        bool isal;
     } steps[] = {
-        {"standard font, metrics only", "standard;name=Helvetica;size=10", "0", "Quarterly report",
-         false, false},
-        {"TrueType font, Latin text", k_shaped_font, "0", "Quarterly report", false, false},
-        {"TrueType font, Arabic text", k_shaped_font, "0", u8"سلام عليكم", true, false},
-        {"embedded standard font (CFF)", "standard;name=Helvetica;size=10", "1", "Report", true,
+        {"standard font, metrics only", "standard;name=Helvetica;size=10", "0", "default",
+         "Quarterly report", false, false, false},
+        {"TrueType font, Latin text", k_shaped_font, "0", "zlib", "Quarterly report", false, false,
+         false},
+        {"TrueType font, Arabic text", k_shaped_font, "0", "default", u8"سلام عليكم", true, false,
+         false},
+        {"embedded standard font (CFF)", "standard;name=Helvetica;size=10", "1", "default",
+         "Report", true, true, false},
+        {"fast compression", "standard;name=Helvetica;size=10", "0", "fast", "Report", true, true,
          true},
     };
     for (const auto& s : steps) {
         profile->set("fonts.embed_standard", s.embed_standard);
+        profile->set("doc.compression", s.compression);
         const std::string pdf = scratch_path("loading.pdf");
         write_file(pdf, document_bytes(profile.get(), s.font, s.text));
         EXPECT_EQ("", qpdf_problems(pdf)) << s.what;
         EXPECT_EQ(s.harfbuzz, loaded(k_harfbuzz)) << s.what;
         EXPECT_EQ(s.subset, loaded(k_subset)) << s.what;
+        EXPECT_EQ(s.isal, loaded(k_isal)) << s.what;
     }
 }
 
