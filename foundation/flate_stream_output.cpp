@@ -25,12 +25,13 @@ const mode_backends k_backends[] = {
     // contents and font programs in well under half its time (the greedy
     // levels below it lose to zlib on binary data such as font programs);
     // past the bound zlib keeps the size no larger. The file's structure
-    // (object streams, the cross-reference stream) is a few bytes per
-    // object of numbers and names that repeat with small changes: there
-    // the near-optimal parsing of libdeflate's last level takes 10 to 18 %
-    // off level 5, and it is so little data that the time does not show
-    // (page contents gain one byte in 150 at several times the time).
-    {5, 12, -1, false},
+    // (object streams, the cross-reference stream), numbers and names that
+    // repeat with small changes, takes level 6: 5 % smaller than level 5
+    // at 1.4 times its time, which on these few bytes does not show.
+    // (Level 12 would take 19 % off but at 25 times level 5's time, which
+    // made a book of 2000 pages in object streams four times as slow;
+    // page contents gain nothing from either.)
+    {5, 6, -1, false},
     // fast: igzip streams everything at its best level, several times
     // zlib's speed within a few percent of its size, with nothing staged.
     {-1, -1, 3, true},

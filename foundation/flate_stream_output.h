@@ -34,8 +34,8 @@ public:
     // and buffers (and takes them back at close). Raises err_io_error
     // "Initialization of zlib's deflate failed." when a compressor cannot
     // be set up. A dense stream (the file's structure: object streams, the
-    // cross-reference stream) is compressed in the default mode at
-    // libdeflate's densest level; in the other modes as any stream.
+    // cross-reference stream) is compressed in the default mode at a
+    // denser libdeflate level; in the other modes as any stream.
     FlateStreamOutput(ISeqStreamOutput& target, compression_mode mode,
                       std::shared_ptr<DeflatePool> pool = std::shared_ptr<DeflatePool>(),
                       bool dense = false);

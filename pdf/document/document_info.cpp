@@ -198,7 +198,7 @@ void DocumentInfo::write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObje
     kstd::MemoryStreamOutput data;
     if (compressed) {
         // zlib at its default level, or in the default compression mode
-        // libdeflate's densest level (the rows are the file's structure).
+        // libdeflate's dense level (the rows are the file's structure).
         const std::shared_ptr<kstd::DeflatePool> pool = doc_.deflate_pool();
         const kstd::compression_mode mode = pool && pool->mode() == kstd::compression_default
                                                 ? kstd::compression_default
@@ -220,14 +220,28 @@ void DocumentInfo::write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObje
     b.name("Size");
     b.space();
     b.unsigned_int(xref.size());
+    const int middle = xref.middle_width();
     b.name("W");
-    b.raw("[1 4 2]", 7);
+    b.array_start();
+    b.integer(1);
+    b.space();
+    b.integer(middle);
+    b.space();
+    b.integer(1);
+    b.array_end();
     write_trailer_entries(fmt, root, encrypt, identifier);
     if (compressed) {
         b.name("Filter");
         b.name("FlateDecode");
         b.name("DecodeParms");
-        b.raw("<</Columns 7/Predictor 12>>", 27);
+        b.dict_start();
+        b.name("Columns");
+        b.space();
+        b.integer(2 + middle);
+        b.name("Predictor");
+        b.space();
+        b.integer(12);
+        b.dict_end();
     }
     b.name("Length");
     b.space();

@@ -37,7 +37,7 @@ public:
     // Writes PDF tokens and content operators into the stream; its
     // operator state starts at page level.
     ObjFmtBasic& stream_formatter() { return *formatter_; }
-    // Compresses the stream at the densest level of the document's
+    // Compresses the stream at the dense level of the document's
     // compression mode (see FlateStreamOutput): for the file's structure.
     // Only before any data was written; err_invalid_operation otherwise.
     void compress_densely();
