@@ -97,8 +97,12 @@ TEST(LibraryLoading, EachLibraryLoadsWithTheFirstDocumentThatNeedsIt)
 
 TEST(LibraryLoading, ThreadsThatFirstShapeAtOnceGetWhatOneThreadGets)
 {
-    ASSERT_FALSE(loaded(k_harfbuzz));
     kest::profile_ptr profile = reproducible_profile();
+    // fontconfig starts first, on this thread, by a font found by family
+    // name (no shaping): its own lazy start publishes its state through
+    // atomics that ThreadSanitizer cannot see in an uninstrumented library.
+    document_bytes(profile.get(), "name=DejaVu Sans;size=10;enc=utf-8", "fontconfig");
+    ASSERT_FALSE(loaded(k_harfbuzz));
     profile->set("fonts.embed_standard", "1");
     const int k_threads = 8;
     std::vector<std::string> got(k_threads), failures(k_threads);
