@@ -7,10 +7,14 @@ pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 list(APPEND FOLVANE_DEPS PkgConfig::ICU)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE icu-uc icu-i18n)
 
-# FreeType reads font files; fontconfig finds installed fonts by family name.
-pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+# FreeType reads font files; fontconfig finds installed fonts by family
+# name, opened on first use (resources/fonts/fontconfig_api.cpp) like
+# HarfBuzz below: only its headers are needed here.
+pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2 fontconfig)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_include_directories(folvane_obj SYSTEM PUBLIC ${FONTCONFIG_INCLUDE_DIRS})
 
 # HarfBuzz: its subsetter cuts font programs down to the glyphs a document
 # shows (and shapes text). Only its headers are used at build time: the

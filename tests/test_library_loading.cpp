@@ -1,7 +1,8 @@
 // The libraries only some documents need are opened when a document first
 // needs them: HarfBuzz when text is shaped, its subsetter when an
 // OpenType (CFF) font is subset, ISA-L when a stream is compressed in the
-// "fast" mode. A document of standard fonts leaves both
+// "fast" mode, fontconfig when a font is looked up by name (an installed
+// font, or the URW font that embeds a standard one). A document of standard fonts leaves both
 // unloaded; documents that first shape on several threads at once load
 // HarfBuzz once and all give the bytes one thread gives (`make tsan` runs
 // this under ThreadSanitizer); a library that cannot be opened is a
@@ -40,6 +41,7 @@ bool loaded(const char* soname)
 const char* const k_harfbuzz = "libharfbuzz.so.0";
 const char* const k_subset = "libharfbuzz-subset.so.0";
 const char* const k_isal = "libisal.so.2";
+const char* const k_fontconfig = "libfontconfig.so.1";
 const char* const k_shaped_font =
     "file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf;size=12;enc=utf-8";
 
@@ -61,6 +63,7 @@ TEST(LibraryLoading, EachLibraryLoadsWithTheFirstDocumentThatNeedsIt)
 {
     ASSERT_FALSE(loaded(k_harfbuzz)) << "the test program itself links HarfBuzz";
     ASSERT_FALSE(loaded(k_isal)) << "the test program itself links ISA-L";
+    ASSERT_FALSE(loaded(k_fontconfig)) << "the test program itself links fontconfig";
     kest::profile_ptr profile = reproducible_profile();
     const struct {
         const char* what;
@@ -71,17 +74,18 @@ TEST(LibraryLoading, EachLibraryLoadsWithTheFirstDocumentThatNeedsIt)
         bool harfbuzz;
         bool subset;
         bool isal;
+        bool fontconfig;
     } steps[] = {
         {"standard font, metrics only", "standard;name=Helvetica;size=10", "0", "default",
-         "Quarterly report", false, false, false},
+         "Quarterly report", false, false, false, false},
         {"TrueType font, Latin text", k_shaped_font, "0", "zlib", "Quarterly report", false, false,
-         false},
+         false, false},
         {"TrueType font, Arabic text", k_shaped_font, "0", "default", u8"سلام عليكم", true, false,
-         false},
+         false, false},
         {"embedded standard font (CFF)", "standard;name=Helvetica;size=10", "1", "default",
-         "Report", true, true, false},
+         "Report", true, true, false, true},
         {"fast compression", "standard;name=Helvetica;size=10", "0", "fast", "Report", true, true,
-         true},
+         true, true},
     };
     for (const auto& s : steps) {
         profile->set("fonts.embed_standard", s.embed_standard);
@@ -92,6 +96,7 @@ TEST(LibraryLoading, EachLibraryLoadsWithTheFirstDocumentThatNeedsIt)
         EXPECT_EQ(s.harfbuzz, loaded(k_harfbuzz)) << s.what;
         EXPECT_EQ(s.subset, loaded(k_subset)) << s.what;
         EXPECT_EQ(s.isal, loaded(k_isal)) << s.what;
+        EXPECT_EQ(s.fontconfig, loaded(k_fontconfig)) << s.what;
     }
 }
 
