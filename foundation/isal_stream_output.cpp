@@ -22,15 +22,10 @@ struct IsalApi {
 
 const IsalApi& isal()
 {
-    static LazyLibrary<IsalApi> table;
-    return table.get([](IsalApi& api) {
-        const char* const soname = "libisal.so.2";
-        const char* const package = "libisal2";
-        void* library = shared_library_open(soname, package);
-        api.deflate_init = reinterpret_cast<decltype(api.deflate_init)>(
-            shared_library_symbol(library, "isal_deflate_init", soname, package));
-        api.deflate = reinterpret_cast<decltype(api.deflate)>(
-            shared_library_symbol(library, "isal_deflate", soname, package));
+    static LazyLibrary<IsalApi> table("libisal.so.2", "libisal2");
+    return table.get([](IsalApi& api, const LibrarySymbols& symbols) {
+        symbols.find(api.deflate_init, "isal_deflate_init");
+        symbols.find(api.deflate, "isal_deflate");
     });
 }
 

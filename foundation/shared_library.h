@@ -26,21 +26,45 @@ void* shared_library_open(const char* soname, const char* package);
 void* shared_library_symbol(void* library, const char* name, const char* soname,
                             const char* package);
 
+// An opened library, whose functions find() looks up by name.
+class LibrarySymbols {
+public:
+    // Opens the library (shared_library_open).
+    LibrarySymbols(const char* soname, const char* package)
+        : soname_(soname), package_(package), library_(shared_library_open(soname, package))
+    {
+    }
+    // Sets pointer to the named function (shared_library_symbol).
+    template <class F>
+    void find(F& pointer, const char* name) const
+    {
+        pointer = reinterpret_cast<F>(shared_library_symbol(library_, name, soname_, package_));
+    }
+
+private:
+    const char* soname_;
+    const char* package_;
+    void* library_;
+};
+
 // A table of a library's functions (Api, a struct of function pointers),
 // filled once in the process by the first call of get, whichever threads
-// call at the same time. fill opens the library and looks the functions
-// up (with the two calls above); when it raises err_operation_failed, the
+// call at the same time: it opens the library and has fill(api, symbols)
+// look the functions up. When either raises err_operation_failed, the
 // failure is kept and every call of get raises it anew, a fresh exception
 // each (never one object shared by threads).
 template <class Api>
 class LazyLibrary {
 public:
+    LazyLibrary(const char* soname, const char* package) : soname_(soname), package_(package) {}
+
     template <class Fill>
     const Api& get(Fill fill)
     {
         std::call_once(once_, [&] {
             try {
-                fill(api_);
+                const LibrarySymbols symbols(soname_, package_);
+                fill(api_, symbols);
             } catch (const exception_operation_failed& e) {
                 failure_ = msg_info{static_cast<std::uint32_t>(e.msg_id()), e.message()};
                 failed_ = true;
@@ -52,6 +76,8 @@ public:
     }
 
 private:
+    const char* soname_;
+    const char* package_;
     std::once_flag once_;
     Api api_{};
     bool failed_ = false;

@@ -7,14 +7,9 @@ namespace resources {
 
 const FontconfigApi& fontconfig()
 {
-    static kstd::LazyLibrary<FontconfigApi> table;
-    return table.get([](FontconfigApi& api) {
-        const char* const soname = "libfontconfig.so.1";
-        const char* const package = "libfontconfig1";
-        void* library = kstd::shared_library_open(soname, package);
-#define FOLVANE_FONTCONFIG_LOOKUP(name)              \
-    api.name = reinterpret_cast<decltype(api.name)>( \
-        kstd::shared_library_symbol(library, #name, soname, package));
+    static kstd::LazyLibrary<FontconfigApi> table("libfontconfig.so.1", "libfontconfig1");
+    return table.get([](FontconfigApi& api, const kstd::LibrarySymbols& symbols) {
+#define FOLVANE_FONTCONFIG_LOOKUP(name) symbols.find(api.name, #name);
         FOLVANE_FONTCONFIG_FUNCTIONS(FOLVANE_FONTCONFIG_LOOKUP)
 #undef FOLVANE_FONTCONFIG_LOOKUP
     });

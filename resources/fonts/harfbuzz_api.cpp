@@ -5,17 +5,12 @@
 namespace kest {
 namespace resources {
 
-#define FOLVANE_HARFBUZZ_LOOKUP(name)                \
-    api.name = reinterpret_cast<decltype(api.name)>( \
-        kstd::shared_library_symbol(library, #name, soname, package));
+#define FOLVANE_HARFBUZZ_LOOKUP(name) symbols.find(api.name, #name);
 
 const HarfBuzzApi& harfbuzz()
 {
-    static kstd::LazyLibrary<HarfBuzzApi> table;
-    return table.get([](HarfBuzzApi& api) {
-        const char* const soname = "libharfbuzz.so.0";
-        const char* const package = "libharfbuzz0b";
-        void* library = kstd::shared_library_open(soname, package);
+    static kstd::LazyLibrary<HarfBuzzApi> table("libharfbuzz.so.0", "libharfbuzz0b");
+    return table.get([](HarfBuzzApi& api, const kstd::LibrarySymbols& symbols) {
         FOLVANE_HARFBUZZ_FUNCTIONS(FOLVANE_HARFBUZZ_LOOKUP)
     });
 }
@@ -23,11 +18,9 @@ const HarfBuzzApi& harfbuzz()
 const HarfBuzzSubsetApi& harfbuzz_subset()
 {
     harfbuzz();
-    static kstd::LazyLibrary<HarfBuzzSubsetApi> table;
-    return table.get([](HarfBuzzSubsetApi& api) {
-        const char* const soname = "libharfbuzz-subset.so.0";
-        const char* const package = "libharfbuzz-subset0";
-        void* library = kstd::shared_library_open(soname, package);
+    static kstd::LazyLibrary<HarfBuzzSubsetApi> table("libharfbuzz-subset.so.0",
+                                                      "libharfbuzz-subset0");
+    return table.get([](HarfBuzzSubsetApi& api, const kstd::LibrarySymbols& symbols) {
         FOLVANE_HARFBUZZ_SUBSET_FUNCTIONS(FOLVANE_HARFBUZZ_LOOKUP)
     });
 }

@@ -5,20 +5,10 @@
 // that should read the same:
 //
 //   node pdfjs_document.mjs PDFJS_DIR file.pdf [password]
-import { createRequire } from "module";
-import path from "path";
-import fs from "fs";
+import { openDocument, print } from "./pdfjs_open.mjs";
 
 const [pdfjsDir, file, password] = process.argv.slice(2);
-const print = (line) => process.stdout.write(line + "\n");
-console.log = () => {};
-console.warn = () => {};
-const require = createRequire(path.resolve(pdfjsDir, "package.json"));
-const pdfjs = await import(require.resolve("pdfjs-dist/legacy/build/pdf.mjs"));
-
-const data = new Uint8Array(fs.readFileSync(file));
-const doc = await pdfjs.getDocument({ data, password, verbosity: 0, useSystemFonts: false })
-  .promise;
+const doc = await openDocument(pdfjsDir, file, password);
 // The 1-based page of an explicit or named destination, or "?".
 const pageOf = async (dest) => {
   const explicit = typeof dest === "string" ? await doc.getDestination(dest) : dest;
