@@ -20,6 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <string>
@@ -154,6 +159,49 @@ TEST(LibraryLoading, ALibraryThatCannotBeOpenedIsACataloguedErrorNamingItsPackag
         [&] { kstd::shared_library_symbol(z, "folvane_absent_function", "libz.so.1", "zlib1g"); });
     EXPECT_NE(std::string::npos, symbol.find("(Debian package zlib1g)")) << symbol;
     EXPECT_NE(std::string::npos, symbol.find("folvane_absent_function")) << symbol;
+}
+
+// A libharfbuzz.so.0 that is no library, found first through
+// LD_LIBRARY_PATH by a child run of this test: the call that shapes fails
+// with the catalogued error, again on the next call, and the document goes
+// on without shaping.
+TEST(LibraryLoading, AHarfBuzzThatCannotBeLoadedFailsTheCallThatShapes)
+{
+    const char* const k_child = "FOLVANE_TEST_BROKEN_HARFBUZZ";
+    if (!std::getenv(k_child)) {
+        const std::string dir = scratch_path("broken-libs");
+        ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+        write_file(dir + "/libharfbuzz.so.0", "not a shared library\n");
+        char self[PATH_MAX] = {};
+        ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        const run_result r =
+            run("LD_LIBRARY_PATH=" + quote(dir) + " " + k_child + "=1 " + quote(self) +
+                " --gtest_filter=LibraryLoading.AHarfBuzzThatCannotBeLoadedFailsTheCallThatShapes");
+        EXPECT_EQ(0, r.status) << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("[  PASSED  ] 1 test")) << r.out;
+        return;
+    }
+    kest::profile_ptr profile = reproducible_profile();
+    boost::intrusive_ptr<MemoryStreamOut> out(new MemoryStreamOut);
+    kest::document_ptr doc = kest::create_stream(out.get(), profile.get());
+    kest::IFont* font = doc->font_load(k_shaped_font);
+    doc->page_start(595.3, 841.9);
+    kest::ICanvas& c = doc->page().canvas();
+    c.text_font(font);
+    const std::string expected = "06-30022 The library libharfbuzz.so.0 could not be loaded "
+                                 "(Debian package libharfbuzz0b): ";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string e = failure([&] { c.text(50, 700, u8"سلام عليكم"); });
+        EXPECT_EQ(0u, e.find(expected)) << e;
+        EXPECT_NE(std::string::npos, e.find("libharfbuzz.so.0: ")) << e;
+    }
+    c.text(50, 650, "Latin text needs no shaping");
+    doc->page_end();
+    doc->finalize_doc();
+    const std::string pdf = scratch_path("unshaped.pdf");
+    write_file(pdf, out->bytes);
+    EXPECT_EQ("", qpdf_problems(pdf));
+    EXPECT_NE(std::string::npos, pdf_text(pdf).find("Latin text needs no shaping"));
 }
 
 }  // namespace
