@@ -7,16 +7,24 @@ pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 list(APPEND FOLVANE_DEPS PkgConfig::ICU)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE icu-uc icu-i18n)
 
-# FreeType reads font files; fontconfig finds installed fonts by family name.
-pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+# FreeType reads font files; fontconfig finds installed fonts by family
+# name, opened on first use (resources/fonts/fontconfig_api.cpp) like
+# HarfBuzz below: only its headers are needed here.
+pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2)
 list(APPEND FOLVANE_DEPS PkgConfig::FONTS)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2 fontconfig)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_include_directories(folvane_obj SYSTEM PUBLIC ${FONTCONFIG_INCLUDE_DIRS})
 
 # HarfBuzz: its subsetter cuts font programs down to the glyphs a document
-# shows (and shapes text).
+# shows (and shapes text). Only its headers are used at build time: the
+# libraries are opened with dlopen when a document first shapes text or
+# subsets an OpenType font (resources/fonts/harfbuzz_api.cpp), so that a
+# process that does neither never loads them (nor GLib and graphite2,
+# which they link).
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz harfbuzz-subset)
-list(APPEND FOLVANE_DEPS PkgConfig::HARFBUZZ)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE harfbuzz harfbuzz-subset)
+target_include_directories(folvane_obj SYSTEM PUBLIC ${HARFBUZZ_INCLUDE_DIRS})
+list(APPEND FOLVANE_DEPS ${CMAKE_DL_LIBS})
 
 # Nettle: MD5 (file identifier, security handler, typeface fingerprints),
 # RC4 and AES-128 (the standard security handler). The secure random bytes
@@ -27,10 +35,14 @@ list(APPEND FOLVANE_DEPS PkgConfig::NETTLE)
 list(APPEND FOLVANE_PC_REQUIRES_PRIVATE nettle)
 
 # libdeflate compresses a stream staged whole in memory in one call; ISA-L's
-# igzip compresses large streams piece by piece (doc.compression).
-pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate libisal)
+# igzip compresses large streams piece by piece (doc.compression). ISA-L,
+# like HarfBuzz, is opened on first use (foundation/isal_stream_output.cpp):
+# only its headers are needed here.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 list(APPEND FOLVANE_DEPS PkgConfig::DEFLATE)
-list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate libisal)
+list(APPEND FOLVANE_PC_REQUIRES_PRIVATE libdeflate)
+pkg_check_modules(ISAL REQUIRED IMPORTED_TARGET libisal)
+target_include_directories(folvane_obj SYSTEM PUBLIC ${ISAL_INCLUDE_DIRS})
 
 # libpng decodes PNG images.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)

@@ -15,6 +15,7 @@ namespace {
 // of -1 is zlib's default level; 0 to 3 are igzip's.
 struct mode_backends {
     int whole_level;   // libdeflate's level for a stream staged whole; -1: none
+    int dense_level;   // the same for a dense stream (the file's structure)
     int stream_level;  // the compressor for a stream past the bound (or all)
     bool stream_isal;  // igzip rather than zlib
 };
@@ -23,11 +24,17 @@ const mode_backends k_backends[] = {
     // default: libdeflate's first lazy level, smaller than zlib 6 on page
     // contents and font programs in well under half its time (the greedy
     // levels below it lose to zlib on binary data such as font programs);
-    // past the bound zlib keeps the size no larger.
-    {5, -1, false},
+    // past the bound zlib keeps the size no larger. The file's structure
+    // (object streams, the cross-reference stream), numbers and names that
+    // repeat with small changes, takes level 6: 5 % smaller than level 5
+    // at 1.4 times its time, which on these few bytes does not show.
+    // (Level 12 would take 19 % off but at 25 times level 5's time, which
+    // made a book of 2000 pages in object streams four times as slow;
+    // page contents gain nothing from either.)
+    {5, 6, -1, false},
     // fast: igzip streams everything at its best level, several times
     // zlib's speed within a few percent of its size, with nothing staged.
-    {-1, 3, true},
+    {-1, -1, 3, true},
 };
 
 struct compressor_deleter {
@@ -37,8 +44,8 @@ struct compressor_deleter {
 }  // namespace
 
 FlateStreamOutput::FlateStreamOutput(ISeqStreamOutput& target, compression_mode mode,
-                                     std::shared_ptr<DeflatePool> pool)
-    : target_(target), mode_(mode), pool_(std::move(pool))
+                                     std::shared_ptr<DeflatePool> pool, bool dense)
+    : target_(target), mode_(mode), pool_(std::move(pool)), dense_(dense)
 {
     if (mode_ == compression_zlib)
         streaming_.reset(new ZLibStreamOutput(target_, Z_DEFAULT_COMPRESSION, pool_));
@@ -110,7 +117,8 @@ void FlateStreamOutput::flush()
 
 void FlateStreamOutput::compress_whole()
 {
-    const int level = k_backends[mode_].whole_level;
+    const mode_backends& b = k_backends[mode_];
+    const int level = dense_ && b.dense_level >= 0 ? b.dense_level : b.whole_level;
     std::unique_ptr<libdeflate_compressor, compressor_deleter> own;
     libdeflate_compressor* c = nullptr;
     if (pool_) {

@@ -33,9 +33,12 @@ public:
     // outlive it. The pool, when given, lends deflate states, compressors
     // and buffers (and takes them back at close). Raises err_io_error
     // "Initialization of zlib's deflate failed." when a compressor cannot
-    // be set up.
+    // be set up. A dense stream (the file's structure: object streams, the
+    // cross-reference stream) is compressed in the default mode at a
+    // denser libdeflate level; in the other modes as any stream.
     FlateStreamOutput(ISeqStreamOutput& target, compression_mode mode,
-                      std::shared_ptr<DeflatePool> pool = std::shared_ptr<DeflatePool>());
+                      std::shared_ptr<DeflatePool> pool = std::shared_ptr<DeflatePool>(),
+                      bool dense = false);
     // Closes the stream when close() did not, ignoring any failure.
     ~FlateStreamOutput() override;
 
@@ -70,6 +73,7 @@ private:
     std::vector<std::uint8_t> staged_;
     std::unique_ptr<ISeqStreamOutputControl> streaming_;
     int isal_level_ = -1;
+    bool dense_ = false;
     bool closed_ = false;
 };
 

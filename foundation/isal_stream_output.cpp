@@ -1,6 +1,7 @@
 #include "foundation/isal_stream_output.h"
 
 #include "foundation/messages.h"
+#include "foundation/shared_library.h"
 
 #include <isa-l/igzip_lib.h>
 
@@ -10,6 +11,23 @@ namespace kstd {
 namespace {
 
 const std::uint32_t k_piece_size = 0x4000;
+
+// igzip, opened with the first stream compressed in the "fast" mode or
+// past the whole-buffer bound: a process that never compresses so does
+// not load it.
+struct IsalApi {
+    decltype(&::isal_deflate_init) deflate_init;
+    decltype(&::isal_deflate) deflate;
+};
+
+const IsalApi& isal()
+{
+    static LazyLibrary<IsalApi> table("libisal.so.2", "libisal2");
+    return table.get([](IsalApi& api, const LibrarySymbols& symbols) {
+        symbols.find(api.deflate_init, "isal_deflate_init");
+        symbols.find(api.deflate, "isal_deflate");
+    });
+}
 
 }  // namespace
 
@@ -35,8 +53,9 @@ IsalStreamOutput::IsalStreamOutput(ISeqStreamOutput& target, int level,
 {
     if (level < 0 || level > ISAL_DEF_MAX_LEVEL)
         throw exception_io_error(msg_zlib_init_failed());
+    isal_deflate_ = isal().deflate;
     level_buffer_.resize(level_buffer_size(level));
-    isal_deflate_init(zs_.get());
+    isal().deflate_init(zs_.get());
     zs_->level = static_cast<std::uint32_t>(level);
     zs_->level_buf = level_buffer_.empty() ? nullptr : level_buffer_.data();
     zs_->level_buf_size = static_cast<std::uint32_t>(level_buffer_.size());
@@ -63,7 +82,7 @@ void IsalStreamOutput::run(int flush_mode, bool finish)
     for (;;) {
         zs_->next_out = piece;
         zs_->avail_out = k_piece_size;
-        if (isal_deflate(zs_.get()) != COMP_OK)
+        if (isal_deflate_(zs_.get()) != COMP_OK)
             throw exception_io_error(msg_zlib_deflate_failed());
         std::uint32_t produced = k_piece_size - zs_->avail_out;
         if (produced > 0)

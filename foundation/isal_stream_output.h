@@ -21,7 +21,9 @@ public:
     // decodes as FlateDecode. level_buffer is igzip's working memory for the
     // level (level_buffer_size(level) bytes, or empty and then allocated
     // here); the stream keeps it until it is destroyed. Raises err_io_error
-    // "Initialization of zlib's deflate failed." for a level igzip lacks.
+    // "Initialization of zlib's deflate failed." for a level igzip lacks,
+    // and err_operation_failed "The library %1% could not be loaded (Debian
+    // package %2%): %3%." when ISA-L (opened on first use) cannot be.
     IsalStreamOutput(ISeqStreamOutput& target, int level, std::vector<std::uint8_t> level_buffer);
     ~IsalStreamOutput() override;
 
@@ -54,6 +56,7 @@ private:
     std::uint32_t count_ = 0;
     std::vector<std::uint8_t> level_buffer_;
     std::unique_ptr<isal_zstream> zs_;
+    int (*isal_deflate_)(isal_zstream*) = nullptr;
     bool closed_ = false;
 };
 

@@ -378,3 +378,46 @@ TEST(XRef, EntriesReadBackWhateverTheirSpread)
     EXPECT_EQ(3, t.at(9000).generation);
     EXPECT_EQ(9001u, t.size());
 }
+
+// The rows of a cross-reference stream: a middle field as wide as the
+// largest offset or object stream number needs, then one byte for the
+// index in the stream (0 for the other entries); with the predictor, each
+// row behind the Up filter byte and as differences from the row above, so
+// that undoing them gives the plain rows back.
+TEST(XRef, StreamRowsAreAsWideAsTheLargestOffset)
+{
+    const struct {
+        std::uint32_t offset;
+        int width;
+    } cases[] = {{200, 1}, {0xFFFF, 2}, {70000, 3}, {4000000000u, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        XRefTable t;
+        t.set(1, 0, 15);
+        t.set(2, 0, c.offset);
+        t.set_in_stream(4, 2, 255);
+        EXPECT_EQ(c.width, t.middle_width());
+        StringSink plain, predicted;
+        t.write_rows(plain, false);
+        t.write_rows(predicted, true);
+        auto row = [&](int type, std::uint32_t v, int last) {
+            std::string r(1, char(type));
+            for (int k = c.width - 1; k >= 0; --k)
+                r += char(v >> (8 * k));
+            return r + char(last);
+        };
+        EXPECT_EQ(row(0, 0, 0) + row(1, 15, 0) + row(1, c.offset, 0) + row(0, 0, 0) +
+                      row(2, 2, 255),
+                  plain.bytes);
+        const std::size_t fields = static_cast<std::size_t>(c.width) + 2;
+        ASSERT_EQ(5 * (fields + 1), predicted.bytes.size());
+        std::string undone, above(fields, '\0');
+        for (std::size_t r = 0; r < 5; ++r) {
+            EXPECT_EQ(2, predicted.bytes[r * (fields + 1)]);
+            for (std::size_t k = 0; k < fields; ++k)
+                above[k] = char(above[k] + predicted.bytes[r * (fields + 1) + 1 + k]);
+            undone += above;
+        }
+        EXPECT_EQ(plain.bytes, undone);
+    }
+}

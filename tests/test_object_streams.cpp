@@ -1,7 +1,7 @@
 // doc.object_streams: the objects that are not streams packed into object
 // streams, and a cross-reference stream at the end. Each document is
 // written with and without the option and must read the same in every
-// reader: qpdf, poppler, mupdf, Ghostscript and PDFBox.
+// reader: qpdf, poppler, mupdf, Ghostscript, pdf.js and PDFBox.
 #include "support/sample_document.h"
 #include "support/test_support.h"
 #include "support/validators.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -106,9 +107,10 @@ std::string tool(const std::string& command)
     return r.out;
 }
 
-// What each reader makes of the file: text and pixels of every page.
+// What each reader makes of the file: text and pixels of every page, and
+// for pdf.js the text, links and outline.
 struct reading {
-    std::string poppler_text, poppler_pixels, mupdf_text, mupdf_pixels, gs_pixels;
+    std::string poppler_text, poppler_pixels, mupdf_text, mupdf_pixels, gs_pixels, pdfjs;
 };
 
 reading read_all(const std::string& pdf, const std::string& password)
@@ -125,6 +127,10 @@ reading read_all(const std::string& pdf, const std::string& password)
     r.mupdf_pixels = tool("cat " + quote(pdf) + ".mupdf*.pnm | md5sum");
     r.gs_pixels = tool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r24" + gpw +
                        " -sOutputFile=- " + quote(pdf) + " | md5sum");
+    const std::string source = FOLVANE_SOURCE_DIR;
+    r.pdfjs = tool("node " + quote(source + "/tests/tools/pdfjs_document.mjs") + " " +
+                   quote(source + "/tools/pdfjs") + " " + quote(pdf) +
+                   (password.empty() ? "" : " " + quote(password)));
     return r;
 }
 
@@ -193,6 +199,8 @@ TEST(ObjectStreams, EveryReaderSeesTheSameDocument)
         EXPECT_EQ(a.mupdf_text, b.mupdf_text);
         EXPECT_EQ(a.mupdf_pixels, b.mupdf_pixels);
         EXPECT_EQ(a.gs_pixels, b.gs_pixels);
+        EXPECT_NE(std::string::npos, b.pdfjs.find("\npage 1 ")) << b.pdfjs.substr(0, 300);
+        EXPECT_EQ(a.pdfjs, b.pdfjs);
         if (c.pdfbox) {
             const std::string text = pdfbox_text(packed, password);
             EXPECT_NE(std::string::npos, text.find("Invoice total")) << text.substr(0, 200);
@@ -217,6 +225,70 @@ TEST(ObjectStreams, NavigationBookShrinks)
     const std::size_t plain = write(book, false).size();
     const std::size_t packed = write(book, true).size();
     EXPECT_LT(packed, plain * 6 / 10) << plain << " bytes plain, " << packed << " packed";
+}
+
+// An object stream is full at 256 objects (the index of an entry) or
+// 32 KiB of bodies: outlines of many short entries fill streams to the
+// first bound, long titles to the second, and every entry is found.
+TEST(ObjectStreams, StreamsFillTo256ObjectsOr32KiB)
+{
+    const struct {
+        int entries;
+        std::size_t title;
+        bool by_count;  // the streams fill to 256 objects, else to 32 KiB
+    } cases[] = {{900, 8, true}, {120, 3000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::string title(c.title, 'T');
+        const std::string pdf = save("os-fill.pdf", write(
+                                                        [&](kest::IDocument& doc) {
+                                                            doc.page_start(300, 300);
+                                                            for (int i = 0; i < c.entries; ++i)
+                                                                doc.outline().item(
+                                                                    (std::to_string(i) + title).c_str(),
+                                                                    "mode=Fit");
+                                                            doc.page_end();
+                                                            doc.finalize_doc();
+                                                        },
+                                                        true));
+        EXPECT_EQ("", testsupport::qpdf_problems(pdf));
+        const std::string xref = tool("qpdf --show-xref " + quote(pdf));
+        std::map<int, int> per_stream;
+        const std::regex entry("stream = (\\d+), index = (\\d+)");
+        for (auto it = std::sregex_iterator(xref.begin(), xref.end(), entry);
+             it != std::sregex_iterator(); ++it)
+            ++per_stream[std::stoi((*it)[1])];
+        int most = 0, total = 0;
+        std::size_t fewest_bytes = SIZE_MAX, most_bytes = 0;
+        for (auto s = per_stream.begin(); s != per_stream.end(); ++s) {
+            most = std::max(most, s->second);
+            total += s->second;
+            // The bytes of the stream inflated: header and bodies.
+            const std::size_t bytes =
+                tool("qpdf --show-object=" + std::to_string(s->first) +
+                     " --filtered-stream-data " + quote(pdf))
+                    .size();
+            most_bytes = std::max(most_bytes, bytes);
+            if (std::next(s) != per_stream.end())
+                fewest_bytes = std::min(fewest_bytes, bytes);
+        }
+        EXPECT_GE(total, c.entries);
+        EXPECT_GE(per_stream.size(), 3u);
+        if (c.by_count) {
+            EXPECT_EQ(256, most);
+            EXPECT_LT(most_bytes, 32768u);
+        } else {
+            EXPECT_LT(most, 256);
+            // Every stream but the last is full, and none holds more than
+            // one body past the bound (with a header of a few bytes an
+            // object).
+            EXPECT_GE(fewest_bytes, 32768u);
+            EXPECT_LT(most_bytes, 32768u + c.title + 20 + 12 * static_cast<std::size_t>(most));
+        }
+        const std::string outline = tool("mutool show " + quote(pdf) + " outline");
+        EXPECT_NE(std::string::npos, outline.find("\"" + std::to_string(c.entries - 1) + title))
+            << outline.substr(0, 300);
+    }
 }
 
 // Versions below 1.5 have no object streams: refused at creation.

@@ -4,7 +4,7 @@
 #include "foundation/md5.h"
 #include "foundation/memory_stream_output.h"
 #include "foundation/profile_internal.h"
-#include "foundation/zlib_stream_output.h"
+#include "foundation/flate_stream_output.h"
 #include "pdf/document/xmp_packet.h"
 #include "pdf/objects/pdfa_conformance.h"
 #include "pdf/objects/xref_table.h"
@@ -202,7 +202,13 @@ void DocumentInfo::write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObje
     // The rows, compressed into memory first: the Length goes before them.
     kstd::MemoryStreamOutput data;
     if (compressed) {
-        kstd::ZLibStreamOutput z(data, -1, doc_.deflate_pool());
+        // zlib at its default level, or in the default compression mode
+        // libdeflate's dense level (the rows are the file's structure).
+        const std::shared_ptr<kstd::DeflatePool> pool = doc_.deflate_pool();
+        const kstd::compression_mode mode = pool && pool->mode() == kstd::compression_default
+                                                ? kstd::compression_default
+                                                : kstd::compression_zlib;
+        kstd::FlateStreamOutput z(data, mode, pool, true);
         xref.write_rows(z, true);
         z.close();
     } else {
@@ -219,14 +225,28 @@ void DocumentInfo::write_xref_stream(ObjFmt& fmt, XRefTable& xref, IIndirectObje
     b.name("Size");
     b.space();
     b.unsigned_int(xref.size());
+    const int middle = xref.middle_width();
     b.name("W");
-    b.raw("[1 4 2]", 7);
+    b.array_start();
+    b.integer(1);
+    b.space();
+    b.integer(middle);
+    b.space();
+    b.integer(1);
+    b.array_end();
     write_trailer_entries(fmt, root, encrypt, identifier);
     if (compressed) {
         b.name("Filter");
         b.name("FlateDecode");
         b.name("DecodeParms");
-        b.raw("<</Columns 7/Predictor 12>>", 27);
+        b.dict_start();
+        b.name("Columns");
+        b.space();
+        b.integer(2 + middle);
+        b.name("Predictor");
+        b.space();
+        b.integer(12);
+        b.dict_end();
     }
     b.name("Length");
     b.space();

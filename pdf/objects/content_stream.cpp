@@ -51,11 +51,19 @@ void ContentStream::build_chain(kstd::ISeqStreamOutput* sink)
     const kstd::compression_mode mode = pool ? pool->mode() : kstd::compression_zlib;
     for (auto it = filters_.rbegin(); it != filters_.rend(); ++it) {
         if (*it == filter_flate) {
-            compressors_.emplace_back(new kstd::FlateStreamOutput(*sink, mode, pool));
+            compressors_.emplace_back(new kstd::FlateStreamOutput(*sink, mode, pool, dense_));
             sink = compressors_.back().get();
         }
     }
     head_.set_target(sink);
+}
+
+void ContentStream::compress_densely()
+{
+    if (written_ || copier_ || head_.tell() != 0 || producer_)
+        throw exception_invalid_operation(msg_invalid_operation());
+    dense_ = true;
+    build_chain(memory_.get());
 }
 
 void ContentStream::produce_when_written(const data_producer& producer)

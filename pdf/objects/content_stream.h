@@ -37,6 +37,10 @@ public:
     // Writes PDF tokens and content operators into the stream; its
     // operator state starts at page level.
     ObjFmtBasic& stream_formatter() { return *formatter_; }
+    // Compresses the stream at the dense level of the document's
+    // compression mode (see FlateStreamOutput): for the file's structure.
+    // Only before any data was written; err_invalid_operation otherwise.
+    void compress_densely();
     // Writes further entries into the stream's dictionary.
     void set_dictionary_extension(const dictionary_extension& ext) { extension_ = ext; }
     // Before writing: no byte was written to the stream (a produced stream
@@ -80,6 +84,7 @@ private:
     bool written_ = false;
     bool had_data_ = false;
     bool keep_when_empty_ = false;
+    bool dense_ = false;
     std::unique_ptr<kstd::MemoryStreamOutput> memory_;
     filter_list filters_;
     std::vector<std::unique_ptr<kstd::FlateStreamOutput>> compressors_;

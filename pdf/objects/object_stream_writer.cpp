@@ -35,7 +35,7 @@ void ObjectStreamWriter::end(IIndirectObject& obj)
     // number would read as one.
     bodies_.bytes.push_back('\n');
     objects_.emplace_back(obj.object_number(), begun_at_);
-    if (objects_.size() == k_capacity)
+    if (objects_.size() == k_capacity || bodies_.tell() >= k_body_bytes)
         flush();
 }
 
@@ -58,6 +58,7 @@ void ObjectStreamWriter::flush()
     const std::uint32_t count = static_cast<std::uint32_t>(objects_.size());
     const std::uint32_t first = static_cast<std::uint32_t>(header.size());
     std::unique_ptr<ContentStream> stream = doc_.create_content_stream();
+    stream->compress_densely();
     stream->set_dictionary_extension([count, first](ObjFmt& fmt) {
         ObjFmtBasic& b = fmt.basic();
         b.name("Type");

@@ -2,6 +2,7 @@
 
 #include "foundation/messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -163,38 +164,45 @@ void XRefTable::write(ObjFmtBasic& out)
         out.raw(block, used);
 }
 
+int XRefTable::middle_width() const
+{
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i < size_; ++i)
+        largest = std::max(largest, at(i).offset);
+    int width = 1;
+    while (width < 4 && (largest >> (8 * width)) != 0)
+        ++width;
+    return width;
+}
+
 void XRefTable::write_rows(kstd::ISeqStreamOutput& out, bool predictor) const
 {
-    const std::size_t k_row = 8;
-    const std::size_t width = predictor ? k_row : k_row - 1;
-    std::uint8_t above[k_row] = {};
-    std::uint8_t block[k_row * 512];
+    const std::size_t k_most = 7;  // filter byte, type, four bytes, index
+    const std::size_t middle = static_cast<std::size_t>(middle_width());
+    const std::size_t fields = 2 + middle;
+    const std::size_t width = predictor ? fields + 1 : fields;
+    std::uint8_t above[k_most] = {};
+    std::uint8_t block[k_most * 512];
     std::size_t used = 0;
     for (std::size_t i = 0; i < size_; ++i) {
         const entry e = at(i);
-        std::uint8_t row[k_row];
-        row[0] = 2;  // PNG filter Up
-        row[1] = e.type == 'n' ? 1 : e.type == 'c' ? 2 : 0;
-        row[2] = static_cast<std::uint8_t>(e.offset >> 24);
-        row[3] = static_cast<std::uint8_t>(e.offset >> 16);
-        row[4] = static_cast<std::uint8_t>(e.offset >> 8);
-        row[5] = static_cast<std::uint8_t>(e.offset);
-        const std::uint32_t g = e.type == 'f' ? (i == 0 ? 65535u : 0u)
-                                              : static_cast<std::uint32_t>(e.generation);
-        row[6] = static_cast<std::uint8_t>(g >> 8);
-        row[7] = static_cast<std::uint8_t>(g);
+        std::uint8_t row[k_most];
+        row[0] = e.type == 'n' ? 1 : e.type == 'c' ? 2 : 0;
+        for (std::size_t k = 0; k < middle; ++k)
+            row[1 + k] = static_cast<std::uint8_t>(e.offset >> (8 * (middle - 1 - k)));
+        row[1 + middle] = e.type == 'f' ? 0 : static_cast<std::uint8_t>(e.generation);
         std::uint8_t* p = block + used;
         if (predictor) {
-            p[0] = 2;
-            for (std::size_t k = 1; k < k_row; ++k) {
-                p[k] = static_cast<std::uint8_t>(row[k] - above[k]);
+            p[0] = 2;  // PNG filter Up
+            for (std::size_t k = 0; k < fields; ++k) {
+                p[1 + k] = static_cast<std::uint8_t>(row[k] - above[k]);
                 above[k] = row[k];
             }
         } else {
-            std::memcpy(p, row + 1, k_row - 1);
+            std::memcpy(p, row, fields);
         }
         used += width;
-        if (used + k_row > sizeof block) {
+        if (used + k_most > sizeof block) {
             out.write(block, static_cast<std::uint32_t>(used));
             used = 0;
         }

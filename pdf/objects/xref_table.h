@@ -38,9 +38,16 @@ public:
     // and one 20-byte line per entry.
     void write(ObjFmtBasic& out);
     std::uint32_t startxref() const { return startxref_; }
+    // The width of the second field of a cross-reference stream's rows:
+    // the bytes the largest offset or object stream number needs (1 to 4).
+    int middle_width() const;
     // The entries as the rows of a cross-reference stream of widths
-    // [1 4 2]; with predictor, each behind the byte 2 of the PNG Up
-    // predictor and as differences from the row above (for compression).
+    // [1 middle_width() 1]: the third field holds the index in an object
+    // stream (below 256) or a generation, which is 0 for every object the
+    // library writes and for the free entries, the head of the free list
+    // included (it is never reused, and the 65535 of a classic table would
+    // widen every row by a byte); with predictor, each behind the byte 2 of
+    // the PNG Up predictor and as differences from the row above.
     void write_rows(kstd::ISeqStreamOutput& out, bool predictor) const;
     // The offset of a cross-reference stream, written by the caller.
     void set_startxref(std::uint32_t offset) { startxref_ = offset; }

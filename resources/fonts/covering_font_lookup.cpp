@@ -2,8 +2,6 @@
 
 #include "resources/fonts/fc_handles.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstring>
 #include <strings.h>
 
@@ -24,18 +22,18 @@ bool ends_with(const char* s, const char* suffix)
 bool usable(FcPattern* font, const std::uint32_t* codepoints, std::size_t n, FcChar8** file)
 {
     FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
+    if (fontconfig().FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
         return false;
     for (std::size_t i = 0; i < n; ++i)
-        if (!FcCharSetHasChar(charset, codepoints[i]))
+        if (!fontconfig().FcCharSetHasChar(charset, codepoints[i]))
             return false;
     FcBool scalable = FcFalse;
-    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+    if (fontconfig().FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
         return false;
     int index = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch && index != 0)
+    if (fontconfig().FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch && index != 0)
         return false;
-    if (FcPatternGetString(font, FC_FILE, 0, file) != FcResultMatch || !*file)
+    if (fontconfig().FcPatternGetString(font, FC_FILE, 0, file) != FcResultMatch || !*file)
         return false;
     const char* name = reinterpret_cast<const char*>(*file);
     if (!ends_with(name, ".ttf") && !ends_with(name, ".otf"))
@@ -53,22 +51,22 @@ std::string find_covering_font_file(std::uint32_t codepoint)
 std::string find_covering_font_file(const std::uint32_t* codepoints, std::size_t n,
                                     const char* language)
 {
-    fc_pattern_ptr pattern(FcPatternCreate());
-    fc_charset_ptr charset(FcCharSetCreate());
+    fc_pattern_ptr pattern(fontconfig().FcPatternCreate());
+    fc_charset_ptr charset(fontconfig().FcCharSetCreate());
     if (!pattern || !charset || n == 0)
         return std::string();
     for (std::size_t i = 0; i < n; ++i)
-        if (!FcCharSetAddChar(charset.get(), codepoints[i]))
+        if (!fontconfig().FcCharSetAddChar(charset.get(), codepoints[i]))
             return std::string();
-    FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset.get());
+    fontconfig().FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset.get());
     if (language && *language)
-        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+        fontconfig().FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    fontconfig().FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!fontconfig().FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
         return std::string();
-    FcDefaultSubstitute(pattern.get());
+    fontconfig().FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    fc_font_set_ptr fonts(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    fc_font_set_ptr fonts(fontconfig().FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
     if (!fonts)
         return std::string();
     for (int i = 0; i < fonts->nfont; ++i) {

@@ -4,8 +4,6 @@
 #include "foundation/messages.h"
 #include "resources/fonts/fc_handles.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,7 +14,7 @@ namespace resources {
 namespace {
 
 struct object_set_deleter {
-    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+    void operator()(FcObjectSet* s) const { fontconfig().FcObjectSetDestroy(s); }
 };
 typedef std::unique_ptr<FcObjectSet, object_set_deleter> fc_object_set_ptr;
 
@@ -48,20 +46,20 @@ const urw_entry k_urw_fonts[] = {
 // empty string. The Type 1 files of the same package are passed over.
 std::string find_urw_file(const char* family, const char* style)
 {
-    fc_pattern_ptr pattern(FcPatternCreate());
+    fc_pattern_ptr pattern(fontconfig().FcPatternCreate());
     if (!pattern)
         throw exception_internal_error(msg_internal_error());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddString(pattern.get(), FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-    FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("CFF"));
-    fc_object_set_ptr objects(FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, FC_FONTFORMAT,
+    fontconfig().FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    fontconfig().FcPatternAddString(pattern.get(), FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+    fontconfig().FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("CFF"));
+    fc_object_set_ptr objects(fontconfig().FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, FC_FONTFORMAT,
                                                static_cast<char*>(nullptr)));
-    fc_font_set_ptr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    fc_font_set_ptr fonts(fontconfig().FcFontList(nullptr, pattern.get(), objects.get()));
     if (!fonts)
         return std::string();
     for (int i = 0; i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+        if (fontconfig().FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
             return reinterpret_cast<const char*>(file);
     }
     return std::string();

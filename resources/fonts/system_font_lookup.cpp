@@ -4,8 +4,6 @@
 #include "resources/fonts/fc_handles.h"
 #include "resources/fonts/font_spec.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -44,7 +42,7 @@ typedef fc_pattern_ptr pattern_ptr;
 bool family_matches(FcPattern* match, const char* family)
 {
     FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+    for (int i = 0; fontconfig().FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
         if (strcasecmp(reinterpret_cast<const char*>(value), family) == 0)
             return true;
     }
@@ -54,9 +52,9 @@ bool family_matches(FcPattern* match, const char* family)
 bool covers_language(FcPattern* match, const char* language)
 {
     FcLangSet* langs = nullptr;
-    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) != FcResultMatch || !langs)
+    if (fontconfig().FcPatternGetLangSet(match, FC_LANG, 0, &langs) != FcResultMatch || !langs)
         return false;
-    return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) !=
+    return fontconfig().FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(language)) !=
            FcLangDifferentLang;
 }
 
@@ -86,20 +84,20 @@ std::unique_ptr<TypefaceImpl> find_system_typeface(const ft_library_ptr& library
         throw exception_invalid_value(msg_encoding_not_mappable());
 
     const char* family = spec.facename();
-    pattern_ptr pattern(FcPatternCreate());
+    pattern_ptr pattern(fontconfig().FcPatternCreate());
     if (!pattern)
         throw exception_internal_error(msg_internal_error());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, spec.bold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, spec.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
+    fontconfig().FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    fontconfig().FcPatternAddInteger(pattern.get(), FC_WEIGHT, spec.bold() ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fontconfig().FcPatternAddInteger(pattern.get(), FC_SLANT, spec.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fontconfig().FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(language));
+    fontconfig().FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!fontconfig().FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern))
         throw exception_internal_error(msg_internal_error());
-    FcDefaultSubstitute(pattern.get());
+    fontconfig().FcDefaultSubstitute(pattern.get());
 
     FcResult result = FcResultNoMatch;
-    pattern_ptr match(FcFontMatch(nullptr, pattern.get(), &result));
+    pattern_ptr match(fontconfig().FcFontMatch(nullptr, pattern.get(), &result));
     if (!match || result != FcResultMatch)
         return nullptr;
     // fontconfig always offers its best candidate; only one of the asked
@@ -113,10 +111,10 @@ std::unique_ptr<TypefaceImpl> find_system_typeface(const ft_library_ptr& library
         throw exception_operation_failed(msg_typeface_not_found(display_name(spec)), &cause);
     }
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+    if (fontconfig().FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
         return nullptr;
     int index = 0;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch)
+    if (fontconfig().FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch)
         index = 0;
 
     const std::string path(reinterpret_cast<const char*>(file));

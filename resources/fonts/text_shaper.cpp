@@ -1,9 +1,9 @@
 #include "resources/fonts/text_shaper.h"
 
 #include "foundation/messages.h"
+#include "resources/fonts/harfbuzz_api.h"
 #include "resources/fonts/typeface_impl.h"
 
-#include <hb.h>
 #include <unicode/ubidi.h>
 
 #include <cstdlib>
@@ -58,7 +58,7 @@ hb_blob_t* reference_table(hb_face_t*, hb_tag_t tag, void* user)
         std::free(data);
         return nullptr;
     }
-    return hb_blob_create(data, static_cast<unsigned>(length), HB_MEMORY_MODE_WRITABLE, data,
+    return harfbuzz().hb_blob_create(data, static_cast<unsigned>(length), HB_MEMORY_MODE_WRITABLE, data,
                           std::free);
 }
 
@@ -93,24 +93,25 @@ TextShaper::TextShaper(const ITypeface& face) : typeface_(face)
     const TypefaceImpl* ft = dynamic_cast<const TypefaceImpl*>(&face);
     if (!ft)
         throw exception_invalid_operation(msg_invalid_operation());
-    face_ = hb_face_create_for_tables(reference_table, ft->face(), nullptr);
-    hb_face_set_upem(face_, static_cast<unsigned>(face.metrics().units_per_em));
-    hb_face_set_glyph_count(face_, static_cast<unsigned>(face.glyph_count()));
-    font_ = hb_font_create(face_);
-    buffer_ = hb_buffer_create();
-    if (!hb_buffer_allocation_successful(buffer_)) {
-        hb_buffer_destroy(buffer_);
-        hb_font_destroy(font_);
-        hb_face_destroy(face_);
+    hb_ = &harfbuzz();
+    face_ = hb_->hb_face_create_for_tables(reference_table, ft->face(), nullptr);
+    hb_->hb_face_set_upem(face_, static_cast<unsigned>(face.metrics().units_per_em));
+    hb_->hb_face_set_glyph_count(face_, static_cast<unsigned>(face.glyph_count()));
+    font_ = hb_->hb_font_create(face_);
+    buffer_ = hb_->hb_buffer_create();
+    if (!hb_->hb_buffer_allocation_successful(buffer_)) {
+        hb_->hb_buffer_destroy(buffer_);
+        hb_->hb_font_destroy(font_);
+        hb_->hb_face_destroy(face_);
         throw exception_operation_failed(msg_shaping_failed());
     }
 }
 
 TextShaper::~TextShaper()
 {
-    hb_buffer_destroy(buffer_);
-    hb_font_destroy(font_);
-    hb_face_destroy(face_);
+    hb_->hb_buffer_destroy(buffer_);
+    hb_->hb_font_destroy(font_);
+    hb_->hb_face_destroy(face_);
 }
 
 void TextShaper::shape(const std::uint32_t* codepoints, std::size_t n, text_direction direction,
@@ -125,11 +126,11 @@ void TextShaper::shape(const std::uint32_t* codepoints, std::size_t n, text_dire
     // The script of each character: neutral ones (spaces, digits, marks of
     // the inherited script) take the script before them, or at the start
     // the first one after.
-    hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
+    hb_unicode_funcs_t* ufuncs = hb_->hb_unicode_funcs_get_default();
     scripts_.resize(n);
     hb_script_t last = HB_SCRIPT_COMMON;
     for (std::size_t i = 0; i < n; ++i) {
-        hb_script_t s = hb_unicode_script(ufuncs, codepoints[i]);
+        hb_script_t s = hb_->hb_unicode_script(ufuncs, codepoints[i]);
         if (is_neutral_script(s))
             s = last;
         scripts_[i] = static_cast<std::uint32_t>(s);
@@ -216,20 +217,20 @@ void TextShaper::shape(const std::uint32_t* codepoints, std::size_t n, text_dire
 void TextShaper::shape_run(const std::uint32_t* codepoints, std::size_t n, std::size_t start,
                            std::size_t length, bool rtl, std::uint32_t script, ShapedText& out)
 {
-    hb_buffer_clear_contents(buffer_);
+    hb_->hb_buffer_clear_contents(buffer_);
     // The whole line as context: joining and reordering look past the run.
-    hb_buffer_add_utf32(buffer_, codepoints, static_cast<int>(n), static_cast<unsigned>(start),
+    hb_->hb_buffer_add_utf32(buffer_, codepoints, static_cast<int>(n), static_cast<unsigned>(start),
                         static_cast<int>(length));
-    hb_buffer_set_direction(buffer_, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer_, static_cast<hb_script_t>(script));
-    hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
-    hb_shape(font_, buffer_, nullptr, 0);
-    if (!hb_buffer_allocation_successful(buffer_))
+    hb_->hb_buffer_set_direction(buffer_, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_->hb_buffer_set_script(buffer_, static_cast<hb_script_t>(script));
+    hb_->hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
+    hb_->hb_shape(font_, buffer_, nullptr, 0);
+    if (!hb_->hb_buffer_allocation_successful(buffer_))
         throw exception_operation_failed(msg_shaping_failed());
     out.runs.push_back(ShapedRun{out.glyphs.size(), 0, start, start + length, rtl});
     unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+    const hb_glyph_info_t* info = hb_->hb_buffer_get_glyph_infos(buffer_, &count);
+    const hb_glyph_position_t* pos = hb_->hb_buffer_get_glyph_positions(buffer_, &count);
     const unsigned glyph_count = static_cast<unsigned>(typeface_.glyph_count());
     for (unsigned i = 0; i < count; ++i) {
         // HarfBuzz never returns an index the face lacks; a damaged face

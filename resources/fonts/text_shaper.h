@@ -21,6 +21,7 @@ namespace kest {
 namespace resources {
 
 class ITypeface;
+struct HarfBuzzApi;
 
 // The text.shaping option and the font option "shaping": "off" shapes
 // nothing (each character through the character map), "auto" the runs of
@@ -79,7 +80,9 @@ public:
     // A shaper over a FreeType face (TypefaceImpl): HarfBuzz reads the
     // face's tables through FreeType as it needs them. The typeface must
     // outlive the shaper. Raises err_invalid_operation "Invalid
-    // operation." for a standard face, which has no tables.
+    // operation." for a standard face, which has no tables, and
+    // err_operation_failed "The library %1% could not be loaded (Debian
+    // package %2%): %3%." when HarfBuzz cannot be loaded.
     explicit TextShaper(const ITypeface& face);
     ~TextShaper();
     TextShaper(const TextShaper&) = delete;
@@ -97,6 +100,7 @@ private:
                    std::size_t length, bool rtl, std::uint32_t script, ShapedText& out);
 
     const ITypeface& typeface_;
+    const HarfBuzzApi* hb_ = nullptr;
     hb_face_t* face_ = nullptr;
     hb_font_t* font_ = nullptr;
     hb_buffer_t* buffer_ = nullptr;

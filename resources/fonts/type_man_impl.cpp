@@ -55,7 +55,17 @@ std::unique_ptr<exception> with_final_cause(const exception& e, const exception&
 
 }  // namespace
 
-TypeManImpl::TypeManImpl() : library_(make_ft_library()) {}
+TypeManImpl::TypeManImpl() = default;
+
+const ft_library_ptr& TypeManImpl::library()
+{
+    // FreeType's start (every module's initialisation) is paid by the first
+    // typeface read from font data: a document of standard fonts alone,
+    // from their built-in metrics, never needs it.
+    if (!library_)
+        library_ = make_ft_library();
+    return library_;
+}
 
 TypeManImpl::~TypeManImpl()
 {
@@ -134,14 +144,14 @@ IFontEx* TypeManImpl::load(const IFontSpec& spec, const IExecContext& ctx)
         // Standard fonts come in fixed styles: bold and italic are part of
         // the name and the flags are not consulted.
         if (ctx.config().get_int("fonts.embed_standard") != 0)
-            face = EmbeddedStandardFace::create(library_, spec.facename());
+            face = EmbeddedStandardFace::create(library(), spec.facename());
         else
             face = T1AdobeStandardFace::create(spec.facename());
     } else {
         if (*spec.filename()) {
-            face.reset(new TypefaceImpl(library_, FontFileRecord::from_path(spec.filename())));
+            face.reset(new TypefaceImpl(library(), FontFileRecord::from_path(spec.filename())));
         } else {
-            face = find_system_typeface(library_, spec, requested);
+            face = find_system_typeface(library(), spec, requested);
             if (!face)
                 throw exception_operation_failed(msg_typeface_not_found(display_name(spec)));
         }

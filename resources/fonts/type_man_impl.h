@@ -21,10 +21,8 @@ namespace resources {
 
 class TypeManImpl : public ITypeManEx {
 public:
-    // Initialises the FreeType library instance that every typeface read
-    // from font data shares. Raises err_internal_error "Internal error.
-    // Folvane has encountered an unexpected situation: %1%(%2%)." when
-    // FreeType cannot be initialised.
+    // Initialises nothing yet: the FreeType library instance is made by
+    // the first typeface read from font data (see library()).
     TypeManImpl();
     ~TypeManImpl() override;
     TypeManImpl(const TypeManImpl&) = delete;
@@ -51,8 +49,11 @@ public:
     void dump_typefaces() const override;
     std::size_t font_count() const override { return fonts_.size(); }
 
-    // The FreeType library instance (shared with the typefaces).
-    const ft_library_ptr& library() const { return library_; }
+    // The FreeType library instance (shared with the typefaces), made by
+    // the first call. Raises err_internal_error "Internal error. Folvane
+    // has encountered an unexpected situation: %1%(%2%)." when FreeType
+    // cannot be initialised.
+    const ft_library_ptr& library();
 
 private:
     // Loads without validation or fallback.

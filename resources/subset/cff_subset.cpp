@@ -2,10 +2,8 @@
 
 #include "foundation/memory_stream_input.h"
 #include "foundation/messages.h"
+#include "resources/fonts/harfbuzz_api.h"
 #include "resources/fonts/typeface.h"
-
-#include <hb-subset.h>
-#include <hb.h>
 
 #include <cstring>
 #include <limits>
@@ -15,17 +13,19 @@ namespace resources {
 
 namespace {
 
+// Holders of objects that a loaded HarfBuzz made: their tables are filled,
+// and the look-up in the destructor cannot fail.
 struct blob_ptr {
     hb_blob_t* p;
-    ~blob_ptr() { hb_blob_destroy(p); }
+    ~blob_ptr() { harfbuzz().hb_blob_destroy(p); }
 };
 struct face_ptr {
     hb_face_t* p;
-    ~face_ptr() { hb_face_destroy(p); }
+    ~face_ptr() { harfbuzz().hb_face_destroy(p); }
 };
 struct input_ptr {
     hb_subset_input_t* p;
-    ~input_ptr() { hb_subset_input_destroy(p); }
+    ~input_ptr() { harfbuzz_subset().hb_subset_input_destroy(p); }
 };
 
 // What a reader of the bare CFF table uses is that table alone; the
@@ -54,10 +54,10 @@ face_ptr harfbuzz_face(const ITypeface& face)
     const unsigned char* data = face.font_data(&size);
     if (!data || size == 0 || size > std::numeric_limits<unsigned>::max())
         refused();
-    const blob_ptr blob{hb_blob_create(reinterpret_cast<const char*>(data),
+    const blob_ptr blob{harfbuzz().hb_blob_create(reinterpret_cast<const char*>(data),
                                        static_cast<unsigned>(size), HB_MEMORY_MODE_READONLY,
                                        nullptr, nullptr)};
-    return face_ptr{hb_face_create(blob.p, static_cast<unsigned>(face.face_index()))};
+    return face_ptr{harfbuzz().hb_face_create(blob.p, static_cast<unsigned>(face.face_index()))};
 }
 
 }  // namespace
@@ -67,30 +67,33 @@ std::vector<std::uint8_t> subset_cff(const ITypeface& face, const GlyphSet& used
 {
     if (face.typeface_type() != typeface_cff)
         throw exception_internal_error(msg_internal_error());
+    // The subsetter first: without it, no HarfBuzz object is made.
+    const HarfBuzzSubsetApi& sub = harfbuzz_subset();
+    const HarfBuzzApi& hb = harfbuzz();
     const face_ptr source = harfbuzz_face(face);
-    const input_ptr input{hb_subset_input_create_or_fail()};
+    const input_ptr input{sub.hb_subset_input_create_or_fail()};
     if (!input.p)
         throw std::bad_alloc();
-    hb_set_t* glyphs = hb_subset_input_glyph_set(input.p);
-    hb_set_add(glyphs, 0);
-    const unsigned count = hb_face_get_glyph_count(source.p);
+    hb_set_t* glyphs = sub.hb_subset_input_glyph_set(input.p);
+    hb.hb_set_add(glyphs, 0);
+    const unsigned count = hb.hb_face_get_glyph_count(source.p);
     for (std::uint16_t g : used)
         if (g < count)
-            hb_set_add(glyphs, g);
-    hb_set_t* dropped = hb_subset_input_set(input.p, HB_SUBSET_SETS_DROP_TABLE_TAG);
+            hb.hb_set_add(glyphs, g);
+    hb_set_t* dropped = sub.hb_subset_input_set(input.p, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (hb_tag_t tag : k_dropped_tables)
-        hb_set_add(dropped, tag);
+        hb.hb_set_add(dropped, tag);
     unsigned flags = HB_SUBSET_FLAGS_NOTDEF_OUTLINE;
     if (order == cff_retain_gids)
         flags |= HB_SUBSET_FLAGS_RETAIN_GIDS;
-    hb_subset_input_set_flags(input.p, flags);
+    sub.hb_subset_input_set_flags(input.p, flags);
 
-    const face_ptr subset{hb_subset_or_fail(source.p, input.p)};
+    const face_ptr subset{sub.hb_subset_or_fail(source.p, input.p)};
     if (!subset.p)
         refused();
-    const blob_ptr cff{hb_face_reference_table(subset.p, HB_TAG('C', 'F', 'F', ' '))};
+    const blob_ptr cff{hb.hb_face_reference_table(subset.p, HB_TAG('C', 'F', 'F', ' '))};
     unsigned length = 0;
-    const char* bytes = hb_blob_get_data(cff.p, &length);
+    const char* bytes = hb.hb_blob_get_data(cff.p, &length);
     if (!bytes || length == 0)
         refused();
     return std::vector<std::uint8_t>(bytes, bytes + length);
@@ -101,8 +104,8 @@ void check_cff_input(const ITypeface& face)
     // The source's CFF table must survive HarfBuzz's sanitizer whole: a
     // table it cuts would subset to a program readers cannot load.
     const face_ptr source = harfbuzz_face(face);
-    const blob_ptr table{hb_face_reference_table(source.p, HB_TAG('C', 'F', 'F', ' '))};
-    if (hb_blob_get_length(table.p) == 0)
+    const blob_ptr table{harfbuzz().hb_face_reference_table(source.p, HB_TAG('C', 'F', 'F', ' '))};
+    if (harfbuzz().hb_blob_get_length(table.p) == 0)
         refused();
     GlyphSet none;
     subset_cff(face, none, cff_compact);
