@@ -227,15 +227,15 @@ TEST(ObjectStreams, NavigationBookShrinks)
     EXPECT_LT(packed, plain * 6 / 10) << plain << " bytes plain, " << packed << " packed";
 }
 
-// An object stream is full at 256 objects (the index of an entry) or
+// An object stream is full at 100 objects or
 // 32 KiB of bodies: outlines of many short entries fill streams to the
 // first bound, long titles to the second, and every entry is found.
-TEST(ObjectStreams, StreamsFillTo256ObjectsOr32KiB)
+TEST(ObjectStreams, StreamsFillTo100ObjectsOr32KiB)
 {
     const struct {
         int entries;
         std::size_t title;
-        bool by_count;  // the streams fill to 256 objects, else to 32 KiB
+        bool by_count;  // the streams fill to 100 objects, else to 32 KiB
     } cases[] = {{900, 8, true}, {120, 3000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -275,10 +275,10 @@ TEST(ObjectStreams, StreamsFillTo256ObjectsOr32KiB)
         EXPECT_GE(total, c.entries);
         EXPECT_GE(per_stream.size(), 3u);
         if (c.by_count) {
-            EXPECT_EQ(256, most);
+            EXPECT_EQ(100, most);
             EXPECT_LT(most_bytes, 32768u);
         } else {
-            EXPECT_LT(most, 256);
+            EXPECT_LT(most, 100);
             // Every stream but the last is full, and none holds more than
             // one body past the bound (with a header of a few bytes an
             // object).

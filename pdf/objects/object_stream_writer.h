@@ -1,11 +1,11 @@
 // ObjectStreamWriter: packs the objects that are not streams into object
 // streams (PDF Reference 3.4.6) and writes each stream as soon as it is
-// full, so that what waits is one stream's bodies. A stream is full at 256
-// objects (the index the cross-reference table keeps in a byte) or 32 KiB
-// of bodies, the Deflate window: a body further on could no longer be
-// compressed against the first ones, and a reader inflates no more than
-// that to reach one object. (A hundred objects a stream, as other writers
-// pack, left small objects such as outline items a tenth larger.)
+// full, so that what waits is one stream's bodies. A stream is full at 100
+// objects or 32 KiB of bodies, the Deflate window: a body further on could
+// no longer be compressed against the first ones, and a reader inflates no
+// more than that to reach one object. (256 objects a stream would pack
+// small objects such as outline items a tenth smaller, at the cost of a
+// reader parsing more of them to reach one.)
 // The object stream is an ordinary stream of the document: compressed with
 // its filters and, in an encrypted document, encrypted as a whole (the
 // objects inside are not encrypted again). Streams themselves, and the
@@ -27,7 +27,7 @@ class XRefTable;
 
 class ObjectStreamWriter : public IObjectPacker {
 public:
-    enum : std::uint32_t { k_capacity = 256, k_body_bytes = 32768 };
+    enum : std::uint32_t { k_capacity = 100, k_body_bytes = 32768 };
 
     // outside: an object that must stay outside (the encryption
     // dictionary), or null.
