@@ -82,8 +82,12 @@ struct TableBorder {
 // first column not covered, the next the first free one after that cell's
 // columns, and so on. A cell whose span reaches past the last column or
 // over a covered column, a span of 0, and a row span past the last row of
-// the call (of the header rows, for a header cell) are refused
-// (err_invalid_value, at the call that lays the row out). The rows that
+// the call (of the header rows, for a header cell) are refused at the
+// call that lays the row out: err_invalid_value "The cell %2% of %1% has
+// a span of 0.", "The cell %2% of %1% spans past the last column or over
+// a cell that a row span covers.", "The cell %2% of %1% spans past the
+// last row." (%1% "row N" or "header row N", counted from 0 in the call's
+// rows; %2% the cell's index in its row). The rows that
 // row spans join (a group: from a row to the last row a span starting in
 // the group covers) are set in one box: they never split, and a group that
 // cannot be set in a box even at its top (under the header rows) throws
