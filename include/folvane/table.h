@@ -127,7 +127,8 @@ struct TableCell {
     // both set it, the wider wins (the right or lower cell's on a tie). The
     // frame is drawn whole, and a border on the table's outer edge is drawn
     // over it. Borders are stroked with projecting caps, so that they join
-    // at the corners.
+    // at the corners, except where they end on the table's outer edge: there
+    // they stop at the frame's outer edge.
     TableBorder border_top;
     TableBorder border_right;
     TableBorder border_bottom;

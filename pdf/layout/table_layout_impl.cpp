@@ -752,7 +752,7 @@ void TableLayoutImpl::draw_part(ICanvas& canvas, std::size_t index, bool tag, do
                 canvas.tag_close();
         }
         if (s->shown != shown_none && !black) {
-            canvas.color("f", 0);
+            fill_with(canvas, 0, TableColor());
             black = true;
         }
         IParagraphLayout& l = text_layout(p.header, col.align);
@@ -809,10 +809,7 @@ void TableLayoutImpl::draw_part(ICanvas& canvas, std::size_t index, bool tag, do
         // padding.
         if (tag)
             canvas.artifact_open("type=Pagination");
-        if (fill_rgb_)
-            canvas.color_space("f", cs_gray);
-        fill_rgb_ = false;
-        canvas.color("f", 0);
+        fill_with(canvas, 0, TableColor());
         const double down = p.down + p.height - style_.padding_bottom + descender_[0];
         text_layout(false, align_left)
             .line(canvas, table_right_ - style_.padding_right - continued_width_,
@@ -951,17 +948,29 @@ void TableLayoutImpl::draw_rules(ICanvas& canvas, double x, double top, double w
             const TableCell* below = last + 1 < count ? at(last + 1, s.column) : nullptr;
             const TableCell* before = s.column > 0 ? at(p, s.column - 1) : nullptr;
             const TableCell* after = end < n ? at(p, end) : nullptr;
-            auto side = [&](const TableBorder& border, bool beaten, double ax, double ay,
-                            double bx, double by) {
+            // An end on the table's outer edge stops at the frame's outer
+            // edge instead of projecting past it.
+            auto inset = [&](double w, bool outer) {
+                return outer && style_.frame > 0 ? std::max(0.0, (w - style_.frame) / 2) : 0;
+            };
+            auto across = [&](const TableBorder& border, bool beaten, double y) {
                 if (border.width <= 0 || beaten)
                     return;
-                segments_.assign(1, segment{ax, ay, bx, by});
+                segments_.assign(1, segment{x0 + inset(border.width, s.column == 0), y,
+                                            x1 - inset(border.width, end == n), y});
                 stroke(canvas, border.width, border.color, segments_);
             };
-            side(t, above && above->border_bottom.width > t.width, x0, y0, x1, y0);
-            side(r, after && after->border_left.width >= r.width, x1, y0, x1, y1);
-            side(b, below && below->border_top.width >= b.width, x0, y1, x1, y1);
-            side(l, before && before->border_right.width > l.width, x0, y0, x0, y1);
+            auto down = [&](const TableBorder& border, bool beaten, double x) {
+                if (border.width <= 0 || beaten)
+                    return;
+                segments_.assign(1, segment{x, y0 - sign * inset(border.width, p == 0), x,
+                                            y1 + sign * inset(border.width, last + 1 == count)});
+                stroke(canvas, border.width, border.color, segments_);
+            };
+            across(t, above && above->border_bottom.width > t.width, y0);
+            down(r, after && after->border_left.width >= r.width, x1);
+            across(b, below && below->border_top.width >= b.width, y1);
+            down(l, before && before->border_right.width > l.width, x0);
         }
 }
 
