@@ -510,8 +510,9 @@ TEST(Table, ImageCellsAreFittedIntoTheirCells)
         EXPECT_NEAR(y1 - y0, f.height, 1) << i;
         // The image's height is the row's: the next row starts below it.
         for (const word& w : words)
-            if (w.page == static_cast<int>(i + 1) && w.text == "below")
+            if (w.page == static_cast<int>(i + 1) && w.text == "below") {
                 EXPECT_GT(w.y_min, 20 + 2 + f.height + 3) << i;
+            }
     }
 }
 
