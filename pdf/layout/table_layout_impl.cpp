@@ -79,6 +79,23 @@ const char* separator_of(const TableCell& c, char separator)
     return at ? static_cast<const char*>(at) : c.end;
 }
 
+// Calls emit(from, to) for each run [from, to) of the indices below count
+// where drawn holds: the stretches of one rule.
+template <class D, class E>
+void for_each_run(std::size_t count, D drawn, E emit)
+{
+    for (std::size_t i = 0; i < count;) {
+        if (!drawn(i)) {
+            ++i;
+            continue;
+        }
+        const std::size_t from = i;
+        while (i < count && drawn(i))
+            ++i;
+        emit(from, i);
+    }
+}
+
 std::size_t length_of(const TableCell& c)
 {
     return c.begin ? static_cast<std::size_t>(c.end - c.begin) : 0;
@@ -878,16 +895,9 @@ void TableLayoutImpl::draw_rules(ICanvas& canvas, double x, double top, double w
                        !(below && below->border_top.width >= 0);
             };
             const double y = y_at(bottom(i));
-            for (std::size_t c = 0; c < n;) {
-                if (!drawn(c)) {
-                    ++c;
-                    continue;
-                }
-                const std::size_t from = c;
-                while (c < n && drawn(c))
-                    ++c;
-                segments_.push_back(segment{x_at(from), y, x_at(c), y});
-            }
+            for_each_run(n, drawn, [&](std::size_t from, std::size_t to) {
+                segments_.push_back(segment{x_at(from), y, x_at(to), y});
+            });
         }
         stroke(canvas, w, pass ? style_.header_rule_color : style_.row_rule_color, segments_);
     }
@@ -901,17 +911,10 @@ void TableLayoutImpl::draw_rules(ICanvas& canvas, double x, double top, double w
                        !(left && left->border_right.width >= 0) &&
                        !(right && right->border_left.width >= 0);
             };
-            for (std::size_t p = 0; p < count;) {
-                if (!drawn(p)) {
-                    ++p;
-                    continue;
-                }
-                const std::size_t from = p;
-                while (p < count && drawn(p))
-                    ++p;
+            for_each_run(count, drawn, [&](std::size_t from, std::size_t to) {
                 segments_.push_back(segment{colx_[c + 1], y_at(from ? parts_[from].down : 0),
-                                            colx_[c + 1], y_at(bottom(p - 1))});
-            }
+                                            colx_[c + 1], y_at(bottom(to - 1))});
+            });
         }
         stroke(canvas, style_.column_rule, style_.column_rule_color, segments_);
     }
