@@ -34,6 +34,7 @@ enum table_column_width {
     // table out at that width. A cell spanning several columns counts
     // spread over them: what it needs beyond its columns' widths is shared
     // equally by the content columns among them (none: it is not measured).
+    // Image cells count nothing: the image is fitted to the width.
     column_content = 2,
 };
 
@@ -49,7 +50,8 @@ struct TableColumn {
     paragraph_align align = align_left;
     // Figures aligned on their decimal separator (one line per cell; a
     // figure without one has it after its last digit), the widest part
-    // after the separators ending at the cell's right padding.
+    // after the separators ending at the cell's right padding. Header cells
+    // and cells spanning columns are aligned as the column's align says.
     bool decimal = false;
     char decimal_separator = '.';
 };
@@ -64,7 +66,8 @@ struct TableColor {
 
 // One side of a cell's border: width in points (negative: the table's
 // rule or frame on that edge, as if no border were set; 0: none there)
-// and colour (unset: black).
+// and colour (unset: the canvas's stroking colour, black unless the
+// caller set another).
 struct TableBorder {
     double width = -1;
     TableColor color;
@@ -92,7 +95,9 @@ struct TableBorder {
 // the group covers) are set in one box: they never split, and a group that
 // cannot be set in a box even at its top (under the header rows) throws
 // err_invalid_value "Table rows joined by a row span, from %1%, are taller
-// than the box." instead of setting nothing. Rules are not drawn through a
+// than the box." instead of setting nothing (fit throws it too: a caller
+// that starts a table in what is left of a page can try fit there and
+// take a new page when it throws). Rules are not drawn through a
 // spanning cell, its fill covers all it spans, its text and image are set
 // in the width of its columns and the height of its rows; when its
 // content is taller than its rows, the last of them grows.
@@ -161,9 +166,10 @@ struct TableStyle {
     double padding_right = 4;
     double padding_bottom = 3;
     double padding_left = 4;
-    // Rules in points (0: none), stroked in black: between rows, between
-    // columns, and the frame around each box's part of the table; below the
-    // header rows a rule of header_rule points (0: the row rule's).
+    // Rules in points (0: none), stroked in the colours below: between
+    // rows, between columns, and the frame around each box's part of the
+    // table; below the header rows a rule of header_rule points (0: the row
+    // rule's).
     double row_rule = 0.5;
     double column_rule = 0.5;
     double frame = 0.5;
@@ -172,8 +178,9 @@ struct TableStyle {
     // body row (the second, fourth, ... of each box).
     double header_fill = 0.85;
     double stripe_fill = -1;
-    // The rules' colours (unset: black): between rows, between columns, the
-    // frame, below the header rows.
+    // The rules' colours (unset: the canvas's stroking colour, black unless
+    // the caller set another): between rows, between columns, the frame,
+    // below the header rows.
     TableColor row_rule_color;
     TableColor column_rule_color;
     TableColor frame_color;
