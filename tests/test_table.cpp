@@ -633,6 +633,54 @@ TEST(Table, SplitRowsComeBackWholeAndInOrder)
         }
 }
 
+TEST(Table, AnImageOfASplitRowIsDrawnOnce)
+{
+    // A row of an image and a text three pages long: the image on the
+    // first page only, the text over all of them.
+    const std::string pdf = testsupport::scratch_path("table-split-image.pdf");
+    std::string text;
+    for (int k = 0; k < 900; ++k)
+        text += "word" + std::to_string(k) + " ";
+    int pages = 0;
+    {
+        kest::document_ptr doc = document(pdf);
+        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
+        kest::TableColumn columns[2];
+        columns[0].kind = kest::column_fixed;
+        columns[0].width = 80;
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 2;
+        style.text.fonts = &font;
+        style.text.font_count = 1;
+        style.split_rows = true;
+        auto table = kest::create_table_layout(*doc, style);
+        kest::TableCell cells[2] = {kest::TableCell(), text_cell(text.c_str())};
+        cells[0].image = solid_image(*doc, 2, 1, 0xff0000);
+        cells[0].image_height = 20;
+        const kest::TableRow row{cells, 2};
+        std::vector<std::size_t> resume;
+        for (bool done = false; !done && pages < 10; ++pages) {
+            doc->page_start(400, 400);
+            const kest::TableFit fit =
+                table->draw_from(doc->page().canvas(), 20, 380, 360, 360, nullptr, 0, &row, 1,
+                                 resume.data(), static_cast<unsigned>(resume.size()));
+            doc->page_end();
+            ASSERT_TRUE(fit.split || fit.complete);
+            if (fit.split) {
+                EXPECT_EQ(fit.resume[0], 0u);
+            }
+            resume.assign(fit.resume, fit.resume + fit.resume_count);
+            done = fit.complete;
+        }
+        doc->finalize_doc();
+    }
+    EXPECT_GE(pages, 3);
+    const testsupport::run_result list = testsupport::run("pdfimages -list " + quote(pdf));
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+    EXPECT_NE(testsupport::pdf_text(pdf).find("word899"), std::string::npos);
+}
+
 TEST(Table, ColouredBordersJoinAtTheirCorners)
 {
     // A 2 by 2 grid of 80 by row points at (20, 20) from the top, thin

@@ -331,7 +331,8 @@ void TableLayoutImpl::truncate(std::size_t parts, std::size_t slots)
     std::fill(covered_.begin(), covered_.end(), 0);
 }
 
-void TableLayoutImpl::lay_out_slot(slot& s, bool is_header, std::size_t from, double room)
+void TableLayoutImpl::lay_out_slot(slot& s, bool is_header, std::size_t from, double room,
+                                   bool resumed)
 {
     s.from = s.to = from;
     const TableCell* in = s.in;
@@ -341,7 +342,7 @@ void TableLayoutImpl::lay_out_slot(slot& s, bool is_header, std::size_t from, do
     const double inner = s.width - style_.padding_left - style_.padding_right;
     const double line = ascender_[h] - descender_[h];
     if (in->image) {
-        if (from)
+        if (resumed)
             return;  // drawn in the box that began the row
         IImage& image = *in->image;
         if (image.width() == 0 || image.height() == 0 || !(image.dpi_x() > 0) ||
@@ -434,7 +435,7 @@ unsigned TableLayoutImpl::add_row(const TableRow& row, unsigned index, unsigned 
             cover_slot_[k] = at;
         }
         group_end = std::max(group_end, index + in.row_span);
-        lay_out_slot(s, is_header, resume ? resume[i] : 0, room);
+        lay_out_slot(s, is_header, resume ? resume[i] : 0, room, resume != nullptr);
     });
     // The places no cell takes are empty cells.
     for (std::size_t c = 0; c < n; ++c)
