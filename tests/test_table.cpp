@@ -437,6 +437,41 @@ TEST(Table, SpanningCellsCoverTheirColumnsAndRows)
         EXPECT_EQ(r.pixel(p.x, p.y) & 0xffffff, p.rgb) << p.what;
 }
 
+TEST(Table, ContentColumnsShareWhatASpanningCellNeeds)
+{
+    // Two content columns under a header cell spanning them and a fixed
+    // one: what the header needs beyond the columns' own widths is shared
+    // equally; a spanning cell over no content column changes nothing.
+    kest::document_ptr doc = document(testsupport::scratch_path("table-content-span.pdf"));
+    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
+    kest::TableColumn columns[4];
+    columns[0].kind = columns[1].kind = kest::column_content;
+    columns[0].width = columns[1].width = 0;
+    columns[2].kind = columns[3].kind = kest::column_fixed;
+    columns[2].width = columns[3].width = 30;
+    kest::TableStyle style;
+    style.columns = columns;
+    style.column_count = 4;
+    style.text.fonts = &font;
+    style.text.font_count = 1;
+    auto table = kest::create_table_layout(*doc, style);
+    const char* wide = "A heading wider than both columns";
+    kest::TableCell head[] = {text_cell(wide, 2), text_cell("A long one over the fixed", 2)};
+    kest::TableCell body[] = {text_cell("ab"), text_cell("abcd"), text_cell("x"), text_cell("y")};
+    const kest::TableRow header{head, 2}, row{body, 4};
+    double widths[4];
+    table->column_widths(400, &header, 1, &row, 1, widths);
+    const double need = font->advance(wide) + 8;
+    const double extra = (need - (font->advance("ab") + 8) - (font->advance("abcd") + 8)) / 2;
+    EXPECT_NEAR(widths[0], font->advance("ab") + 8 + extra, 1e-6);
+    EXPECT_NEAR(widths[1], font->advance("abcd") + 8 + extra, 1e-6);
+    EXPECT_EQ(widths[2], 30);
+    EXPECT_EQ(widths[3], 30);
+    doc->page_start(450, 100);
+    doc->page_end();
+    doc->finalize_doc();
+}
+
 TEST(Table, ImageCellsAreFittedIntoTheirCells)
 {
     // A 2 by 1 point red image in a column of 100 (92 inside the padding).
