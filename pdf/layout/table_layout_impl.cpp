@@ -449,16 +449,20 @@ unsigned TableLayoutImpl::add_row(const TableRow& row, unsigned index, unsigned 
     return group_end;
 }
 
+double TableLayoutImpl::base_height(std::size_t p) const
+{
+    const int h = parts_[p].header ? 1 : 0;
+    double tallest = ascender_[h] - descender_[h];  // an empty row is one line high
+    for (std::size_t s = parts_[p].first; s < parts_[p].last; ++s)
+        if (slots_[s].rows == 1)
+            tallest = std::max(tallest, slots_[s].content);
+    return style_.padding_top + tallest + style_.padding_bottom;
+}
+
 void TableLayoutImpl::set_heights(std::size_t p0, std::size_t p1)
 {
-    for (std::size_t p = p0; p < p1; ++p) {
-        const int h = parts_[p].header ? 1 : 0;
-        double tallest = ascender_[h] - descender_[h];  // an empty row is one line high
-        for (std::size_t s = parts_[p].first; s < parts_[p].last; ++s)
-            if (slots_[s].rows == 1)
-                tallest = std::max(tallest, slots_[s].content);
-        parts_[p].height = style_.padding_top + tallest + style_.padding_bottom;
-    }
+    for (std::size_t p = p0; p < p1; ++p)
+        parts_[p].height = base_height(p);
     // A cell spanning rows taller than they are makes the last of them
     // grow.
     for (std::size_t p = p0; p < p1; ++p)
@@ -534,13 +538,20 @@ TableFit TableLayoutImpl::layout(ICanvas* canvas, double x, double top, double w
     while (r < row_count) {
         const std::size_t p0 = parts_.size(), s0 = slot_count_;
         unsigned group_end = r + 1;
-        for (unsigned q = r; q < group_end; ++q)
+        // The rows of a group are laid out while they fit (rows grow, they
+        // never shrink): the look-ahead ends at the bottom of the box.
+        double total = 0;
+        for (unsigned q = r; q < group_end && used + total <= height + k_epsilon; ++q) {
             group_end = std::max(group_end, add_row(rows[q], q, row_count, false,
                                                     q == 0 ? resume : nullptr, k_unbounded));
-        set_heights(p0, parts_.size());
-        double total = 0;
-        for (std::size_t p = p0; p < parts_.size(); ++p)
-            total += parts_[p].height;
+            total += base_height(parts_.size() - 1);
+        }
+        if (used + total <= height + k_epsilon) {
+            set_heights(p0, parts_.size());
+            total = 0;
+            for (std::size_t p = p0; p < parts_.size(); ++p)
+                total += parts_[p].height;
+        }
         if (used + total <= height + k_epsilon) {
             for (std::size_t p = p0; p < parts_.size(); ++p) {
                 parts_[p].down = used;
