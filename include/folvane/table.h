@@ -209,7 +209,7 @@ struct TableStyle {
 
 // What a box took of the rows.
 struct TableFit {
-    // Body rows set; the next box goes on with the row after them.
+    // Body rows set whole; the next box goes on with the row after them.
     unsigned rows = 0;
     // From the top of the box to the bottom of the last row set.
     double height = 0;
