@@ -716,6 +716,43 @@ TEST(Table, AnImageOfASplitRowIsDrawnOnce)
     EXPECT_NE(testsupport::pdf_text(pdf).find("word899"), std::string::npos);
 }
 
+TEST(Table, ARowWhoseImageDoesNotFitWaitsForTheNextBox)
+{
+    // Twenty rows of one line leave less than the image's 100 points: the
+    // row of the image and a long text does not split there.
+    kest::document_ptr doc = document(testsupport::scratch_path("table-image-waits.pdf"));
+    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
+    kest::TableColumn columns[2];
+    kest::TableStyle style;
+    style.columns = columns;
+    style.column_count = 2;
+    style.text.fonts = &font;
+    style.text.font_count = 1;
+    style.split_rows = true;
+    auto table = kest::create_table_layout(*doc, style);
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += "word ";
+    kest::TableCell filler[] = {text_cell("f"), text_cell("f")};
+    kest::TableCell last[2] = {kest::TableCell(), text_cell(text.c_str())};
+    last[0].image = solid_image(*doc, 1, 1, 0);
+    last[0].image_height = 100;
+    std::vector<kest::TableRow> rows(20, kest::TableRow{filler, 2});
+    rows.push_back(kest::TableRow{last, 2});
+    const double row = 5 + font->ascender() - font->descender();
+    ASSERT_LT(360 - 20 * row, 105);
+    const kest::TableFit first = table->fit(300, 360, nullptr, 0, rows.data(), 21);
+    EXPECT_EQ(first.rows, 20u);
+    EXPECT_FALSE(first.split);
+    // Alone in a box, it splits after its image.
+    const kest::TableFit alone = table->fit(300, 150, nullptr, 0, &rows[20], 1);
+    EXPECT_TRUE(alone.split);
+    EXPECT_GT(alone.height, 105);
+    doc->page_start(300, 300);
+    doc->page_end();
+    doc->finalize_doc();
+}
+
 TEST(Table, ColouredBordersJoinAtTheirCorners)
 {
     // A 2 by 2 grid of 80 by row points at (20, 20) from the top, thin
