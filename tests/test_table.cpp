@@ -333,26 +333,37 @@ kest::IImage* solid_image(kest::IDocument& doc, unsigned w, unsigned h, unsigned
     return doc.image_load(def);
 }
 
+// A table style of n columns (relative, left aligned) in Helvetica 10;
+// the columns are this object's, to be set before the layout is made.
+struct plain_table {
+    kest::TableColumn columns[6];
+    kest::TableStyle style;
+    kest::IFont* font;
+
+    plain_table(kest::IDocument& doc, unsigned n)
+    {
+        font = doc.font_load("standard;name=Helvetica;size=10;enc=utf-8");
+        style.columns = columns;
+        style.column_count = n;
+        style.text.fonts = &font;
+        style.text.font_count = 1;
+    }
+    plain_table(const plain_table&) = delete;
+    plain_table& operator=(const plain_table&) = delete;
+};
+
 // Three fixed columns of 80 points at x 20, the top 20 points below the
 // top of a 300 by 300 page; rules 3 points wide, so that the pixel at a
 // rule's line is wholly covered at 72 dpi.
-struct grid_table {
-    kest::TableColumn columns[3];
-    kest::TableStyle style;
-    kest::IFont* font;
+struct grid_table : plain_table {
     double row;  // the height of a row of one line
 
-    explicit grid_table(kest::IDocument& doc)
+    explicit grid_table(kest::IDocument& doc) : plain_table(doc, 3)
     {
-        font = doc.font_load("standard;name=Helvetica;size=10;enc=utf-8");
         for (kest::TableColumn& c : columns) {
             c.kind = kest::column_fixed;
             c.width = 80;
         }
-        style.columns = columns;
-        style.column_count = 3;
-        style.text.fonts = &font;
-        style.text.font_count = 1;
         // A band above the text that no glyph reaches.
         style.padding_top = 10;
         style.row_rule = style.column_rule = style.frame = 3;
@@ -443,18 +454,13 @@ TEST(Table, ContentColumnsShareWhatASpanningCellNeeds)
     // one: what the header needs beyond the columns' own widths is shared
     // equally; a spanning cell over no content column changes nothing.
     kest::document_ptr doc = document(testsupport::scratch_path("table-content-span.pdf"));
-    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
-    kest::TableColumn columns[4];
-    columns[0].kind = columns[1].kind = kest::column_content;
-    columns[0].width = columns[1].width = 0;
-    columns[2].kind = columns[3].kind = kest::column_fixed;
-    columns[2].width = columns[3].width = 30;
-    kest::TableStyle style;
-    style.columns = columns;
-    style.column_count = 4;
-    style.text.fonts = &font;
-    style.text.font_count = 1;
-    auto table = kest::create_table_layout(*doc, style);
+    plain_table t(*doc, 4);
+    kest::IFont* font = t.font;
+    t.columns[0].kind = t.columns[1].kind = kest::column_content;
+    t.columns[0].width = t.columns[1].width = 0;
+    t.columns[2].kind = t.columns[3].kind = kest::column_fixed;
+    t.columns[2].width = t.columns[3].width = 30;
+    auto table = kest::create_table_layout(*doc, t.style);
     const char* wide = "A heading wider than both columns";
     kest::TableCell head[] = {text_cell(wide, 2), text_cell("A long one over the fixed", 2)};
     kest::TableCell body[] = {text_cell("ab"), text_cell("abcd"), text_cell("x"), text_cell("y")};
@@ -490,20 +496,14 @@ TEST(Table, ImageCellsAreFittedIntoTheirCells)
     const std::string pdf = testsupport::scratch_path("table-images.pdf");
     {
         kest::document_ptr doc = document(pdf);
-        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
         kest::IImage* image = solid_image(*doc, 2, 1, 0xff0000);
         for (const fitting& f : cases) {
-            kest::TableColumn columns[2];
-            columns[0].kind = kest::column_fixed;
-            columns[0].width = 100;
-            columns[0].align = f.align;
-            kest::TableStyle style;
-            style.columns = columns;
-            style.column_count = 2;
-            style.text.fonts = &font;
-            style.text.font_count = 1;
-            style.row_rule = style.column_rule = style.frame = 0;
-            auto table = kest::create_table_layout(*doc, style);
+            plain_table t(*doc, 2);
+            t.columns[0].kind = kest::column_fixed;
+            t.columns[0].width = 100;
+            t.columns[0].align = f.align;
+            t.style.row_rule = t.style.column_rule = t.style.frame = 0;
+            auto table = kest::create_table_layout(*doc, t.style);
             kest::TableCell first[2] = {kest::TableCell(), text_cell("beside")};
             first[0].image = image;
             first[0].image_height = f.image_height;
@@ -585,18 +585,12 @@ TEST(Table, SplitRowsComeBackWholeAndInOrder)
     std::vector<int> splits;  // per page: 1 when the page split a row
     {
         kest::document_ptr doc = document(pdf);
-        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
-        kest::TableColumn columns[2];
-        columns[0].kind = kest::column_fixed;
-        columns[0].width = 60;
-        kest::TableStyle style;
-        style.columns = columns;
-        style.column_count = 2;
-        style.text.fonts = &font;
-        style.text.font_count = 1;
-        style.split_rows = true;
-        style.continued = "(continued)";
-        auto table = kest::create_table_layout(*doc, style);
+        plain_table t(*doc, 2);
+        t.columns[0].kind = kest::column_fixed;
+        t.columns[0].width = 60;
+        t.style.split_rows = true;
+        t.style.continued = "(continued)";
+        auto table = kest::create_table_layout(*doc, t.style);
         unsigned at = 0;
         std::vector<std::size_t> resume;
         while (at < static_cast<unsigned>(n)) {
@@ -679,17 +673,11 @@ TEST(Table, AnImageOfASplitRowIsDrawnOnce)
     int pages = 0;
     {
         kest::document_ptr doc = document(pdf);
-        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
-        kest::TableColumn columns[2];
-        columns[0].kind = kest::column_fixed;
-        columns[0].width = 80;
-        kest::TableStyle style;
-        style.columns = columns;
-        style.column_count = 2;
-        style.text.fonts = &font;
-        style.text.font_count = 1;
-        style.split_rows = true;
-        auto table = kest::create_table_layout(*doc, style);
+        plain_table t(*doc, 2);
+        t.columns[0].kind = kest::column_fixed;
+        t.columns[0].width = 80;
+        t.style.split_rows = true;
+        auto table = kest::create_table_layout(*doc, t.style);
         kest::TableCell cells[2] = {kest::TableCell(), text_cell(text.c_str())};
         cells[0].image = solid_image(*doc, 2, 1, 0xff0000);
         cells[0].image_height = 20;
@@ -721,15 +709,10 @@ TEST(Table, ARowWhoseImageDoesNotFitWaitsForTheNextBox)
     // Twenty rows of one line leave less than the image's 100 points: the
     // row of the image and a long text does not split there.
     kest::document_ptr doc = document(testsupport::scratch_path("table-image-waits.pdf"));
-    kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
-    kest::TableColumn columns[2];
-    kest::TableStyle style;
-    style.columns = columns;
-    style.column_count = 2;
-    style.text.fonts = &font;
-    style.text.font_count = 1;
-    style.split_rows = true;
-    auto table = kest::create_table_layout(*doc, style);
+    plain_table t(*doc, 2);
+    t.style.split_rows = true;
+    auto table = kest::create_table_layout(*doc, t.style);
+    kest::IFont* font = t.font;
     std::string text;
     for (int k = 0; k < 200; ++k)
         text += "word ";
