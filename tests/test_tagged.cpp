@@ -863,6 +863,139 @@ TEST(Tagged, TableLayoutTagsItsTableAcrossPages)
     EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
 }
 
+TEST(Tagged, TableLayoutTagsSpansAndImageCells)
+{
+    // A header group over two columns, a body cell over two rows and an
+    // image cell: ColSpan and RowSpan on the TH and TD, the image a Figure
+    // with its alt text inside its TD.
+    const std::string pdf = scratch_path("table-spans.pdf");
+    {
+        kest::document_ptr doc = kest::create_file(pdf.c_str(), tagged_profile().get());
+        kest::IFont* font = doc->font_load(k_font);
+        kest::IFont* fonts[] = {font};
+        kest::IImageDef* def = doc->image_definition();
+        def->format(kest::image_format_raw);
+        def->dimensions(2, 1);
+        def->color_space(kest::cs_gray);
+        def->bits_per_component(8);
+        const unsigned char px[] = {0, 255};
+        def->data(px, 2);
+        kest::IImage* image = doc->image_load(def);
+        kest::TableColumn columns[3];
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 3;
+        style.text.fonts = fonts;
+        style.text.font_count = 1;
+        auto table = kest::create_table_layout(*doc, style);
+        auto text = [](const char* t, unsigned columns = 1, unsigned rows = 1) {
+            kest::TableCell c;
+            c.begin = t;
+            c.end = t + std::strlen(t);
+            c.column_span = columns;
+            c.row_span = rows;
+            return c;
+        };
+        kest::TableCell head[] = {text("Place"), text("Growth", 2)};
+        kest::TableCell r0[] = {text("North", 1, 2), text("12%"), kest::TableCell()};
+        r0[2].image = image;
+        r0[2].image_height = 12;
+        r0[2].image_alt = "A bar, half dark";
+        kest::TableCell r1[] = {text("4%"), text("7%")};
+        const kest::TableRow header{head, 2};
+        const kest::TableRow rows[] = {{r0, 3}, {r1, 2}};
+        // Without its alt text the image fails the call, before anything
+        // is drawn.
+        r0[2].image_alt = nullptr;
+        EXPECT_EQ("01-30147 PDF/UA: a Figure needs alternative text.\n",
+                  failure([&] { table->fit(240, 150, &header, 1, rows, 2); }));
+        r0[2].image_alt = "A bar, half dark";
+        doc->page_start(300, 200);
+        kest::ICanvas& c = doc->page().canvas();
+        c.tag_open("Document");
+        EXPECT_TRUE(table->draw(c, 20, 180, 240, 150, &header, 1, rows, 2).complete);
+        c.tag_close();
+        footer(c, font, 1);
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(pdf));
+    const std::string tree = struct_text(pdf);
+    EXPECT_NE(tree.find("/ColSpan 2"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("/RowSpan 2"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("Figure"), std::string::npos) << tree;
+    EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
+}
+
+TEST(Tagged, TableLayoutGivesEachPartOfASplitRowItsTr)
+{
+    // A row too long for its page goes on on the next, after the repeated
+    // header: its rest is a TR of its own in the one TBody, the marker an
+    // artifact.
+    const std::string pdf = scratch_path("table-split.pdf");
+    std::string words;
+    for (int k = 0; k < 120; ++k)
+        words += "term" + std::to_string(k) + " ";
+    {
+        kest::document_ptr doc = kest::create_file(pdf.c_str(), tagged_profile().get());
+        kest::IFont* font = doc->font_load(k_font);
+        kest::IFont* fonts[] = {font};
+        kest::TableColumn columns[2];
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 2;
+        style.text.fonts = fonts;
+        style.text.font_count = 1;
+        style.split_rows = true;
+        style.continued = "(continued)";
+        auto table = kest::create_table_layout(*doc, style);
+        const char* head[] = {"Key", "Terms"};
+        kest::TableCell header_cells[2], cells[2];
+        for (int i = 0; i < 2; ++i) {
+            header_cells[i].begin = head[i];
+            header_cells[i].end = head[i] + std::strlen(head[i]);
+        }
+        cells[0].begin = "A";
+        cells[0].end = cells[0].begin + 1;
+        cells[1].begin = words.data();
+        cells[1].end = words.data() + words.size();
+        const kest::TableRow header{header_cells, 2}, row{cells, 2};
+        std::vector<std::size_t> resume;
+        for (int page = 1; page < 10; ++page) {
+            doc->page_start(300, 200);
+            kest::ICanvas& c = doc->page().canvas();
+            if (page == 1)
+                c.tag_open("Document");
+            const kest::TableFit fit =
+                table->draw_from(c, 20, 180, 260, 150, &header, 1, &row, 1, resume.data(),
+                                 static_cast<unsigned>(resume.size()));
+            resume.assign(fit.resume, fit.resume + fit.resume_count);
+            if (fit.complete)
+                c.tag_close();
+            footer(c, font, page);
+            doc->page_end();
+            if (fit.complete)
+                break;
+        }
+        EXPECT_GT(doc->page_number(), 1);
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(pdf));
+    const std::string tree = struct_text(pdf);
+    std::size_t trs = 0;
+    for (std::size_t at = tree.find("TR\n"); at != std::string::npos; at = tree.find("TR\n", at + 1))
+        ++trs;
+    std::size_t pages = 0;
+    {
+        const std::string info = run("pdfinfo " + quote(pdf)).out;
+        const std::size_t at = info.find("Pages:");
+        pages = std::stoul(info.substr(at + 6));
+    }
+    EXPECT_EQ(trs, 1 + pages) << tree;  // the header's and one a page
+    EXPECT_EQ(tree.find("continued"), std::string::npos) << tree;
+    EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
+}
+
 namespace {
 
 // Text kept for the end (an element's alt text, an attached file's name)
