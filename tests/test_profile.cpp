@@ -99,7 +99,7 @@ TEST(Profile, DefaultsFollowTheRegistry)
 {
     profile_ptr p = create_profile();
     // The 35 options of the format and the additions after them.
-    ASSERT_EQ(47u, kstd::option_registry_size);
+    ASSERT_EQ(48u, kstd::option_registry_size);
     EXPECT_EQ(nullptr, kstd::option_registry[kstd::option_registry_size].key);
     for (std::size_t i = 0; i < kstd::option_registry_size; ++i)
         EXPECT_STREQ(kstd::option_registry[i].default_value,
