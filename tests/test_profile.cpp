@@ -262,7 +262,8 @@ TEST(ProfileFile, FreshProfileSavesEveryOptionInRegistryOrder)
     EXPECT_EQ("doc.output_intent=", lines[40]);
     EXPECT_EQ("doc.pdfua=0", lines[43]);
     EXPECT_EQ("text.shaping=auto", lines[44]);
-    EXPECT_EQ("doc.decimals=5", lines.back());
+    EXPECT_EQ("doc.decimals=5", lines[46]);
+    EXPECT_EQ("doc.threads=1", lines.back());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(std::string(kstd::option_registry[i].key) + "=" +
                       kstd::option_registry[i].default_value,

@@ -117,19 +117,45 @@ void StreamPipeline::worker()
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        std::exception_ptr error;
-        try {
-            run_job(*job, pool);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job->error = error;
-            job->done = true;
-        }
-        done_.notify_all();
+        finish(*job, pool);
     }
+}
+
+void StreamPipeline::finish(StreamJob& job, const std::shared_ptr<kstd::DeflatePool>& pool)
+{
+    std::exception_ptr error;
+    try {
+        run_job(job, pool);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job.error = error;
+        job.done = true;
+        --compressing_;
+    }
+    done_.notify_all();
+}
+
+bool StreamPipeline::help(std::unique_lock<std::mutex>& lock, const StreamJob* wanted)
+{
+    // The caller would wait: it compresses a stream no worker has taken
+    // yet instead (the one it waits for, when that one is still queued).
+    auto it = queue_.begin();
+    if (wanted)
+        while (it != queue_.end() && it->get() != wanted)
+            ++it;
+    if (it == queue_.end())
+        return false;
+    std::shared_ptr<StreamJob> job = std::move(*it);
+    queue_.erase(it);
+    lock.unlock();
+    if (!caller_pool_)
+        caller_pool_ = std::make_shared<kstd::DeflatePool>(mode_);
+    finish(*job, caller_pool_);
+    lock.lock();
+    return true;
 }
 
 void StreamPipeline::run_job(StreamJob& job, const std::shared_ptr<kstd::DeflatePool>& pool)
@@ -221,14 +247,21 @@ void StreamPipeline::data_hole(const std::shared_ptr<StreamJob>& job)
 
 void StreamPipeline::submit(std::shared_ptr<StreamJob> job)
 {
-    // A free place first: at most limit_ streams are out at a time.
-    write_until(limit_ - 1);
-    in_flight_.push_back(job);
+    // A free place first: at most limit_ streams wait for or are in
+    // compression, and at most limit_ more are compressed but not written
+    // (a slow stream ahead holds the ones after it).
+    write_until(2 * limit_ - 1);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(job));
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (compressing_ >= limit_)
+            if (!help(lock, nullptr))
+                done_.wait(lock, [this] { return compressing_ < limit_ || !queue_.empty(); });
+        ++compressing_;
+        queue_.push_back(job);
     }
     work_.notify_one();
+    in_flight_.push_back(std::move(job));
+    pump();
 }
 
 void StreamPipeline::abandon(const std::shared_ptr<StreamJob>& job, std::exception_ptr error)
@@ -273,7 +306,8 @@ void StreamPipeline::write_until(std::size_t keep)
             if (!job->done) {
                 if (in_flight_.size() <= keep)
                     return;
-                done_.wait(lock, [&] { return job->done; });
+                if (!help(lock, job.get()))
+                    done_.wait(lock, [&] { return job->done; });
             }
         }
         const piece_kind kind = piece.kind;

@@ -70,8 +70,9 @@ struct StreamJob {
 
 class StreamPipeline final : public kstd::ISeqStreamOutput {
 public:
-    // threads: 2 to 64; threads - 1 workers, at most threads streams in
-    // flight. Writes go to output; front, when given, is the stage in
+    // threads: 2 to 64; threads - 1 workers, at most threads streams
+    // waiting for or in compression, and as many compressed, waiting for
+    // the ones before them. Writes go to output; front, when given, is the stage in
     // front of the pipeline, flushed before a hole opens.
     StreamPipeline(kstd::GuardedStreamOutput& output, ChunkStage* front, unsigned threads,
                    kstd::compression_mode mode);
@@ -91,8 +92,9 @@ public:
     // data. Every job with holes is then submitted or abandoned.
     void length_hole(const std::shared_ptr<StreamJob>& job);
     void data_hole(const std::shared_ptr<StreamJob>& job);
-    // Hands the job to the workers; first waits while threads streams are
-    // in flight, writing what is ready meanwhile.
+    // Hands the job to the workers; first waits (writing what is ready
+    // meanwhile) while threads streams are in compression or twice as many
+    // not written.
     void submit(std::shared_ptr<StreamJob> job);
     // The object around the job's holes failed before it was submitted:
     // the document fails with error when the holes come due.
@@ -129,6 +131,11 @@ private:
     };
 
     void worker();
+    // Compresses the job on this thread and marks it done.
+    void finish(StreamJob& job, const std::shared_ptr<kstd::DeflatePool>& pool);
+    // With the lock held: runs wanted (any queued job when null) here if no
+    // worker took it yet; false when there was none to run.
+    bool help(std::unique_lock<std::mutex>& lock, const StreamJob* wanted);
     void open_hole(piece_kind kind, const std::shared_ptr<StreamJob>& job);
     // Writes pieces from the front, in order; at a hole whose job is not
     // done it waits while more than keep jobs are in flight, and stops
@@ -151,6 +158,8 @@ private:
     std::deque<std::uint32_t> hole_positions_;
     std::deque<Mark> marks_;
     XRefTable* table_ = nullptr;
+    // The caller's own, for the streams it compresses while it would wait.
+    std::shared_ptr<kstd::DeflatePool> caller_pool_;
     // Submitted, not yet written.
     std::deque<std::shared_ptr<StreamJob>> in_flight_;
 
@@ -158,6 +167,8 @@ private:
     std::condition_variable work_;
     std::condition_variable done_;
     std::deque<std::shared_ptr<StreamJob>> queue_;
+    // Submitted, not yet done.
+    unsigned compressing_ = 0;
     bool stop_ = false;
     std::vector<std::thread> workers_;
 };
