@@ -7,6 +7,7 @@
 #include <folvane/canvas.h>
 #include <folvane/document.h>
 #include <folvane/exception.h>
+#include <folvane/image.h>
 #include <folvane/outline.h>
 
 #include "foundation/messages.h"
@@ -44,6 +45,18 @@ void write_rich_document(kest::IDocument& doc)
         (k_images + "png/extra/srgb_gama_chrm_phys300_photo_image-png.png").c_str());
     kest::IImage* alpha = doc.image_load_file((k_images + "png/pngsuite/basn6a16.png").c_str());
     kest::IImage* jpeg = doc.image_load_file((k_images + "jpeg/generated/baseline-gray.jpg").c_str());
+    // 1.5 MB of samples: produced row by row while it is written, on the
+    // caller's thread, with pages still out on the workers.
+    kest::IImageDef* def = doc.image_definition();
+    def->format(kest::image_format_raw);
+    def->dimensions(1500, 1000);
+    def->color_space(4);
+    def->bits_per_component(8);
+    std::string samples(1500 * 1000, '\0');
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        samples[k] = static_cast<char>((k * 7 + k / 1500 * 13) % 251);
+    def->data(samples.data(), static_cast<unsigned>(samples.size()));
+    kest::IImage* large = doc.image_load(def);
     const int pages = 14;
     for (int i = 0; i < pages; ++i) {
         doc.page_start(595.3, 841.9);
@@ -61,6 +74,8 @@ void write_rich_document(kest::IDocument& doc)
             c.image(alpha, 300, 600);
         if (i % 4 == 3)
             c.scaled_image(jpeg, 100, 100, 120, 120);
+        if (i == 5)
+            c.scaled_image(large, 50, 50, 300, 200);
         if (i == 7) {
             // Past the bound of a stream compressed whole: the page is
             // compressed as it is drawn, on the caller's thread.
