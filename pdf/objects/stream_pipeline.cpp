@@ -250,7 +250,12 @@ void StreamPipeline::submit(std::shared_ptr<StreamJob> job)
     // A free place first: at most limit_ streams wait for or are in
     // compression, and at most limit_ more are compressed but not written
     // (a slow stream ahead holds the ones after it).
-    write_until(2 * limit_ - 1);
+    try {
+        write_until(2 * limit_ - 1);
+    } catch (...) {
+        abandon(job, std::current_exception());
+        throw;
+    }
     {
         std::unique_lock<std::mutex> lock(mutex_);
         while (compressing_ >= limit_)
@@ -300,6 +305,8 @@ void StreamPipeline::write_until(std::size_t keep)
             bytes.replay(output_);
             continue;
         }
+        // Once the output failed nothing is waited for.
+        output_.check();
         std::shared_ptr<StreamJob> job = piece.job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
