@@ -258,9 +258,13 @@ void StreamPipeline::submit(std::shared_ptr<StreamJob> job)
     }
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        // With one or two workers the caller adds much to the compression;
+        // with more, one of them frees a place sooner than the caller would
+        // compress a stream, and the caller draws on meanwhile.
+        const bool helps = limit_ <= 3;
         while (compressing_ >= limit_)
-            if (!help(lock, nullptr))
-                done_.wait(lock, [this] { return compressing_ < limit_ || !queue_.empty(); });
+            if (!helps || !help(lock, nullptr))
+                done_.wait(lock, [&] { return compressing_ < limit_ || (helps && !queue_.empty()); });
         ++compressing_;
         queue_.push_back(job);
     }
