@@ -72,7 +72,9 @@ class StreamPipeline final : public kstd::ISeqStreamOutput {
 public:
     // threads: 2 to 64; threads - 1 workers, at most threads streams
     // waiting for or in compression, and as many compressed, waiting for
-    // the ones before them. Writes go to output; front, when given, is the stage in
+    // the ones before them. A caller that waits for a stream no worker has
+    // taken compresses it itself, and with two or three threads any queued
+    // one while it waits for a place. Writes go to output; front, when given, is the stage in
     // front of the pipeline, flushed before a hole opens.
     StreamPipeline(kstd::GuardedStreamOutput& output, ChunkStage* front, unsigned threads,
                    kstd::compression_mode mode);
