@@ -3,6 +3,8 @@
 #include "foundation/messages.h"
 #include "pdf/objects/stream_pipeline.h"
 
+#include <functional>
+
 namespace kest {
 namespace pdf {
 
@@ -38,7 +40,10 @@ private:
 // holds more than the bound uncompressed.
 class PlainRecorder final : public kstd::ISeqStreamOutput {
 public:
-    explicit PlainRecorder(kstd::ISeqStreamOutput& next) : next_(next) {}
+    // next makes the compressor, when it is needed: a compressor set up
+    // for every stream that a worker compresses would cost the caller the
+    // compressor's state (hundreds of KiB to clear in the fast mode).
+    explicit PlainRecorder(std::function<kstd::ISeqStreamOutput&()> next) : make_next_(next) {}
     void write(const void* data, std::uint32_t n) override
     {
         if (!spilled_ && n <= kstd::FlateStreamOutput::k_whole_buffer_bound - record_.bytes.size()) {
@@ -47,28 +52,30 @@ public:
             return;
         }
         spill();
-        next_.write(data, n);
+        next_->write(data, n);
         count_ += n;
     }
     std::uint32_t tell() const override { return count_; }
     void flush() override
     {
         spill();
-        next_.flush();
+        next_->flush();
     }
     void spill()
     {
         if (spilled_)
             return;
         spilled_ = true;
+        next_ = &make_next_();
         RecordedWrites kept = std::move(record_);
-        kept.replay(next_);
+        kept.replay(*next_);
     }
     bool spilled() const { return spilled_; }
     RecordedWrites take() { return std::move(record_); }
 
 private:
-    kstd::ISeqStreamOutput& next_;
+    std::function<kstd::ISeqStreamOutput&()> make_next_;
+    kstd::ISeqStreamOutput* next_ = nullptr;
     RecordedWrites record_;
     std::uint32_t count_ = 0;
     bool spilled_ = false;
@@ -81,16 +88,24 @@ ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
         if (f != filter_flate && f != filter_dct)
             throw exception_internal_error();
     filters_ = filters;
-    build_chain(memory_.get());
     if (doc.stream_pipeline() && filters_.size() == 1 && filters_[0] == filter_flate) {
-        recorder_.reset(new PlainRecorder(*compressors_.back()));
+        recorder_.reset(new PlainRecorder([this]() -> kstd::ISeqStreamOutput& {
+            return *build_compressors(memory_.get());
+        }));
         head_.set_target(recorder_.get());
+    } else {
+        build_chain(memory_.get());
     }
     formatter_.reset(new ObjFmtBasic(head_));
     formatter_->set_text_converter(doc.obj_fmt().basic().text_converter());
 }
 
 void ContentStream::build_chain(kstd::ISeqStreamOutput* sink)
+{
+    head_.set_target(build_compressors(sink));
+}
+
+kstd::ISeqStreamOutput* ContentStream::build_compressors(kstd::ISeqStreamOutput* sink)
 {
     compressors_.clear();
     // Built from the last filter to the first, so that the first filter of
@@ -103,7 +118,7 @@ void ContentStream::build_chain(kstd::ISeqStreamOutput* sink)
             sink = compressors_.back().get();
         }
     }
-    head_.set_target(sink);
+    return sink;
 }
 
 void ContentStream::produce_when_written(const data_producer& producer)

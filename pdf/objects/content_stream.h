@@ -78,6 +78,8 @@ protected:
 private:
     // Builds the filter chain from the head down to bottom.
     void build_chain(kstd::ISeqStreamOutput* bottom);
+    // The compressors down to bottom; returns the first.
+    kstd::ISeqStreamOutput* build_compressors(kstd::ISeqStreamOutput* bottom);
     void output_produced(ObjFmt& fmt);
     // Writes the stream with holes for its Length and data, which a worker
     // of the document's StreamPipeline fills.
