@@ -44,7 +44,8 @@ void write_rich_document(kest::IDocument& doc)
     kest::IImage* png = doc.image_load_file(
         (k_images + "png/extra/srgb_gama_chrm_phys300_photo_image-png.png").c_str());
     kest::IImage* alpha = doc.image_load_file((k_images + "png/pngsuite/basn6a16.png").c_str());
-    kest::IImage* jpeg = doc.image_load_file((k_images + "jpeg/generated/baseline-gray.jpg").c_str());
+    kest::IImage* jpeg =
+        doc.image_load_file((k_images + "jpeg/generated/baseline-gray.jpg").c_str());
     // 1.5 MB of samples: produced row by row while it is written, on the
     // caller's thread, with pages still out on the workers.
     kest::IImageDef* def = doc.image_definition();

@@ -65,11 +65,12 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
         throw exception_invalid_value(msg_option_out_of_range("doc.threads"));
     if (stage_tokens)
         stage_.reset(new ChunkStage);
-    if (threads > 1)
+    kstd::ISeqStreamOutput* bottom = output_.get();
+    if (threads > 1) {
         pipeline_.reset(new StreamPipeline(*output_, stage_.get(), static_cast<unsigned>(threads),
                                            kstd::compression_mode_of(profile.get("doc.compression"))));
-    kstd::ISeqStreamOutput* bottom = pipeline_ ? static_cast<kstd::ISeqStreamOutput*>(pipeline_.get())
-                                               : output_.get();
+        bottom = pipeline_.get();
+    }
     if (stage_) {
         stage_->set_target(bottom);
         fmt_.reset(new ObjFmt(*stage_, this));

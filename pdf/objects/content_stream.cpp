@@ -46,7 +46,8 @@ public:
     explicit PlainRecorder(std::function<kstd::ISeqStreamOutput&()> next) : make_next_(next) {}
     void write(const void* data, std::uint32_t n) override
     {
-        if (!spilled_ && n <= kstd::FlateStreamOutput::k_whole_buffer_bound - record_.bytes.size()) {
+        const std::size_t bound = kstd::FlateStreamOutput::k_whole_buffer_bound;
+        if (!spilled_ && n <= bound - record_.bytes.size()) {
             record_.append(data, n);
             count_ += n;
             return;

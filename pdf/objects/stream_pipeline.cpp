@@ -264,7 +264,9 @@ void StreamPipeline::submit(std::shared_ptr<StreamJob> job)
         const bool helps = limit_ <= 3;
         while (compressing_ >= limit_)
             if (!helps || !help(lock, nullptr))
-                done_.wait(lock, [&] { return compressing_ < limit_ || (helps && !queue_.empty()); });
+                done_.wait(lock, [&] {
+                    return compressing_ < limit_ || (helps && !queue_.empty());
+                });
         ++compressing_;
         queue_.push_back(job);
     }
