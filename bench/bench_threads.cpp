@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -42,6 +43,13 @@ struct timing {
     long long bytes = 0;
     unsigned long crc = 0;
 };
+
+double thread_cpu_seconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
 
 unsigned long file_crc(const char* path)
 {
@@ -68,18 +76,22 @@ timing run_library(int pages, const char* path, const char* mode, int threads)
     std::vector<Shape> page;
     page.reserve(k_shapes_per_page);
     remove_output(path);
+    // The CPU time of all threads is read once, before and after: read per
+    // page, getrusage would visit every worker's counters 40,000 times
+    // inside the timed part. The drawing's own CPU time is taken off, read
+    // on the caller's thread alone.
     double t = 0;
-    double cpu = 0;
+    double drawing_cpu = 0;
+    const double cpu_start = cpu_seconds();
     {
         auto t0 = std::chrono::steady_clock::now();
-        double c0 = cpu_seconds();
         kest::document_ptr doc = kest::create_file(path, profile.get());
         for (int i = 0; i < pages; ++i) {
             t += seconds_since(t0);
-            cpu += cpu_seconds() - c0;
+            const double d0 = thread_cpu_seconds();
             make_page(rnd, page);
+            drawing_cpu += thread_cpu_seconds() - d0;
             t0 = std::chrono::steady_clock::now();
-            c0 = cpu_seconds();
             doc->page_start(k_a4_width, k_a4_height);
             draw_page(doc->page().canvas(), page.data(), page.data() + page.size());
             doc->page_end();
@@ -87,8 +99,8 @@ timing run_library(int pages, const char* path, const char* mode, int threads)
         doc->finalize_doc();
         doc.reset();
         t += seconds_since(t0);
-        cpu += cpu_seconds() - c0;
     }
+    const double cpu = cpu_seconds() - cpu_start - drawing_cpu;
     timing r;
     r.seconds = t;
     r.cpu = cpu;
