@@ -20,6 +20,13 @@ void GuardedStreamOutput::record() noexcept
         failure_ = std::current_exception();
 }
 
+void GuardedStreamOutput::fail(std::exception_ptr failure)
+{
+    if (!failure_)
+        failure_ = std::move(failure);
+    std::rethrow_exception(failure_);
+}
+
 void GuardedStreamOutput::write(const void* data, std::uint32_t n)
 {
     guarded([&] { target_->write(data, n); });

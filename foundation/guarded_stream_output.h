@@ -28,6 +28,10 @@ public:
     std::uint32_t tell() const override { return target_->tell(); }
 
     bool failed() const { return static_cast<bool>(failure_); }
+    // Keeps failure as the first failure unless there was one already (a
+    // stream compressed on another thread failed on its way here), and
+    // raises the first failure.
+    [[noreturn]] void fail(std::exception_ptr failure);
     // Raises the first failure, if there was one.
     void check() const
     {

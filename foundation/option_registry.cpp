@@ -75,6 +75,11 @@ const option_entry option_registry[] = {
     {"doc.object_streams", "0"},
     // The decimals of coordinates and lengths in content streams, 1 to 5.
     {"doc.decimals", "5"},
+    // The threads that compress (and encrypt) finished streams, 1 to 64;
+    // 1: every stream on the caller's thread, as it is written. Above 1,
+    // a failure of the output or of a worker surfaces at a later page_end,
+    // page_start or finalize_doc than the page_end that wrote the page.
+    {"doc.threads", "1"},
     {nullptr, nullptr},
 };
 

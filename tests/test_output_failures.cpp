@@ -134,17 +134,19 @@ std::string describe_caller_failure(bool at_close)
            "io obj: failing stream\n";
 }
 
-class CallerStreamFailure : public testing::TestWithParam<const char*> {};
-
 // Every write the document makes, in turn, fails; compressed and not, with
-// object streams, and in each way a caller's stream can fail.
-TEST_P(CallerStreamFailure, EveryLaterWriteAndFinalizeRaiseTheFirstFailure)
+// object streams, and in each way a caller's stream can fail. With threads
+// above 1 the failure may surface at a later page_end than the one whose
+// page lost bytes, but no later than finalize_doc, with the same message;
+// the caller's stream sees the same writes, and none after the failing one.
+void check_every_failing_write(const char* compression, int threads)
 {
     const int pages = 6;
     kest::profile_ptr profile = reproducible_profile();
-    const bool packed = std::string(GetParam()) == "packed";
-    profile->set("doc.compressed", packed ? "1" : GetParam());
+    const bool packed = std::string(compression) == "packed";
+    profile->set("doc.compressed", packed ? "1" : compression);
     profile->set("doc.object_streams", packed ? "1" : "0");
+    profile->set("doc.threads", std::to_string(threads).c_str());
 
     boost::intrusive_ptr<FailingStreamOut> clean(new FailingStreamOut(0, throw_once));
     {
@@ -154,6 +156,18 @@ TEST_P(CallerStreamFailure, EveryLaterWriteAndFinalizeRaiseTheFirstFailure)
     ASSERT_EQ("", qpdf_problems(save_bytes("clean.pdf", clean->bytes)));
     const int calls = clean->calls;  // the writes and the close
     ASSERT_GT(calls, 4);
+    if (threads > 1) {
+        // The same bytes in the same writes as one thread.
+        profile->set("doc.threads", "1");
+        boost::intrusive_ptr<FailingStreamOut> one(new FailingStreamOut(0, throw_once));
+        {
+            kest::document_ptr doc = kest::create_stream(one.get(), profile.get());
+            write_sample_document(*doc, pages);
+        }
+        ASSERT_EQ(one->calls, calls);
+        ASSERT_TRUE(one->bytes == clean->bytes);
+        profile->set("doc.threads", std::to_string(threads).c_str());
+    }
 
     for (fail_mode mode : {throw_once, throw_from_then, check_error_once}) {
         for (int n = 1; n <= calls; ++n) {
@@ -179,8 +193,23 @@ TEST_P(CallerStreamFailure, EveryLaterWriteAndFinalizeRaiseTheFirstFailure)
             // The caller's stream is closed only when it was asked to close
             // and the failure came after.
             EXPECT_EQ(n == calls && mode == check_error_once ? 1 : 0, out->closes);
+            // The failing call was reached, and nothing came after it.
+            EXPECT_EQ(n, out->calls);
+            EXPECT_EQ(0u, clean->bytes.compare(0, out->bytes.size(), out->bytes));
         }
     }
+}
+
+class CallerStreamFailure : public testing::TestWithParam<const char*> {};
+
+TEST_P(CallerStreamFailure, EveryLaterWriteAndFinalizeRaiseTheFirstFailure)
+{
+    check_every_failing_write(GetParam(), 1);
+}
+
+TEST_P(CallerStreamFailure, OnEightThreadsTheFailureSurfacesByFinalize)
+{
+    check_every_failing_write(GetParam(), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Compression, CallerStreamFailure, testing::Values("1", "0", "packed"));

@@ -99,7 +99,7 @@ TEST(Profile, DefaultsFollowTheRegistry)
 {
     profile_ptr p = create_profile();
     // The 35 options of the format and the additions after them.
-    ASSERT_EQ(47u, kstd::option_registry_size);
+    ASSERT_EQ(48u, kstd::option_registry_size);
     EXPECT_EQ(nullptr, kstd::option_registry[kstd::option_registry_size].key);
     for (std::size_t i = 0; i < kstd::option_registry_size; ++i)
         EXPECT_STREQ(kstd::option_registry[i].default_value,
@@ -262,7 +262,8 @@ TEST(ProfileFile, FreshProfileSavesEveryOptionInRegistryOrder)
     EXPECT_EQ("doc.output_intent=", lines[40]);
     EXPECT_EQ("doc.pdfua=0", lines[43]);
     EXPECT_EQ("text.shaping=auto", lines[44]);
-    EXPECT_EQ("doc.decimals=5", lines.back());
+    EXPECT_EQ("doc.decimals=5", lines[46]);
+    EXPECT_EQ("doc.threads=1", lines.back());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(std::string(kstd::option_registry[i].key) + "=" +
                       kstd::option_registry[i].default_value,

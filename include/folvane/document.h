@@ -69,11 +69,21 @@ public:
     // Opens a new page of width x height points. Throws err_invalid_value
     // "Invalid argument." when either is not a positive finite number, and
     // err_invalid_operation "A page has been already started." when a page
-    // is open.
+    // is open. With doc.threads above 1 it first writes the streams the
+    // workers finished, and raises an output failure as page_end does.
     virtual void page_start(double width, double height) = 0;
     // Ends the open page: its content is written now, the page object at
     // finalize. Throws err_invalid_operation "No page has been started.
     // Cannot close." without an open page.
+    //
+    // With doc.threads above 1 the page's content stream (and the objects
+    // written after it) reaches the output once a worker has compressed
+    // it, at this or a later page_start, page_end or finalize_doc: a failing
+    // output (or a failure of the compression or encryption on a worker)
+    // then raises its catalogued exception at that later call, never later
+    // than finalize_doc, and every later page_end and finalize_doc raise it
+    // again, as with one thread. The caller's StreamOut is only ever called
+    // from the thread that calls the document.
     virtual void page_end() = 0;
     // Writes everything that waits for the end (page tree, catalog,
     // document information, cross-reference table, trailer), then flushes

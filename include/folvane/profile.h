@@ -2,6 +2,15 @@
 // compression, fonts, document information, ...). The set of keys is closed;
 // a profile stores only the values set explicitly and reads defaults from the
 // registry.
+//
+// doc.threads (1 to 64, default 1) compresses, and in an encrypted
+// document encrypts, finished streams (page contents, font programs, image
+// samples of up to 1 MiB) on that many threads while the caller draws on;
+// the file is byte for byte the one of a single thread. An output failure
+// may then surface at a later page_end or page_start, at the latest at
+// finalize_doc (see IDocument::page_end). Another value fails document
+// creation with err_invalid_value "Value of option doc.threads is out of
+// range.".
 #ifndef FOLVANE_PROFILE_H
 #define FOLVANE_PROFILE_H
 

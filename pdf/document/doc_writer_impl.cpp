@@ -59,12 +59,22 @@ DocWriterImpl::DocWriterImpl(boost::shared_ptr<kstd::ISeqStreamOutputControl> ou
     kstd::apply_creation_trace_settings(profile);
 
     text_converter_.reset(new kstd::LazyUnicodeConverterStream("UTF-8", "UTF-16BE"));
-    if (stage_tokens) {
+    const int threads = profile.get_int("doc.threads");
+    if (threads < 1 || threads > k_max_threads)
+        throw exception_invalid_value(msg_option_out_of_range("doc.threads"));
+    if (stage_tokens)
         stage_.reset(new ChunkStage);
-        stage_->set_target(output_.get());
+    kstd::ISeqStreamOutput* bottom = output_.get();
+    if (threads > 1) {
+        pipeline_.reset(new StreamPipeline(*output_, stage_.get(), static_cast<unsigned>(threads),
+                                           kstd::compression_mode_of(profile.get("doc.compression"))));
+        bottom = pipeline_.get();
+    }
+    if (stage_) {
+        stage_->set_target(bottom);
         fmt_.reset(new ObjFmt(*stage_, this));
     } else {
-        fmt_.reset(new ObjFmt(*output_, this));
+        fmt_.reset(new ObjFmt(*bottom, this));
     }
     fmt_->basic().set_text_converter(text_converter_.get());
     catalog_.reset(new PDFCatalog(*this));
@@ -206,13 +216,16 @@ DocWriterImpl::~DocWriterImpl()
     if (!finalized_ && std::uncaught_exceptions() <= uncaught_at_creation_ &&
         !kstd::release_after_failure())
         kstd::report_warning(kstd::warn_not_finalized);
-    // A document given up before finalize leaves in its file what it wrote.
-    if (stage_) {
-        try {
+    // A document given up before finalize leaves in its file what it wrote,
+    // the streams still on the workers too; then the workers are joined.
+    try {
+        if (stage_)
             stage_->flush();
-        } catch (...) {
-        }
+        if (pipeline_)
+            pipeline_->drain();
+    } catch (...) {
     }
+    pipeline_.reset();
 }
 
 int DocWriterImpl::next_object_number()
@@ -224,7 +237,32 @@ int DocWriterImpl::next_object_number()
 
 void DocWriterImpl::xref_set(int number, int generation, std::uint32_t offset)
 {
-    xref_.set(number, generation, offset);
+    if (pipeline_)
+        pipeline_->xref(number, generation, offset, xref_);
+    else
+        xref_.set(number, generation, offset);
+}
+
+void DocWriterImpl::write_finished_streams()
+{
+    if (!pipeline_)
+        return;
+    try {
+        pipeline_->pump();
+    } catch (...) {
+        raise_output_failure();
+        throw;
+    }
+}
+
+void DocWriterImpl::settle_streams()
+{
+    if (!pipeline_)
+        return;
+    if (stage_)
+        stage_->flush();
+    pipeline_->drain();
+    pipeline_->settle();
 }
 
 void DocWriterImpl::version_check(int minimum, const char* feature, bool mandatory)
@@ -249,6 +287,7 @@ void DocWriterImpl::page_start(double width, double height)
         throw exception_invalid_operation();
     if (current_page_)
         throw exception_invalid_operation(msg_page_already_started());
+    write_finished_streams();
     // The page's boxes are real numbers of the file (ISO 19005-1, 6.1.12).
     const double size[2] = {width, height};
     pdfa_.limit_reals(size, 2, "a page size");
@@ -278,6 +317,7 @@ void DocWriterImpl::page_end()
         raise_output_failure();
         throw;
     }
+    write_finished_streams();
 }
 
 void DocWriterImpl::raise_output_failure()
@@ -670,16 +710,20 @@ try {
             attachments_->output();
         info_.output_info();
         IIndirectObject* encrypt = security_ ? &security_->encrypt_dictionary() : nullptr;
+        // Every stream on a worker is written before the offsets are.
         if (packer_) {
             packer_->flush();
+            settle_streams();
             info_.write_xref_stream(*fmt_, xref_, *catalog_, encrypt,
                                     [this] { return file_identifier(); }, compressed_);
         } else {
+            settle_streams();
             xref_.write(fmt_->basic());
             info_.write_trailer(*fmt_, xref_, *catalog_, encrypt,
                                 [this] { return file_identifier(); });
         }
     }
+    settle_streams();
     if (stage_)
         stage_->close();
     output_->flush();

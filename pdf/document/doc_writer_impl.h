@@ -21,6 +21,7 @@
 #include "pdf/objects/object_stream_writer.h"
 #include "pdf/objects/resource_ctx.h"
 #include "pdf/objects/standard_security_handler.h"
+#include "pdf/objects/stream_pipeline.h"
 #include "pdf/objects/xref_table.h"
 
 #include <boost/optional.hpp>
@@ -113,6 +114,7 @@ public:
     DocumentFonts& fonts() override { return *fonts_; }
     StructTree* struct_tree() override { return struct_tree_.get(); }
     std::shared_ptr<kstd::DeflatePool> deflate_pool() override { return deflate_pool_; }
+    StreamPipeline* stream_pipeline() override { return pipeline_.get(); }
     int decimals() const override { return decimals_; }
     const PdfaConformance& pdfa() const override { return pdfa_; }
 
@@ -136,14 +138,24 @@ public:
     void object_start(IIndirectObject& obj) override;
     void object_end(IIndirectObject& obj) override;
 
+    // doc.threads: at most this many.
+    enum { k_max_threads = 64 };
+
 private:
     file_id file_identifier();
+    // With doc.threads above 1: writes the streams the workers finished,
+    // in order (raising an output failure as page_end would); and, at
+    // finalize, waits for all of them and makes the offsets true again.
+    void write_finished_streams();
+    void settle_streams();
     // Raises the output's first failure, if it failed.
     void raise_output_failure();
 
     // The output behind a guard: once a write failed, every later call that
     // writes raises that failure again.
     boost::shared_ptr<kstd::GuardedStreamOutput> output_;
+    // doc.threads above 1: between the tokens (the stage) and output_.
+    std::unique_ptr<StreamPipeline> pipeline_;
     // In front of output_ when the tokens are staged: a page object is some
     // forty tokens, and a write each down to the file cost more than
     // formatting them.

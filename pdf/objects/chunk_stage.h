@@ -35,6 +35,9 @@ public:
     void flush() override;
     // Passes the buffered bytes on and refuses further writes.
     void close();
+    // Counts n bytes that reached the target another way (the streams a
+    // StreamPipeline wrote under the stage).
+    void advance(std::uint32_t n) { count_ += n; }
 
     void append(const void* data, std::uint32_t n)
     {

@@ -1,6 +1,9 @@
 #include "pdf/objects/content_stream.h"
 
 #include "foundation/messages.h"
+#include "pdf/objects/stream_pipeline.h"
+
+#include <functional>
 
 namespace kest {
 namespace pdf {
@@ -30,6 +33,55 @@ private:
 
 }  // namespace
 
+// Between the head and the compressor of a stream a worker may compress:
+// keeps the writes as they come, up to the bound of a stream compressed in
+// one piece. Past it, or when the chain is needed at once, it passes what
+// it kept on to the compressor and relays from then on, so that no stream
+// holds more than the bound uncompressed.
+class PlainRecorder final : public kstd::ISeqStreamOutput {
+public:
+    // next makes the compressor, when it is needed: a compressor set up
+    // for every stream that a worker compresses would cost the caller the
+    // compressor's state (hundreds of KiB to clear in the fast mode).
+    explicit PlainRecorder(std::function<kstd::ISeqStreamOutput&()> next) : make_next_(next) {}
+    void write(const void* data, std::uint32_t n) override
+    {
+        const std::size_t bound = kstd::FlateStreamOutput::k_whole_buffer_bound;
+        if (!spilled_ && n <= bound - record_.bytes.size()) {
+            record_.append(data, n);
+            count_ += n;
+            return;
+        }
+        spill();
+        next_->write(data, n);
+        count_ += n;
+    }
+    std::uint32_t tell() const override { return count_; }
+    void flush() override
+    {
+        spill();
+        next_->flush();
+    }
+    void spill()
+    {
+        if (spilled_)
+            return;
+        spilled_ = true;
+        next_ = &make_next_();
+        RecordedWrites kept = std::move(record_);
+        kept.replay(*next_);
+    }
+    bool spilled() const { return spilled_; }
+    RecordedWrites take() { return std::move(record_); }
+
+private:
+    std::function<kstd::ISeqStreamOutput&()> make_next_;
+    kstd::ISeqStreamOutput* next_ = nullptr;
+    RecordedWrites record_;
+    std::uint32_t count_ = 0;
+    bool spilled_ = false;
+};
+
 ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
     : IndirectObjectImpl(doc), memory_(new kstd::MemoryStreamOutput)
 {
@@ -37,12 +89,24 @@ ContentStream::ContentStream(IDocServices& doc, const filter_list& filters)
         if (f != filter_flate && f != filter_dct)
             throw exception_internal_error();
     filters_ = filters;
-    build_chain(memory_.get());
+    if (doc.stream_pipeline() && filters_.size() == 1 && filters_[0] == filter_flate) {
+        recorder_.reset(new PlainRecorder([this]() -> kstd::ISeqStreamOutput& {
+            return *build_compressors(memory_.get());
+        }));
+        head_.set_target(recorder_.get());
+    } else {
+        build_chain(memory_.get());
+    }
     formatter_.reset(new ObjFmtBasic(head_));
     formatter_->set_text_converter(doc.obj_fmt().basic().text_converter());
 }
 
 void ContentStream::build_chain(kstd::ISeqStreamOutput* sink)
+{
+    head_.set_target(build_compressors(sink));
+}
+
+kstd::ISeqStreamOutput* ContentStream::build_compressors(kstd::ISeqStreamOutput* sink)
 {
     compressors_.clear();
     // Built from the last filter to the first, so that the first filter of
@@ -55,7 +119,7 @@ void ContentStream::build_chain(kstd::ISeqStreamOutput* sink)
             sink = compressors_.back().get();
         }
     }
-    head_.set_target(sink);
+    return sink;
 }
 
 void ContentStream::compress_densely()
@@ -71,6 +135,7 @@ void ContentStream::produce_when_written(const data_producer& producer)
     if (written_ || copier_ || head_.tell() != 0 || producer_)
         throw exception_invalid_operation(msg_invalid_operation());
     relay_.reset(new RelayStage);
+    recorder_.reset();
     build_chain(relay_.get());
     memory_.reset();
     producer_ = producer;
@@ -90,7 +155,9 @@ void ContentStream::output()
 
 ContentStream::~ContentStream()
 {
-    // Compressors before the memory they write into.
+    // The recorder before the compressor it feeds, compressors before the
+    // memory they write into.
+    recorder_.reset();
     while (!compressors_.empty())
         compressors_.pop_back();
 }
@@ -118,6 +185,10 @@ void ContentStream::on_output(ObjFmt& fmt)
         output_produced(fmt);
         return;
     }
+    if (recorder_ && !recorder_->spilled()) {
+        output_on_worker(fmt);
+        return;
+    }
     head_.close();
     // The head compressor was created last; finish from the head down so
     // that each one's final bytes reach the next before it finishes.
@@ -142,6 +213,38 @@ void ContentStream::on_output(ObjFmt& fmt)
 
     compressors_.clear();
     memory_.reset();
+}
+
+void ContentStream::output_on_worker(ObjFmt& fmt)
+{
+    StreamPipeline& pipeline = *doc().stream_pipeline();
+    head_.close();
+    std::shared_ptr<StreamJob> job = pipeline.new_job();
+    job->plain = recorder_->take();
+    recorder_.reset();
+    compressors_.clear();
+    memory_.reset();
+
+    // The tokens of on_output, with the Length and the data left to the
+    // worker; the cipher is drawn where stream_data would draw it.
+    ObjFmtBasic& b = fmt.basic();
+    b.dict_start();
+    b.name("Length");
+    b.space();
+    pipeline.length_hole(job);
+    try {
+        write_filters_and_extension(fmt);
+        b.dict_end();
+        b.raw("stream\n", 7);
+        if (b.encryptor() && b.encryptor()->encrypting())
+            b.encryptor()->stream_cipher(job->cipher);
+        pipeline.data_hole(job);
+        b.raw("\nendstream", 10);
+    } catch (...) {
+        pipeline.abandon(job, std::current_exception());
+        throw;
+    }
+    pipeline.submit(std::move(job));
 }
 
 void ContentStream::write_filters_and_extension(ObjFmt& fmt)
@@ -219,6 +322,11 @@ void ContentStream::keep_plain_copy()
         return;
     // What the head holds was written before: it is not part of the copy.
     head_.flush();
+    // A stream whose plain data is needed again is compressed as it comes.
+    if (recorder_) {
+        recorder_->spill();
+        recorder_.reset();
+    }
     kstd::ISeqStreamOutput* sink = compressors_.empty()
                                        ? static_cast<kstd::ISeqStreamOutput*>(memory_.get())
                                        : compressors_.back().get();

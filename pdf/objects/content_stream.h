@@ -6,7 +6,9 @@
 // large to hold (the samples of a large image) is instead produced while it
 // is written: its data goes through the filters and the encryption filter
 // straight to the output, and its Length is an indirect object written
-// right after it (PDF Reference 3.2.7).
+// right after it (PDF Reference 3.2.7). With doc.threads above 1, a
+// compressed stream of up to 1 MiB keeps its data plain instead, and is
+// compressed (and encrypted) on a worker thread once it is written.
 #ifndef FOLVANE_PDF_OBJECTS_CONTENT_STREAM_H
 #define FOLVANE_PDF_OBJECTS_CONTENT_STREAM_H
 
@@ -22,6 +24,8 @@
 
 namespace kest {
 namespace pdf {
+
+class PlainRecorder;
 
 class ContentStream : public IndirectObjectImpl {
 public:
@@ -78,7 +82,12 @@ protected:
 private:
     // Builds the filter chain from the head down to bottom.
     void build_chain(kstd::ISeqStreamOutput* bottom);
+    // The compressors down to bottom; returns the first.
+    kstd::ISeqStreamOutput* build_compressors(kstd::ISeqStreamOutput* bottom);
     void output_produced(ObjFmt& fmt);
+    // Writes the stream with holes for its Length and data, which a worker
+    // of the document's StreamPipeline fills.
+    void output_on_worker(ObjFmt& fmt);
     void write_filters_and_extension(ObjFmt& fmt);
 
     bool written_ = false;
@@ -89,6 +98,9 @@ private:
     filter_list filters_;
     std::vector<std::unique_ptr<kstd::FlateStreamOutput>> compressors_;
     ChunkStage head_;
+    // Between the head and the compressor while a worker may still
+    // compress the stream (doc.threads above 1).
+    std::unique_ptr<PlainRecorder> recorder_;
     // Between the head and the filters when a plain copy is kept.
     std::unique_ptr<kstd::ISeqStreamOutput> copier_;
     std::string plain_;

@@ -21,6 +21,7 @@ namespace pdf {
 class CanvasImpl;
 class ContentStream;
 class DocumentFonts;
+class StreamPipeline;
 class StructTree;
 class IResourceCtx;
 class ObjFmt;
@@ -93,6 +94,9 @@ public:
     // The structure tree of a tagged document (doc.tagged, doc.pdfua); null
     // when the document is not tagged.
     virtual StructTree* struct_tree() { return nullptr; }
+    // doc.threads above 1: the output that compresses streams on worker
+    // threads; null (every stream compressed as it is written) by default.
+    virtual StreamPipeline* stream_pipeline() { return nullptr; }
 
 protected:
     ~IDocServices() = default;

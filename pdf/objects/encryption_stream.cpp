@@ -3,8 +3,7 @@
 #include "foundation/md5.h"
 #include "foundation/messages.h"
 #include "pdf/objects/indirect_object.h"
-
-#include <cstring>
+#include "pdf/objects/stream_pipeline.h"
 
 #include <cstring>
 
@@ -56,7 +55,7 @@ void EncryptionStream::drop_cipher()
         aes_.finish();
 }
 
-void EncryptionStream::start_cipher()
+int EncryptionStream::object_key(std::uint8_t digest[16])
 {
     if (number_ < 0)
         throw exception_invalid_operation();
@@ -79,19 +78,35 @@ void EncryptionStream::start_cipher()
         std::memcpy(p, "sAlT", 4);
         p += 4;
     }
-    std::uint8_t digest[16];
     kstd::MD5::digest(material, static_cast<std::size_t>(p - material), digest);
-    const int object_key = n + 5 < 16 ? n + 5 : 16;
+    explicit_bzero(material, sizeof material);
+    return n + 5 < 16 ? n + 5 : 16;
+}
+
+void EncryptionStream::start_cipher()
+{
+    std::uint8_t digest[16];
+    const int length = object_key(digest);
     if (handler_.aes()) {
         std::uint8_t iv[16];
         handler_.next_iv(iv);
         aes_.start(digest, iv, *targets_.back());
     } else {
-        rc4_.rekey(digest, static_cast<unsigned>(8 * object_key), *targets_.back());
+        rc4_.rekey(digest, static_cast<unsigned>(8 * length), *targets_.back());
     }
     running_ = true;
-    explicit_bzero(material, sizeof material);
     explicit_bzero(digest, sizeof digest);
+}
+
+void EncryptionStream::stream_cipher(StreamCipher& cipher)
+{
+    drop_cipher();
+    const int length = object_key(cipher.key);
+    cipher.on = true;
+    cipher.aes = handler_.aes();
+    cipher.key_bits = static_cast<unsigned>(8 * length);
+    if (cipher.aes)
+        handler_.next_iv(cipher.iv);
 }
 
 void EncryptionStream::write(const void* data, std::uint32_t n)

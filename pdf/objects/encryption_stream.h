@@ -48,9 +48,13 @@ public:
     void end_data() override;
     void abandon_data() noexcept override;
     std::uint32_t encrypted_size(std::uint32_t n) const override;
+    void stream_cipher(StreamCipher& cipher) override;
 
 private:
     void start_cipher();
+    // The current object's key (algorithm 3.1) into digest; returns its
+    // length in bytes.
+    int object_key(std::uint8_t digest[16]);
 
     std::vector<kstd::ISeqStreamOutput*> targets_;
     ISecurityHandler& handler_;

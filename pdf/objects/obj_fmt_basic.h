@@ -221,6 +221,8 @@ KEST_HOT_INLINE std::size_t format_real(double value, char* buf)
 // Encrypts the contents of strings and the data of streams in an encrypted
 // document, with the key of the object being written (the document's
 // encryption filter).
+struct StreamCipher;
+
 class IStringEncryptor {
 public:
     // Whether strings and stream data written now are encrypted: inside
@@ -240,6 +242,10 @@ public:
     virtual void abandon_data() noexcept = 0;
     // The number of bytes that n plain bytes encrypt to.
     virtual std::uint32_t encrypted_size(std::uint32_t n) const = 0;
+    // For a stream's data encrypted on another thread: the key and the
+    // vector that begin_data and a first write would take now (the vector
+    // is drawn, as they would draw it).
+    virtual void stream_cipher(StreamCipher& cipher) = 0;
 
 protected:
     ~IStringEncryptor() = default;

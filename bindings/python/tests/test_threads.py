@@ -10,9 +10,10 @@ import folvane
 from conftest import FONT, reproducible
 
 
-def report(target, pages=20):
-    with folvane.create_stream(target, reproducible()) if not isinstance(target, str) \
-            else folvane.create_file(target, reproducible()) as doc:
+def report(target, pages=20, profile=None):
+    profile = profile or reproducible()
+    with folvane.create_stream(target, profile) if not isinstance(target, str) \
+            else folvane.create_file(target, profile) as doc:
         helvetica = doc.font_load("standard;name=Helvetica;size=10;enc=utf-8")
         dejavu = doc.font_load("file=%s;size=10;enc=utf-8" % FONT)
         for p in range(pages):
@@ -59,6 +60,20 @@ def test_eight_threads_write_what_one_writes(tmp_path):
         t.join(120)
     assert not errors
     assert all(r == reference.getvalue() for r in results)
+
+
+def test_doc_threads_write_the_bytes_of_one_thread():
+    # Streams compressed on eight threads; the Python stream is written to
+    # from the calling thread alone, and the file is the one-thread file.
+    one = io.BytesIO()
+    report(one, pages=40)
+    for extra in ({}, {"doc.encryption": "aes-128", "stdsh.pwd_user": "u"}):
+        if extra:
+            one = io.BytesIO()
+            report(one, pages=40, profile=dict(reproducible(), **extra))
+        eight = io.BytesIO()
+        report(eight, pages=40, profile=dict(reproducible(), **extra, **{"doc.threads": 8}))
+        assert eight.getvalue() == one.getvalue()
 
 
 def test_gil_is_released_while_the_library_writes(tmp_path):

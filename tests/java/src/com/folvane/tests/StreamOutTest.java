@@ -11,6 +11,7 @@ import com.folvane.Canvas;
 import com.folvane.Document;
 import com.folvane.FolvaneException;
 import com.folvane.OutputStreamOut;
+import com.folvane.Profile;
 import com.folvane.StreamOut;
 import com.folvane.folvane;
 import java.io.IOException;
@@ -44,6 +45,32 @@ class StreamOutTest {
       }
       doc.page_end();
     }
+  }
+
+  // Written with doc.threads as given, in reproducible mode.
+  static Support.Recorder threaded(String threads) {
+    Support.Recorder out = new Support.Recorder();
+    try (Profile profile = folvane.create_profile()) {
+      profile.set("doc.static_file_id", "1");
+      profile.set("info.creation_date", "0");
+      profile.set("doc.threads", threads);
+      try (Document doc = folvane.create_stream(out, profile)) {
+        pages(doc, 30);
+        doc.finalize_doc();
+      }
+    }
+    return out;
+  }
+
+  @Test
+  void eightThreadsWriteTheBytesAndBlocksOfOne() {
+    // The Java stream is called from this thread alone, with the same
+    // blocks as one thread writes.
+    Support.Recorder one = threaded("1");
+    Support.Recorder eight = threaded("8");
+    assertTrue(eight.closed);
+    assertEquals(one.sizes, eight.sizes);
+    assertTrue(java.util.Arrays.equals(one.bytes.toByteArray(), eight.bytes.toByteArray()));
   }
 
   @Test
