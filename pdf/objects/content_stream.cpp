@@ -127,7 +127,10 @@ void ContentStream::compress_densely()
     if (written_ || copier_ || head_.tell() != 0 || producer_)
         throw exception_invalid_operation(msg_invalid_operation());
     dense_ = true;
-    build_chain(memory_.get());
+    // A stream bound for the workers keeps its recorder: the worker
+    // compresses it at the dense level too.
+    if (!recorder_)
+        build_chain(memory_.get());
 }
 
 void ContentStream::produce_when_written(const data_producer& producer)
@@ -221,6 +224,7 @@ void ContentStream::output_on_worker(ObjFmt& fmt)
     head_.close();
     std::shared_ptr<StreamJob> job = pipeline.new_job();
     job->plain = recorder_->take();
+    job->dense = dense_;
     recorder_.reset();
     compressors_.clear();
     memory_.reset();

@@ -164,7 +164,7 @@ void StreamPipeline::run_job(StreamJob& job, const std::shared_ptr<kstd::Deflate
     // the same bytes in every compression mode.
     kstd::MemoryStreamOutput packed;
     {
-        kstd::FlateStreamOutput flate(packed, job.mode, pool);
+        kstd::FlateStreamOutput flate(packed, job.mode, pool, job.dense);
         job.plain.replay(flate);
         flate.close();
     }

@@ -60,6 +60,8 @@ struct StreamCipher {
 // and, once done, what the stream writes after "stream".
 struct StreamJob {
     kstd::compression_mode mode = kstd::compression_default;
+    // Compressed at the mode's dense level (the file's structure).
+    bool dense = false;
     RecordedWrites plain;
     StreamCipher cipher;
     // Guarded by the pipeline's mutex until done; read-only afterwards.
