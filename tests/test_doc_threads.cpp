@@ -205,8 +205,16 @@ TEST(DocThreads, OutOfRangeFailsDocumentCreation)
     }
 }
 
+// The threads of this process. The first thread a process starts makes
+// ThreadSanitizer start one of its own, which stays: one thread is started
+// and joined first, so that the count before a document holds it too.
 int thread_count()
 {
+    static const bool warmed = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmed;
     int n = 0;
     if (DIR* d = ::opendir("/proc/self/task")) {
         while (dirent* e = ::readdir(d))
