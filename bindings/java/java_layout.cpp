@@ -1,8 +1,8 @@
-// The paragraph layout and images in boxes for Java: native methods of
-// com.folvane.folvaneJNI written by hand (declared in layout.i), called by
-// the Java classes ParagraphLayout and ImageBox. Offsets into a String are
-// given to Java in UTF-16 units, converted from the UTF-8 bytes the layout
-// counts.
+// The paragraph and table layouts and images in boxes for Java: native
+// methods of com.folvane.folvaneJNI written by hand (declared in layout.i),
+// called by the Java classes ParagraphLayout and TableLayout. Offsets into a
+// String are given to Java in UTF-16 units, converted from the UTF-8 bytes
+// the layout counts.
 #include <folvane/folvane.h>
 #include <folvane/image_box.h>
 #include <folvane/paragraph.h>
@@ -10,6 +10,7 @@
 
 #include <jni.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -137,27 +138,32 @@ struct StyleArgs {
     }
 };
 
-// Rows of Java String[][] as the layout's rows: a null row or cell is
+// Rows of Java String[][] as the layout's rows, with the cells' fills from
+// a parallel double[][] (null, or a null row: none): a null row or cell is
 // empty; false when a Java exception was raised.
 struct RowsArg {
     std::vector<std::string> texts;
     std::vector<std::vector<kest::TableCell>> cells;
     std::vector<kest::TableRow> rows;
 
-    bool read(JNIEnv* env, jobjectArray array)
+    bool read(JNIEnv* env, jobjectArray array, jobjectArray fill_array)
     {
         if (!array)
             return true;
         jsize count = env->GetArrayLength(array);
+        if (fill_array && env->GetArrayLength(fill_array) != count) {
+            kest::java::raise_plain(env, "java/lang/IllegalArgumentException", "Bad table arrays");
+            return false;
+        }
         cells.resize(static_cast<std::size_t>(count));
         std::vector<std::vector<long>> index(static_cast<std::size_t>(count));
         for (jsize r = 0; r < count; ++r) {
             auto row = static_cast<jobjectArray>(env->GetObjectArrayElement(array, r));
             if (env->ExceptionCheck())
                 return false;
-            if (!row)
-                continue;
-            jsize n = env->GetArrayLength(row);
+            jsize n = row ? env->GetArrayLength(row) : 0;
+            if (!read_fills(env, fill_array, r, n, cells[r]))
+                return false;
             for (jsize c = 0; c < n; ++c) {
                 auto cell = static_cast<jstring>(env->GetObjectArrayElement(row, c));
                 if (env->ExceptionCheck())
@@ -175,18 +181,17 @@ struct RowsArg {
                     index[r].push_back(-1);
                 }
             }
-            env->DeleteLocalRef(row);
+            if (row)
+                env->DeleteLocalRef(row);
         }
         // The strings no longer move: point the cells at them.
         for (std::size_t r = 0; r < index.size(); ++r) {
-            for (long i : index[r]) {
-                kest::TableCell cell;
-                if (i >= 0) {
-                    const std::string& t = texts[static_cast<std::size_t>(i)];
-                    cell.begin = t.data();
-                    cell.end = t.data() + t.size();
-                }
-                cells[r].push_back(cell);
+            for (std::size_t c = 0; c < index[r].size(); ++c) {
+                if (index[r][c] < 0)
+                    continue;
+                const std::string& t = texts[static_cast<std::size_t>(index[r][c])];
+                cells[r][c].begin = t.data();
+                cells[r][c].end = t.data() + t.size();
             }
         }
         for (auto& row : cells)
@@ -196,7 +201,78 @@ struct RowsArg {
     }
     const kest::TableRow* data() const { return rows.empty() ? nullptr : rows.data(); }
     unsigned count() const { return static_cast<unsigned>(rows.size()); }
+
+private:
+    // Row r's n cells, empty, with their fills (none without a fill row,
+    // which must otherwise have n values).
+    static bool read_fills(JNIEnv* env, jobjectArray fill_array, jsize r, jsize n,
+                           std::vector<kest::TableCell>& row)
+    {
+        row.resize(static_cast<std::size_t>(n));
+        if (!fill_array)
+            return true;
+        auto fills = static_cast<jdoubleArray>(env->GetObjectArrayElement(fill_array, r));
+        if (env->ExceptionCheck())
+            return false;
+        if (!fills)
+            return true;
+        bool fits = env->GetArrayLength(fills) == n;
+        if (fits) {
+            std::vector<jdouble> values(static_cast<std::size_t>(n));
+            env->GetDoubleArrayRegion(fills, 0, n, values.data());
+            for (jsize c = 0; c < n; ++c)
+                row[c].fill = values[c];
+        }
+        env->DeleteLocalRef(fills);
+        if (!fits)
+            kest::java::raise_plain(env, "java/lang/IllegalArgumentException", "Bad table arrays");
+        return fits;
+    }
 };
+
+// Byte offsets into UTF-8 text as UTF-16 units, in one walk over the text
+// up to the largest of them.
+std::vector<jlong> utf16_offsets(const char* text, const std::vector<std::size_t>& bytes)
+{
+    std::vector<std::size_t> order(bytes);
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    std::vector<jlong> units_at(order.size());
+    std::size_t done = 0;
+    jlong units = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        units += utf16_units(text + done, order[i] - done);
+        done = order[i];
+        units_at[i] = units;
+    }
+    std::vector<jlong> out(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out[i] = units_at[static_cast<std::size_t>(
+            std::lower_bound(order.begin(), order.end(), bytes[i]) - order.begin())];
+    return out;
+}
+
+// A Java String as the layout's text, [begin(), end()); false when a Java
+// exception was raised.
+struct TextArg {
+    kest::java::StringArg arg;
+
+    bool acquire(JNIEnv* env, jstring text) { return arg.acquire(env, text); }
+    const char* begin() const { return arg.c_str(); }
+    const char* end() const { return arg.c_str() + std::strlen(arg.c_str()); }
+};
+
+// What a layout's table entry points get: the layout and its rows.
+bool read_table_args(JNIEnv* env, TableHolder* holder, RowsArg& header_rows, RowsArg& body_rows,
+                     jobjectArray header, jobjectArray header_fills, jobjectArray rows,
+                     jobjectArray row_fills)
+{
+    if (!holder) {
+        kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null argument");
+        return false;
+    }
+    return header_rows.read(env, header, header_fills) && body_rows.read(env, rows, row_fills);
+}
 
 }  // namespace
 
@@ -244,11 +320,11 @@ JNIEXPORT void JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1draw(
         kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null argument");
         return;
     }
-    kest::java::StringArg text_arg;
+    TextArg text_arg;
     if (!text_arg.acquire(env, text))
         return;
-    const char* begin = text_arg.c_str();
-    const char* end = begin + std::strlen(begin);
+    const char* begin = text_arg.begin();
+    const char* end = text_arg.end();
     kest::ParagraphFit fit;
     bool ok = guarded(env, [&] {
         if (foreign)
@@ -271,7 +347,7 @@ JNIEXPORT jdouble JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1width(J
                                                                                jstring text)
 {
     auto* holder = reinterpret_cast<LayoutHolder*>(layout);
-    kest::java::StringArg text_arg;
+    TextArg text_arg;
     if (!holder || !text) {
         kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null argument");
         return 0;
@@ -279,8 +355,88 @@ JNIEXPORT jdouble JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1width(J
     if (!text_arg.acquire(env, text))
         return 0;
     double w = 0;
-    const char* b = text_arg.c_str();
-    guarded(env, [&] { w = holder->layout->width(b, b + std::strlen(b)); });
+    guarded(env, [&] { w = holder->layout->width(text_arg.begin(), text_arg.end()); });
+    return w;
+}
+
+// Lays out text as draw does, without drawing; fit_out receives what draw
+// gives. Returns {double[] x, y, begin, end (UTF-16 units), hyphen (0 or 1)
+// of each piece, long[] the IFont address of each piece}, or null after
+// raising.
+JNIEXPORT jobjectArray JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1place(
+    JNIEnv* env, jclass, jlong layout, jdouble x, jdouble top, jdouble width, jdouble height,
+    jstring text, jdoubleArray fit_out)
+{
+    auto* holder = reinterpret_cast<LayoutHolder*>(layout);
+    if (!holder || !text || !fit_out) {
+        kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null argument");
+        return nullptr;
+    }
+    TextArg text_arg;
+    if (!text_arg.acquire(env, text))
+        return nullptr;
+    kest::ParagraphFit fit;
+    std::vector<kest::ParagraphPiece> pieces;
+    if (!guarded(env, [&] {
+            fit = holder->layout->place(x, top, width, height, text_arg.begin(), text_arg.end(),
+                                        pieces);
+        }))
+        return nullptr;
+    std::vector<std::size_t> bytes;
+    bytes.reserve(2 * pieces.size() + 1);
+    for (const kest::ParagraphPiece& p : pieces) {
+        bytes.push_back(p.begin);
+        bytes.push_back(p.end);
+    }
+    bytes.push_back(fit.consumed);
+    const std::vector<jlong> units = utf16_offsets(text_arg.begin(), bytes);
+    const jsize n = static_cast<jsize>(pieces.size());
+    std::vector<jdouble> numbers(5 * pieces.size());
+    std::vector<jlong> fonts(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const kest::ParagraphPiece& p = pieces[i];
+        const jdouble piece[5] = {p.x, p.y, static_cast<jdouble>(units[2 * i]),
+                                  static_cast<jdouble>(units[2 * i + 1]), p.hyphen ? 1.0 : 0.0};
+        std::copy(piece, piece + 5, numbers.begin() + static_cast<std::ptrdiff_t>(5 * i));
+        fonts[i] = reinterpret_cast<jlong>(p.font);
+    }
+    jdoubleArray number_array = env->NewDoubleArray(5 * n);
+    jlongArray font_array = number_array ? env->NewLongArray(n) : nullptr;
+    jclass object = font_array ? env->FindClass("java/lang/Object") : nullptr;
+    jobjectArray result = object ? env->NewObjectArray(2, object, nullptr) : nullptr;
+    if (!result)
+        return nullptr;  // OutOfMemoryError raised
+    env->SetDoubleArrayRegion(number_array, 0, 5 * n, numbers.data());
+    env->SetLongArrayRegion(font_array, 0, n, fonts.data());
+    env->SetObjectArrayElement(result, 0, number_array);
+    env->SetObjectArrayElement(result, 1, font_array);
+    jdouble values[4] = {static_cast<jdouble>(units.back()), static_cast<jdouble>(fit.lines),
+                         fit.height, fit.complete ? 1.0 : 0.0};
+    env->SetDoubleArrayRegion(fit_out, 0, 4, values);
+    return result;
+}
+
+// Shows text as one line at baseline (x, y) on canvas; returns its width.
+// foreign: a canvas of another document, refused.
+JNIEXPORT jdouble JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1line(
+    JNIEnv* env, jclass, jlong layout, jlong canvas, jboolean foreign, jdouble x, jdouble y,
+    jstring text)
+{
+    auto* holder = reinterpret_cast<LayoutHolder*>(layout);
+    if (!holder || !canvas || !text) {
+        kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null argument");
+        return 0;
+    }
+    TextArg text_arg;
+    if (!text_arg.acquire(env, text))
+        return 0;
+    double w = 0;
+    guarded(env, [&] {
+        if (foreign)
+            throw kest::exception_invalid_value(kest::msg_invalid_argument());
+        w = holder->layout->line(*reinterpret_cast<kest::ICanvas*>(canvas), x, y,
+                                 text_arg.begin(), text_arg.end());
+    });
     return w;
 }
 
@@ -384,19 +540,22 @@ JNIEXPORT void JNICALL Java_com_folvane_folvaneJNI_table_1layout_1delete(JNIEnv*
     delete reinterpret_cast<TableHolder*>(layout);
 }
 
-// Sets header and rows; out receives rows set, height and complete (0 or 1).
-// canvas 0: fit only; foreign: a canvas of another document, refused.
+// Sets header and rows (each with its cells' fills, or null);
+// out receives rows set, height and complete (0 or 1). canvas 0: fit only;
+// foreign: a canvas of another document, refused.
 JNIEXPORT void JNICALL Java_com_folvane_folvaneJNI_table_1layout_1draw(
     JNIEnv* env, jclass, jlong layout, jlong canvas, jboolean foreign, jdouble x, jdouble top,
-    jdouble width, jdouble height, jobjectArray header, jobjectArray rows, jdoubleArray out)
+    jdouble width, jdouble height, jobjectArray header, jobjectArray header_fills,
+    jobjectArray rows, jobjectArray row_fills, jdoubleArray out)
 {
     auto* holder = reinterpret_cast<TableHolder*>(layout);
-    if (!holder || !out) {
+    RowsArg header_rows, body_rows;
+    if (!out) {
         kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null argument");
         return;
     }
-    RowsArg header_rows, body_rows;
-    if (!header_rows.read(env, header) || !body_rows.read(env, rows))
+    if (!read_table_args(env, holder, header_rows, body_rows, header, header_fills, rows,
+                         row_fills))
         return;
     kest::TableFit fit;
     bool ok = guarded(env, [&] {
@@ -414,6 +573,29 @@ JNIEXPORT void JNICALL Java_com_folvane_folvaneJNI_table_1layout_1draw(
         return;
     jdouble values[3] = {static_cast<jdouble>(fit.rows), fit.height, fit.complete ? 1.0 : 0.0};
     env->SetDoubleArrayRegion(out, 0, 3, values);
+}
+
+// The columns' widths at this table width, as many as the layout has columns.
+JNIEXPORT jdoubleArray JNICALL Java_com_folvane_folvaneJNI_table_1layout_1column_1widths(
+    JNIEnv* env, jclass, jlong layout, jdouble width, jobjectArray header,
+    jobjectArray header_fills, jobjectArray rows, jobjectArray row_fills)
+{
+    auto* holder = reinterpret_cast<TableHolder*>(layout);
+    RowsArg header_rows, body_rows;
+    if (!read_table_args(env, holder, header_rows, body_rows, header, header_fills, rows,
+                         row_fills))
+        return nullptr;
+    std::vector<double> widths(holder->columns);
+    bool ok = guarded(env, [&] {
+        holder->layout->column_widths(width, header_rows.data(), header_rows.count(),
+                                      body_rows.data(), body_rows.count(), widths.data());
+    });
+    if (!ok)
+        return nullptr;
+    jdoubleArray result = env->NewDoubleArray(static_cast<jsize>(widths.size()));
+    if (result)
+        env->SetDoubleArrayRegion(result, 0, static_cast<jsize>(widths.size()), widths.data());
+    return result;
 }
 
 }  // extern "C"

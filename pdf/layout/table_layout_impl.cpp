@@ -36,10 +36,14 @@ void check_rows(const TableRow* rows, unsigned count)
     for (unsigned i = 0; i < count; ++i) {
         if (rows[i].cell_count && !rows[i].cells)
             throw exception_invalid_value(msg_null_pointer());
-        for (unsigned c = 0; c < rows[i].cell_count; ++c)
+        for (unsigned c = 0; c < rows[i].cell_count; ++c) {
             if (!rows[i].cells[c].begin != !rows[i].cells[c].end ||
                 rows[i].cells[c].end < rows[i].cells[c].begin)
                 throw exception_invalid_value(msg_null_pointer());
+            // Checked here, not by the canvas: a gray above 1 would be
+            // written as it is, and NaN would pass for "none".
+            check_fill(rows[i].cells[c].fill);
+        }
     }
 }
 
@@ -213,7 +217,8 @@ void TableLayoutImpl::draw_row(ICanvas& canvas, const TableRow& row, bool is_hea
     double left = x;
     bool decoration = false;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const TableCell* in = cell_of(row, static_cast<unsigned>(c));
+        // An empty cell (no text) has its fill too.
+        const TableCell* in = c < row.cell_count ? &row.cells[c] : nullptr;
         const double f = in && in->fill >= 0 ? in->fill : fill;
         if (f >= 0) {
             if (tag && !decoration) {
