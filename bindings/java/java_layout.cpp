@@ -406,8 +406,10 @@ JNIEXPORT jobjectArray JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1pl
     jobjectArray result = object ? env->NewObjectArray(2, object, nullptr) : nullptr;
     if (!result)
         return nullptr;  // OutOfMemoryError raised
-    env->SetDoubleArrayRegion(number_array, 0, 5 * n, numbers.data());
-    env->SetLongArrayRegion(font_array, 0, n, fonts.data());
+    if (n > 0) {
+        env->SetDoubleArrayRegion(number_array, 0, 5 * n, numbers.data());
+        env->SetLongArrayRegion(font_array, 0, n, fonts.data());
+    }
     env->SetObjectArrayElement(result, 0, number_array);
     env->SetObjectArrayElement(result, 1, font_array);
     jdouble values[4] = {static_cast<jdouble>(units.back()), static_cast<jdouble>(fit.lines),

@@ -348,6 +348,10 @@ class LayoutPlacementTest {
       doc.page_start(100, 100);
       paragraph(doc).line(doc.page().canvas(), 0, 50, "\ud83d line");
     };
+    Consumer<Document> nanLine = doc -> {
+      doc.page_start(100, 100);
+      paragraph(doc).line(doc.page().canvas(), Double.NaN, 50, "text");
+    };
     Consumer<Document> lineInText = doc -> {
       ParagraphLayout l = paragraph(doc);
       doc.page_start(100, 100);
@@ -377,6 +381,7 @@ class LayoutPlacementTest {
         Arguments.of("place a lone low surrogate", loneSurrogatePlaced, input, "ICU failed"),
         Arguments.of("line on a canvas of another document", foreignLine, value, "Invalid argument."),
         Arguments.of("line of a lone high surrogate", loneSurrogateLine, input, "ICU failed"),
+        Arguments.of("line at a NaN x", nanLine, value, "Invalid argument."),
         Arguments.of("line inside a text object", lineInText, folvane.err_invalid_operation, ""),
         Arguments.of("column widths at width 0", zeroTableWidth, value, "Invalid argument."),
         Arguments.of("column widths at NaN", nanTableWidth, value, "Invalid argument."),
@@ -456,6 +461,9 @@ class LayoutPlacementTest {
       b.append(i % 50 == 0 ? "\n" : "").append("mot𝐁 ").append(i).append(' ');
     try (Document doc = document(dir.resolve("long.pdf"))) {
       ParagraphLayout layout = paragraph(doc);
+      ParagraphPlacement none = layout.place(0, 500, 200, 500, "");
+      assertTrue(none.pieces.isEmpty() && none.fit.complete && none.fit.consumed == 0,
+                 none.toString());
       for (String text : new String[] {word, b.toString()}) {
         String rest = text;
         int boxes = 0;
