@@ -373,6 +373,8 @@ class LayoutPlacementTest {
     };
     Consumer<Document> infiniteFill = doc -> table(doc).columnWidths(
         500, null, new TableCell[][] {{null, new TableCell(null, Double.POSITIVE_INFINITY)}});
+    Consumer<Document> loneSurrogateCell = doc -> table(doc).fit(
+        500, 500, null, new TableCell[][] {{new TableCell("x"), new TableCell("\udfff", 0.5)}});
     int value = folvane.err_invalid_value, input = folvane.err_invalid_input;
     return Stream.of(
         Arguments.of("place in a box of NaN width", nanWidth, value, "Invalid argument."),
@@ -388,6 +390,7 @@ class LayoutPlacementTest {
         Arguments.of("columns with no room", narrowTable, value, "Invalid argument."),
         Arguments.of("cell fill NaN", nanFill, value, "Invalid argument."),
         Arguments.of("header cell fill above white", fillAboveWhite, value, "Invalid argument."),
+        Arguments.of("cell of a lone surrogate", loneSurrogateCell, input, "ICU failed"),
         Arguments.of("empty cell of infinite fill", infiniteFill, value, "Invalid argument."));
   }
 
