@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-using testsupport::quote;
-
 namespace {
 
 std::vector<std::string> words_of(const std::string& text)
@@ -130,18 +128,10 @@ TEST(LayoutExtraction, TableCellsComeBackWholeAndInRowOrder)
     // Poppler joins a line that ends with a hyphen to the next and drops
     // the hyphen, taking it for a word cut by hyphenation (the narrow
     // description column breaks "state-of-the-art" after "the-"): its
-    // words are compared without the hyphens and the spaces. The other readers keep the lines as they
-    // are, and a line that ends with a hyphen joins the next unbroken.
-    const struct {
-        const char* name;
-        std::string text;
-        bool keeps_line_end_hyphens;
-    } readers[] = {
-        {"poppler", testsupport::pdf_text(pdf), false},
-        {"mutool", testsupport::run("mutool draw -q -F txt -o - " + quote(pdf) + " 2>/dev/null").out,
-         true},
-        {"pdf.js", testsupport::pdfjs_text(pdf), true},
-        {"PDFBox", testsupport::pdfbox_text(pdf), true}};
+    // words are compared without the hyphens and the spaces. The other
+    // readers keep the lines as they are, and a line that ends with a
+    // hyphen joins the next unbroken.
+    const std::vector<testsupport::reader_text> readers = testsupport::texts_by_readers(pdf);
     for (const auto& r : readers) {
         std::vector<std::string> got;
         for (const std::string& w : read_words(r.text)) {

@@ -285,19 +285,8 @@ TEST(Paragraph, JustifiedLinesKeepTheirSpacesAndTheirCompounds)
             if (ch != '\n' && !(ch == ' ' && !words.empty() && words.back() == ' '))
                 words += ch;
         // poppler joins a line that ends with a hyphen to the next and drops
-        // the hyphen, taking it for a word cut by hyphenation; mutool, pdf.js
-        // and PDFBox keep the lines as they are.
-        const struct {
-            const char* name;
-            std::string text;
-            bool keeps_line_end_hyphens;
-        } readers[] = {
-            {"poppler", testsupport::pdf_text(pdf), false},
-            {"mutool",
-             testsupport::run("mutool draw -q -F txt -o - " + quote(pdf) + " 2>/dev/null").out,
-             true},
-            {"pdf.js", testsupport::pdfjs_text(pdf), true},
-            {"PDFBox", testsupport::pdfbox_text(pdf), true}};
+        // the hyphen: its text is compared without the hyphens.
+        const std::vector<testsupport::reader_text> readers = testsupport::texts_by_readers(pdf);
         for (const auto& r : readers) {
             const std::vector<std::string> got = text_lines(r.text);
             std::string joined;

@@ -46,4 +46,13 @@ std::string pdfbox_text(const std::string& pdf)
     return r.status == 0 ? r.out : "PDFBox failed (" + std::to_string(r.status) + "):\n" + r.out;
 }
 
+std::vector<reader_text> texts_by_readers(const std::string& pdf)
+{
+    return {{"poppler", pdf_text(pdf), false},
+            {"mutool", run("{ mutool draw -q -F txt -o - " + quote(pdf) + " 2>/dev/null; }").out,
+             true},
+            {"pdf.js", pdfjs_text(pdf), true},
+            {"PDFBox", pdfbox_text(pdf), true}};
+}
+
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #define FOLVANE_TEST_TEXT_READERS_H
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -21,6 +22,19 @@ std::string pdfjs_hyphen_gaps(const std::string& pdf);
 // PDFBox's text of every page (its ExtractText tool, PDFTextStripper in
 // its default order); or why it could not be read.
 std::string pdfbox_text(const std::string& pdf);
+
+// A file's text as one reader gives it.
+struct reader_text {
+    const char* name;
+    std::string text;
+    // Whether the reader gives a line that ends with a hyphen as it is:
+    // poppler joins it to the next and drops the hyphen, taking it for a
+    // word cut by hyphenation; mutool, pdf.js and PDFBox keep it.
+    bool keeps_line_end_hyphens;
+};
+
+// The text of the file by poppler (pdftotext), mutool, pdf.js and PDFBox.
+std::vector<reader_text> texts_by_readers(const std::string& pdf);
 
 }  // namespace testsupport
 

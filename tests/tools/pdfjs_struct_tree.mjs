@@ -7,21 +7,10 @@
 //
 // pdf.js gives a tree per page; an element split across pages appears on
 // each of them.
-import { createRequire } from "module";
-import path from "path";
-import fs from "fs";
+import { openPdf, print } from "./pdfjs_open.mjs";
 
 const [pdfjsDir, file] = process.argv.slice(2);
-// pdf.js warns on the console (no canvas package for rendering, which is
-// not needed here); the tree goes to stdout by itself.
-const print = (line) => process.stdout.write(line + "\n");
-console.log = () => {};
-console.warn = () => {};
-const require = createRequire(path.resolve(pdfjsDir, "package.json"));
-const pdfjs = await import(require.resolve("pdfjs-dist/legacy/build/pdf.mjs"));
-
-const data = new Uint8Array(fs.readFileSync(file));
-const doc = await pdfjs.getDocument({ data, verbosity: 0, useSystemFonts: false }).promise;
+const { doc } = await openPdf(pdfjsDir, file);
 for (let n = 1; n <= doc.numPages; ++n) {
   const page = await doc.getPage(n);
   const content = await page.getTextContent({ includeMarkedContent: true });

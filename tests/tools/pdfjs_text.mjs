@@ -12,19 +12,10 @@
 //     own, moves it a few hundredths at most), or character spacing; word
 //     spacing counts only after spaces in single-byte fonts, as the PDF
 //     Reference has it.
-import { createRequire } from "module";
-import path from "path";
-import fs from "fs";
+import { openPdf, print } from "./pdfjs_open.mjs";
 
 const [pdfjsDir, file, mode] = process.argv.slice(2);
-const print = (line) => process.stdout.write(line + "\n");
-console.log = () => {};
-console.warn = () => {};
-const require = createRequire(path.resolve(pdfjsDir, "package.json"));
-const pdfjs = await import(require.resolve("pdfjs-dist/legacy/build/pdf.mjs"));
-
-const data = new Uint8Array(fs.readFileSync(file));
-const doc = await pdfjs.getDocument({ data, verbosity: 0, useSystemFonts: false }).promise;
+const { pdfjs, doc } = await openPdf(pdfjsDir, file);
 for (let n = 1; n <= doc.numPages; ++n) {
   const page = await doc.getPage(n);
   if (mode === "text") {
