@@ -306,7 +306,8 @@ TEST(Paragraph, JustifiedLinesKeepTheirSpacesAndTheirCompounds)
                 std::string plain = words;
                 plain.erase(std::remove(plain.begin(), plain.end(), '-'), plain.end());
                 joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
-                EXPECT_EQ(without_spaces(joined), without_spaces(plain)) << r.name << ", " << c.font;
+                EXPECT_EQ(without_spaces(joined), without_spaces(plain))
+                    << r.name << ", " << c.font;
             }
         }
         // pdf.js's glyphs: no hyphen is followed by more than its advance

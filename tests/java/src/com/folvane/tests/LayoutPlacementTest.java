@@ -3,7 +3,6 @@ package com.folvane.tests;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
-import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -337,7 +336,8 @@ class LayoutPlacementTest {
     Consumer<Document> negativeHeight = doc -> paragraph(doc).place(0, 100, 100, -1, "text");
     Consumer<Document> infiniteCorner = doc ->
         paragraph(doc).place(Double.POSITIVE_INFINITY, 100, 100, 100, "text");
-    Consumer<Document> loneSurrogatePlaced = doc -> paragraph(doc).place(0, 100, 100, 100, "a\udc00");
+    Consumer<Document> loneSurrogatePlaced =
+        doc -> paragraph(doc).place(0, 100, 100, 100, "a\udc00");
     Consumer<Document> foreignLine = doc -> {
       try (Document other = document(scratchFile())) {
         other.page_start(100, 100);
@@ -359,10 +359,12 @@ class LayoutPlacementTest {
       c.text_start(0, 0);
       l.line(c, 0, 50, "text");
     };
-    Consumer<Document> zeroTableWidth = doc -> table(doc).columnWidths(0, null, new String[][] {{"a"}});
+    Consumer<Document> zeroTableWidth =
+        doc -> table(doc).columnWidths(0, null, new String[][] {{"a"}});
     Consumer<Document> nanTableWidth = doc ->
         table(doc).columnWidths(Double.NaN, (TableCell[][]) null, null);
-    Consumer<Document> narrowTable = doc -> table(doc).columnWidths(100, null, new String[][] {{"a"}});
+    Consumer<Document> narrowTable =
+        doc -> table(doc).columnWidths(100, null, new String[][] {{"a"}});
     Consumer<Document> nanFill = doc ->
         table(doc).fit(500, 500, null, new TableCell[][] {{new TableCell("a", Double.NaN)}});
     Consumer<Document> fillAboveWhite = doc -> {
@@ -378,10 +380,12 @@ class LayoutPlacementTest {
     int value = folvane.err_invalid_value, input = folvane.err_invalid_input;
     return Stream.of(
         Arguments.of("place in a box of NaN width", nanWidth, value, "Invalid argument."),
-        Arguments.of("place in a box of negative height", negativeHeight, value, "Invalid argument."),
+        Arguments.of("place in a box of negative height", negativeHeight, value,
+                     "Invalid argument."),
         Arguments.of("place at an infinite corner", infiniteCorner, value, "Invalid argument."),
         Arguments.of("place a lone low surrogate", loneSurrogatePlaced, input, "ICU failed"),
-        Arguments.of("line on a canvas of another document", foreignLine, value, "Invalid argument."),
+        Arguments.of("line on a canvas of another document", foreignLine, value,
+                     "Invalid argument."),
         Arguments.of("line of a lone high surrogate", loneSurrogateLine, input, "ICU failed"),
         Arguments.of("line at a NaN x", nanLine, value, "Invalid argument."),
         Arguments.of("line inside a text object", lineInText, folvane.err_invalid_operation, ""),
@@ -408,7 +412,9 @@ class LayoutPlacementTest {
     return ParagraphLayout.create(doc, new ParagraphStyle(doc.font_load(SameCalls.DEJAVU)));
   }
 
-  static TableLayout table(Document doc) { return TableLayout.create(doc, tableStyle(doc.font_load(HELVETICA))); }
+  static TableLayout table(Document doc) {
+    return TableLayout.create(doc, tableStyle(doc.font_load(HELVETICA)));
+  }
 
   @ParameterizedTest(name = "{0}")
   @MethodSource("badCalls")
