@@ -283,16 +283,19 @@ class LayoutPlacementTest {
     }
   }
 
-  /** The gray of the pixel at (x, y) (PDF coordinates, 72 dpi) of page 1. */
-  static int gray(Path pdf, Path dir, int x, int y) throws Exception {
+  /** Page 1 rendered by pdftoppm in gray at 72 dpi: a P5 PGM file's bytes. */
+  static byte[] grayPage(Path pdf, Path dir) throws Exception {
     Path out = dir.resolve("gray");
     Support.run("pdftoppm", "-r", "72", "-gray", "-singlefile", "-f", "1", "-l", "1",
                 pdf.toString(), out.toString());
-    byte[] pgm = Files.readAllBytes(dir.resolve("gray.pgm"));
+    return Files.readAllBytes(dir.resolve("gray.pgm"));
+  }
+
+  /** The gray of the pixel at (x, y) (PDF coordinates) of a page from grayPage. */
+  static int gray(byte[] pgm, int x, int y) {
     // "P5\n<width> <height>\n255\n" then the samples.
     String head = new String(pgm, 0, 40, java.nio.charset.StandardCharsets.ISO_8859_1);
-    String[] fields = head.split("\\s+");
-    int width = Integer.parseInt(fields[1]);
+    int width = Integer.parseInt(head.split("\\s+")[1]);
     int offset = 0;
     for (int lines = 0; lines < 3; ++offset)
       if (pgm[offset] == '\n')
@@ -327,8 +330,9 @@ class LayoutPlacementTest {
     int[][] expected = {{50, 595, 51}, {150, 595, 204}, {250, 595, 204},
                         {50, 575, 128}, {150, 575, 255}, {250, 575, 0},
                         {50, 295, 255}, {150, 295, 255}};
+    byte[] page = grayPage(file, dir);
     for (int[] e : expected)
-      assertEquals(e[2], gray(file, dir, e[0], e[1]), 3.0, "at " + e[0] + "," + e[1]);
+      assertEquals(e[2], gray(page, e[0], e[1]), 3.0, "at " + e[0] + "," + e[1]);
   }
 
   static Stream<Arguments> badCalls() {
