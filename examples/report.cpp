@@ -2,8 +2,10 @@
 // layouts: headed sections of justified, hyphenated paragraphs in English
 // and German broken by total fit (folvane/paragraph.h) that continue on the next page where a
 // page is full, a table of 300 stations that flows over pages with its
-// header repeated (folvane/table.h), and images fitted and filled into
-// boxes (folvane/image_box.h), with a page number in each foot.
+// header repeated (folvane/table.h), a table of the shore's sections with
+// a header of spanning groups and the station map in a cell that spans its
+// rows, and images fitted and filled into boxes (folvane/image_box.h),
+// with a page number in each foot.
 //
 //   report [output.pdf]
 #include <folvane/folvane.h>
@@ -74,14 +76,16 @@ public:
     }
 
     // The table: its rows, and the header on every page it reaches.
-    void table(kest::ITableLayout& layout, const kest::TableRow& header,
-               const std::vector<kest::TableRow>& rows)
+    // Rows that row spans join move to the next page together; room is
+    // what the first of them needs at least.
+    void table(kest::ITableLayout& layout, const kest::TableRow* header, unsigned header_count,
+               const std::vector<kest::TableRow>& rows, double room = 60)
     {
         std::size_t at = 0;
         while (at < rows.size()) {
-            space(60);
+            space(room);
             const kest::TableFit fit =
-                layout.draw(canvas(), margin, y_, column, y_ - margin, &header, 1,
+                layout.draw(canvas(), margin, y_, column, y_ - margin, header, header_count,
                             rows.data() + at, static_cast<unsigned>(rows.size() - at));
             at += fit.rows;
             y_ -= fit.height;
@@ -183,6 +187,75 @@ kest::IImage* station_map(kest::IDocument& doc)
     def->bits_per_component(8);
     def->data(samples.data(), static_cast<unsigned>(samples.size()));
     return doc.image_load(def);
+}
+
+// The sections of the shore: a header of two rows whose groups span the
+// spring and autumn columns, and the station map in a cell beside all the
+// rows, spanning them.
+void sections_table(Writer& writer, kest::IDocument& doc, kest::IImage* map,
+                    kest::IFont* regular, kest::IFont* bold)
+{
+    kest::TableColumn columns[6];
+    columns[0].kind = kest::column_relative;
+    columns[0].width = 2;
+    for (int c = 1; c < 5; ++c) {
+        columns[c].kind = kest::column_fixed;
+        columns[c].width = 52;
+        columns[c].decimal = true;
+    }
+    columns[5].kind = kest::column_fixed;
+    columns[5].width = 110;
+    columns[5].align = kest::align_center;
+    kest::TableStyle style;
+    style.columns = columns;
+    style.column_count = 6;
+    style.text.fonts = &regular;
+    style.text.font_count = 1;
+    kest::ParagraphStyle header_text = style.text;
+    header_text.fonts = &bold;
+    style.header_text = &header_text;
+    style.header_fill_color = kest::TableColor{0.85, 0.9, 0.97};
+    style.frame_color = style.header_rule_color = kest::TableColor{0.2, 0.3, 0.5};
+    style.row_rule_color = style.column_rule_color = kest::TableColor{0.6, 0.65, 0.75};
+    auto table = kest::create_table_layout(doc, style);
+    auto cell = [](const char* text, unsigned columns = 1, unsigned rows = 1) {
+        kest::TableCell c;
+        c.begin = text;
+        c.end = text + std::string(text).size();
+        c.column_span = columns;
+        c.row_span = rows;
+        return c;
+    };
+    // The second header row lists only the cells that start in it: the
+    // first and last columns are covered by the first row's cells.
+    const kest::TableCell top[] = {cell("Section", 1, 2), cell("Dune crest (m)", 2),
+                                   cell("Marsh edge (m)", 2), cell("Map", 1, 2)};
+    const kest::TableCell seasons[] = {cell("spring"), cell("autumn"), cell("spring"),
+                                       cell("autumn")};
+    const kest::TableRow header[] = {{top, 4}, {seasons, 4}};
+    static const char* const figures[][5] = {
+        {"Hanstholm to Klitmøller", "6.10", "6.35", "-1.2", "0.4"},
+        {"Klitmøller to Vorupør", "7.45", "7.60", "0.8", "1.9"},
+        {"Vorupør to Stenbjerg", "5.90", "6.20", "2.1", "3.0"},
+        {"Stenbjerg to Lodbjerg", "8.05", "8.40", "-0.3", "0.2"},
+        {"Lodbjerg to Agger", "9.15", "9.10", "3.4", "4.8"},
+        {"Agger tange", "4.80", "5.35", "1.0", "2.6"},
+    };
+    std::vector<std::vector<kest::TableCell>> cells;
+    for (const auto& f : figures) {
+        cells.push_back({});
+        for (const char* t : f)
+            cells.back().push_back(cell(t));
+    }
+    kest::TableCell image;
+    image.image = map;
+    image.image_height = 64;
+    image.row_span = 6;
+    cells[0].push_back(image);
+    std::vector<kest::TableRow> rows;
+    for (const auto& c : cells)
+        rows.push_back(kest::TableRow{c.data(), static_cast<unsigned>(c.size())});
+    writer.table(*table, header, 2, rows, 150);
 }
 
 }  // namespace
@@ -315,9 +388,12 @@ int main(int argc, char** argv)
             }
             if (v == 1) {
                 writer.heading("The stations");
-                writer.table(*stations, header, rows);
+                writer.table(*stations, &header, 1, rows);
                 writer.heading("Maps");
-                writer.figures(station_map(*doc));
+                kest::IImage* map = station_map(*doc);
+                writer.figures(map);
+                writer.heading("The shore by section");
+                sections_table(writer, *doc, map, regular, bold);
             }
         }
         writer.heading("Appendix: the gaps in the fences");

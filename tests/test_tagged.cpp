@@ -863,6 +863,64 @@ TEST(Tagged, TableLayoutTagsItsTableAcrossPages)
     EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
 }
 
+TEST(Tagged, TableLayoutTagsSpansAndImageCells)
+{
+    // A header group over two columns, a body cell over two rows and an
+    // image cell: ColSpan and RowSpan on the TH and TD, the image a Figure
+    // with its alt text inside its TD.
+    const std::string pdf = scratch_path("table-spans.pdf");
+    {
+        kest::document_ptr doc = kest::create_file(pdf.c_str(), tagged_profile().get());
+        kest::IFont* font = doc->font_load(k_font);
+        kest::IFont* fonts[] = {font};
+        kest::IImageDef* def = doc->image_definition();
+        def->format(kest::image_format_raw);
+        def->dimensions(2, 1);
+        def->color_space(kest::cs_gray);
+        def->bits_per_component(8);
+        const unsigned char px[] = {0, 255};
+        def->data(px, 2);
+        kest::IImage* image = doc->image_load(def);
+        kest::TableColumn columns[3];
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 3;
+        style.text.fonts = fonts;
+        style.text.font_count = 1;
+        auto table = kest::create_table_layout(*doc, style);
+        auto text = [](const char* t, unsigned columns = 1, unsigned rows = 1) {
+            kest::TableCell c;
+            c.begin = t;
+            c.end = t + std::strlen(t);
+            c.column_span = columns;
+            c.row_span = rows;
+            return c;
+        };
+        kest::TableCell head[] = {text("Place"), text("Growth", 2)};
+        kest::TableCell r0[] = {text("North", 1, 2), text("12%"), kest::TableCell()};
+        r0[2].image = image;
+        r0[2].image_height = 12;
+        r0[2].image_alt = "A bar, half dark";
+        kest::TableCell r1[] = {text("4%"), text("7%")};
+        const kest::TableRow header{head, 2};
+        const kest::TableRow rows[] = {{r0, 3}, {r1, 2}};
+        doc->page_start(300, 200);
+        kest::ICanvas& c = doc->page().canvas();
+        c.tag_open("Document");
+        EXPECT_TRUE(table->draw(c, 20, 180, 240, 150, &header, 1, rows, 2).complete);
+        c.tag_close();
+        footer(c, font, 1);
+        doc->page_end();
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(pdf));
+    const std::string tree = struct_text(pdf);
+    EXPECT_NE(tree.find("/ColSpan 2"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("/RowSpan 2"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("Figure"), std::string::npos) << tree;
+    EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
+}
+
 namespace {
 
 // Text kept for the end (an element's alt text, an attached file's name)

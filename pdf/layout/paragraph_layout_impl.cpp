@@ -1237,6 +1237,26 @@ double ParagraphLayoutImpl::line(ICanvas& canvas, double x, double y, const char
     return show(b, x, y, begin, end, true);
 }
 
+double ParagraphLayoutImpl::line_pieces(const char* begin, const char* end,
+                                        std::vector<ParagraphPiece>& out)
+{
+    out.clear();
+    if (!begin || !end || end < begin)
+        throw exception_invalid_value(msg_null_pointer());
+    check_utf8(begin, end);
+    if (direction_ == paragraph_rtl || has_rtl_text(begin, end))
+        return -1;
+    runs_of(begin, end, measured_, true);
+    double w = 0;
+    for (const run& r : measured_) {
+        out.push_back(ParagraphPiece{fonts_[static_cast<std::size_t>(r.font)].handle, w, 0,
+                                     static_cast<std::size_t>(r.begin - begin),
+                                     static_cast<std::size_t>(r.end - begin)});
+        w += r.width;
+    }
+    return w;
+}
+
 double ParagraphLayoutImpl::width(const char* begin, const char* end)
 {
     if (!begin || !end || end < begin)

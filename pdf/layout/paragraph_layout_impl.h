@@ -43,6 +43,13 @@ public:
     double line(ICanvas& canvas, double x, double y, const char* begin, const char* end) override;
     double width(const char* begin, const char* end) override;
 
+    // [begin, end) as one line measured once, without drawing: into out its
+    // pieces as line() would show them from x 0 on baseline 0 (one per font
+    // run), and returns the width. Text that line() shows in visual order
+    // (right-to-left characters, or a right-to-left style) gives -1 and no
+    // pieces. Checks the text as width() does.
+    double line_pieces(const char* begin, const char* end, std::vector<ParagraphPiece>& out);
+
 private:
     struct font_entry {
         IFont* handle;

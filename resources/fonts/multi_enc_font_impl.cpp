@@ -24,6 +24,7 @@ MultiEncFontImpl::MultiEncFontImpl(ITypeMan& type_man, const IExecContext& ctx,
       size_(spec.size())
 {
     IFontEx* first = font_for_encoding(kstd::k_standard_font_code_pages[0]);
+    first_ = first;
     typeface_ = &first->typeface();
     scale_ = size_ / typeface_->metrics().units_per_em;
     bold_ = first->is_bold();
@@ -54,6 +55,14 @@ double MultiEncFontImpl::advance(const char* text, std::size_t length)
 {
     if (!text || !length)
         return 0;
+    // ASCII is the same bytes and the same glyphs in every candidate code
+    // page: measured in the first one, without converting (measuring
+    // layouts call this for every piece of text they set).
+    std::size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == length)
+        return first_->advance(text, length);
     double total = 0;
     kstd::MultiEncodingSplitter::RunIterator runs = splitter_.runs(text, text + length);
     while (std::optional<int> id = runs.next_run(run_)) {

@@ -71,6 +71,7 @@ private:
     ITypeMan& type_man_;
     const IExecContext& ctx_;
     std::map<int, IFontEx*> fonts_;
+    IFontEx* first_ = nullptr;  // of the first candidate code page
     const ITypeface* typeface_;
     bool bold_;
     bool italic_;

@@ -331,7 +331,37 @@ class ParagraphLayout:
 
 def create_paragraph_layout(doc: Document, style: ParagraphStyle) -> ParagraphLayout: ...
 
-Cell = Union[Text, None, Tuple[Optional[Text], float]]
+Rgb = Tuple[float, float, float]
+
+class TableBorder:
+    """One side of a cell's border: width (negative: the table's rule; 0: none) and colour."""
+    width: float
+    color: Optional[Rgb]
+    def __init__(self, width: float = -1.0, color: Optional[Rgb] = None) -> None: ...
+
+class TableCell:
+    """A cell with spans, an image, a colour fill or borders."""
+    text: Optional[Text]
+    fill: float
+    column_span: int
+    row_span: int
+    image: Optional[Image]
+    image_height: float
+    image_alt: Optional[Text]
+    fill_color: Optional[Rgb]
+    border_top: TableBorder
+    border_right: TableBorder
+    border_bottom: TableBorder
+    border_left: TableBorder
+    def __init__(self, text: Optional[Text] = None, fill: float = -1.0, column_span: int = 1,
+                 row_span: int = 1, image: Optional[Image] = None, image_height: float = 0.0,
+                 image_alt: Optional[Text] = None, fill_color: Optional[Rgb] = None,
+                 border_top: Optional[TableBorder] = None,
+                 border_right: Optional[TableBorder] = None,
+                 border_bottom: Optional[TableBorder] = None,
+                 border_left: Optional[TableBorder] = None) -> None: ...
+
+Cell = Union[Text, None, Tuple[Optional[Text], float], TableCell]
 Row = Sequence[Cell]
 
 class TableColumn:
@@ -359,6 +389,14 @@ class TableStyle:
     header_rule: float
     header_fill: float
     stripe_fill: float
+    row_rule_color: Optional[Rgb]
+    column_rule_color: Optional[Rgb]
+    frame_color: Optional[Rgb]
+    header_rule_color: Optional[Rgb]
+    header_fill_color: Optional[Rgb]
+    stripe_fill_color: Optional[Rgb]
+    split_rows: bool
+    continued: Optional[str]
     def __init__(self, columns: Sequence[TableColumn], text: ParagraphStyle,
                  header_text: Optional[ParagraphStyle] = None) -> None: ...
 
@@ -367,13 +405,16 @@ class TableFit:
     rows: int
     height: float
     complete: bool
+    split: bool
+    resume: List[int]
 
 class TableLayout:
     """Sets tables in boxes; valid while its document is open."""
     def draw(self, canvas: Canvas, x: float, top: float, width: float, height: float,
-             header: Optional[Sequence[Row]], rows: Optional[Sequence[Row]]) -> TableFit: ...
+             header: Optional[Sequence[Row]], rows: Optional[Sequence[Row]],
+             resume: Optional[Sequence[int]] = None) -> TableFit: ...
     def fit(self, width: float, height: float, header: Optional[Sequence[Row]],
-            rows: Optional[Sequence[Row]]) -> TableFit: ...
+            rows: Optional[Sequence[Row]], resume: Optional[Sequence[int]] = None) -> TableFit: ...
     def column_widths(self, width: float, header: Optional[Sequence[Row]],
                       rows: Optional[Sequence[Row]]) -> List[float]: ...
 

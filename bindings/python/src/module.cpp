@@ -1011,6 +1011,42 @@ struct Column {
     std::string decimal_separator = ".";
 };
 
+using Rgb = std::tuple<double, double, double>;
+
+TableColor color_of(const std::optional<Rgb>& c)
+{
+    TableColor out;
+    if (c) {
+        out.red = std::get<0>(*c);
+        out.green = std::get<1>(*c);
+        out.blue = std::get<2>(*c);
+        // Unset is the C++ API's negative red; from Python it is None.
+        if (!(out.red >= 0))
+            invalid_argument();
+    }
+    return out;
+}
+
+// One side of a cell's border: width (negative: the table's rule) and
+// colour (None: the canvas's stroking colour).
+struct Border {
+    double width = -1;
+    std::optional<Rgb> color;
+};
+
+// A cell with more than text and a fill: spans, an image, a colour fill,
+// borders. Its fields are read when a call lays the row out.
+struct Cell {
+    nb::object text = nb::none();
+    double fill = -1;
+    long long column_span = 1, row_span = 1;
+    nb::object image = nb::none();
+    double image_height = 0;
+    nb::object image_alt = nb::none();
+    std::optional<Rgb> fill_color;
+    Border border_top, border_right, border_bottom, border_left;
+};
+
 struct TStyle {
     std::vector<Column> columns;
     Style text;
@@ -1018,6 +1054,10 @@ struct TStyle {
     double padding_top = 2, padding_right = 4, padding_bottom = 3, padding_left = 4;
     double row_rule = 0.5, column_rule = 0.5, frame = 0.5, header_rule = 1;
     double header_fill = 0.85, stripe_fill = -1;
+    std::optional<Rgb> row_rule_color, column_rule_color, frame_color, header_rule_color;
+    std::optional<Rgb> header_fill_color, stripe_fill_color;
+    bool split_rows = false;
+    std::optional<std::string> continued;
 };
 
 struct TLayout {
@@ -1040,7 +1080,8 @@ struct Rows {
     std::vector<std::vector<TableCell>> cells;
     std::vector<Utf8> keep;
 
-    explicit Rows(nb::handle h)
+    // st: the document images of cells must belong to (null: no images).
+    explicit Rows(nb::handle h, const DocRef* st = nullptr) : st_(st)
     {
         if (h.is_none())
             return;
@@ -1069,6 +1110,8 @@ struct Rows {
     {
         TableCell c;
         nb::handle text(o);
+        if (nb::isinstance<Cell>(text))
+            return rich(nb::cast<const Cell&>(text));
         if (PyTuple_Check(o)) {
             if (PyTuple_GET_SIZE(o) != 2)
                 throw nb::type_error("a cell with a fill is a (text, fill) pair");
@@ -1084,13 +1127,62 @@ struct Rows {
     }
     const TableRow* data() const { return rows.empty() ? nullptr : rows.data(); }
     unsigned size() const { return static_cast<unsigned>(rows.size()); }
+
+private:
+    static unsigned span_of(long long v)
+    {
+        if (v < 0 || v > 0xFFFFFFF)
+            invalid_argument();
+        return static_cast<unsigned>(v);
+    }
+    static TableBorder border_of(const Border& b)
+    {
+        return TableBorder{b.width, color_of(b.color)};
+    }
+    TableCell rich(const Cell& in)
+    {
+        TableCell c;
+        if (!in.text.is_none()) {
+            keep.push_back(text_arg(in.text));
+            c.begin = keep.back().data;
+            c.end = keep.back().end();
+        }
+        c.fill = in.fill;
+        c.column_span = span_of(in.column_span);
+        c.row_span = span_of(in.row_span);
+        if (!in.image.is_none()) {
+            if (!st_ || !nb::isinstance<Image>(in.image))
+                throw nb::type_error("a cell's image is an Image of the table's document");
+            c.image = image_arg(*st_, nb::cast<const Image&>(in.image));
+        }
+        c.image_height = in.image_height;
+        if (!in.image_alt.is_none()) {
+            keep.push_back(cstr_arg(in.image_alt));
+            c.image_alt = keep.back().data;
+        }
+        c.fill_color = color_of(in.fill_color);
+        c.border_top = border_of(in.border_top);
+        c.border_right = border_of(in.border_right);
+        c.border_bottom = border_of(in.border_bottom);
+        c.border_left = border_of(in.border_left);
+        return c;
+    }
+    const DocRef* st_;
 };
 
 struct TFit {
     unsigned rows;
     double height;
     bool complete;
+    bool split;
+    std::vector<std::size_t> resume;
 };
+
+TFit fit_of(const TableFit& f)
+{
+    return TFit{f.rows, f.height, f.complete, f.split,
+                std::vector<std::size_t>(f.resume, f.resume + f.resume_count)};
+}
 
 void bind_table(nb::module_& m)
 {
@@ -1128,15 +1220,73 @@ void bind_table(nb::module_& m)
         .def_rw("frame", &TStyle::frame)
         .def_rw("header_rule", &TStyle::header_rule)
         .def_rw("header_fill", &TStyle::header_fill, "Gray fill of the header rows; negative: none.")
-        .def_rw("stripe_fill", &TStyle::stripe_fill, "Gray fill of every second body row; negative: none.");
+        .def_rw("stripe_fill", &TStyle::stripe_fill, "Gray fill of every second body row; negative: none.")
+        .def_rw("row_rule_color", &TStyle::row_rule_color, "(r, g, b) of the rules between rows; None: the canvas's.")
+        .def_rw("column_rule_color", &TStyle::column_rule_color)
+        .def_rw("frame_color", &TStyle::frame_color)
+        .def_rw("header_rule_color", &TStyle::header_rule_color)
+        .def_rw("header_fill_color", &TStyle::header_fill_color, "(r, g, b) fill of the header rows; wins over header_fill.")
+        .def_rw("stripe_fill_color", &TStyle::stripe_fill_color)
+        .def_rw("split_rows", &TStyle::split_rows, "Whether a body row may split across boxes (draw and fit take resume=).")
+        .def_rw("continued", &TStyle::continued, "With split_rows: a marker drawn at the bottom of a split row's part.");
+
+    nb::class_<Border>(m, "TableBorder", "One side of a cell's border: width (negative: the table's rule) and colour.")
+        .def("__init__",
+             [](Border* b, double width, std::optional<Rgb> color) { new (b) Border{width, color}; },
+             "width"_a = -1.0, "color"_a.none() = nb::none())
+        .def_rw("width", &Border::width)
+        .def_rw("color", &Border::color, "(r, g, b) in [0, 1]; None: the canvas's stroking colour.");
+
+    nb::class_<Cell>(m, "TableCell",
+                     "A cell with spans, an image, a colour fill or borders; plain cells are str, bytes, "
+                     "None or (text, gray fill).")
+        .def("__init__",
+             [](Cell* c, nb::object text, double fill, long long column_span, long long row_span,
+                nb::object image, double image_height, nb::object image_alt,
+                std::optional<Rgb> fill_color, std::optional<Border> top, std::optional<Border> right,
+                std::optional<Border> bottom, std::optional<Border> left) {
+                 new (c) Cell{};
+                 c->text = std::move(text);
+                 c->fill = fill;
+                 c->column_span = column_span;
+                 c->row_span = row_span;
+                 c->image = std::move(image);
+                 c->image_height = image_height;
+                 c->image_alt = std::move(image_alt);
+                 c->fill_color = fill_color;
+                 c->border_top = top.value_or(Border{});
+                 c->border_right = right.value_or(Border{});
+                 c->border_bottom = bottom.value_or(Border{});
+                 c->border_left = left.value_or(Border{});
+             },
+             "text"_a.none() = nb::none(), "fill"_a = -1.0, "column_span"_a = 1, "row_span"_a = 1,
+             "image"_a.none() = nb::none(), "image_height"_a = 0.0, "image_alt"_a.none() = nb::none(),
+             "fill_color"_a.none() = nb::none(), "border_top"_a.none() = nb::none(),
+             "border_right"_a.none() = nb::none(), "border_bottom"_a.none() = nb::none(),
+             "border_left"_a.none() = nb::none())
+        .def_rw("text", &Cell::text, "str, bytes or None.")
+        .def_rw("fill", &Cell::fill)
+        .def_rw("column_span", &Cell::column_span)
+        .def_rw("row_span", &Cell::row_span)
+        .def_rw("image", &Cell::image, "An Image of the document, or None.")
+        .def_rw("image_height", &Cell::image_height)
+        .def_rw("image_alt", &Cell::image_alt, "The image's alternative text (a Figure in tagged documents).")
+        .def_rw("fill_color", &Cell::fill_color)
+        .def_rw("border_top", &Cell::border_top)
+        .def_rw("border_right", &Cell::border_right)
+        .def_rw("border_bottom", &Cell::border_bottom)
+        .def_rw("border_left", &Cell::border_left);
 
     nb::class_<TFit>(m, "TableFit", "What a box took of the rows.")
         .def_ro("rows", &TFit::rows, "Body rows set; the next box goes on with the row after them.")
         .def_ro("height", &TFit::height)
         .def_ro("complete", &TFit::complete)
+        .def_ro("split", &TFit::split, "The row after the rows set was begun; pass resume to the next call.")
+        .def_ro("resume", &TFit::resume, "Where each cell of the split row goes on (bytes of its UTF-8 text).")
         .def("__repr__", [](const TFit& f) {
             return "TableFit(rows=" + std::to_string(f.rows) + ", height=" + std::to_string(f.height) +
-                   ", complete=" + (f.complete ? "True" : "False") + ")";
+                   ", complete=" + (f.complete ? "True" : "False") +
+                   ", split=" + (f.split ? "True" : "False") + ")";
         });
 
     nb::class_<TLayout>(m, "TableLayout",
@@ -1144,29 +1294,41 @@ void bind_table(nb::module_& m)
                         "Rows are sequences of cells: str, bytes, None or (text, gray fill).")
         .def("draw",
              [](TLayout& l, Canvas& c, double x, double top, double w, double h, nb::handle header,
-                nb::handle rows) {
-                 Rows hr(header), br(rows);
+                nb::handle rows, std::optional<std::vector<std::size_t>> resume) {
+                 Rows hr(header, &l.st), br(rows, &l.st);
                  if (c.st != l.st)
                      invalid_argument();
+                 const std::vector<std::size_t> at = resume.value_or(std::vector<std::size_t>());
+                 if (at.size() > 0xFFFFFFF)
+                     invalid_argument();
                  TableFit f = call_nogil(*l.st, [&] {
-                     return l.live().draw(c.live(), x, top, w, h, hr.data(), hr.size(), br.data(), br.size());
+                     return l.live().draw_from(c.live(), x, top, w, h, hr.data(), hr.size(), br.data(),
+                                               br.size(), at.data(), static_cast<unsigned>(at.size()));
                  });
-                 return TFit{f.rows, f.height, f.complete};
+                 return fit_of(f);
              },
              "canvas"_a, "x"_a, "top"_a, "width"_a, "height"_a, "header"_a.none(), "rows"_a.none(),
-             "Sets the header rows and as many rows as fit in the box with top left corner (x, top).")
+             "resume"_a.none() = nb::none(),
+             "Sets the header rows and as many rows as fit in the box with top left corner (x, top); "
+             "resume: the TableFit.resume of the box that split rows[0].")
         .def("fit",
-             [](TLayout& l, double w, double h, nb::handle header, nb::handle rows) {
-                 Rows hr(header), br(rows);
+             [](TLayout& l, double w, double h, nb::handle header, nb::handle rows,
+                std::optional<std::vector<std::size_t>> resume) {
+                 Rows hr(header, &l.st), br(rows, &l.st);
+                 const std::vector<std::size_t> at = resume.value_or(std::vector<std::size_t>());
+                 if (at.size() > 0xFFFFFFF)
+                     invalid_argument();
                  TableFit f = call_nogil(*l.st, [&] {
-                     return l.live().fit(w, h, hr.data(), hr.size(), br.data(), br.size());
+                     return l.live().fit_from(w, h, hr.data(), hr.size(), br.data(), br.size(), at.data(),
+                                              static_cast<unsigned>(at.size()));
                  });
-                 return TFit{f.rows, f.height, f.complete};
+                 return fit_of(f);
              },
-             "width"_a, "height"_a, "header"_a.none(), "rows"_a.none(), "The same layout without drawing.")
+             "width"_a, "height"_a, "header"_a.none(), "rows"_a.none(), "resume"_a.none() = nb::none(),
+             "The same layout without drawing.")
         .def("column_widths",
              [](TLayout& l, double w, nb::handle header, nb::handle rows) {
-                 Rows hr(header), br(rows);
+                 Rows hr(header, &l.st), br(rows, &l.st);
                  std::vector<double> out;
                  call_nogil(*l.st, [&] {
                      out.resize(l.box->columns);
@@ -1211,6 +1373,19 @@ void bind_table(nb::module_& m)
               ts.header_rule = t.header_rule;
               ts.header_fill = t.header_fill;
               ts.stripe_fill = t.stripe_fill;
+              ts.row_rule_color = color_of(t.row_rule_color);
+              ts.column_rule_color = color_of(t.column_rule_color);
+              ts.frame_color = color_of(t.frame_color);
+              ts.header_rule_color = color_of(t.header_rule_color);
+              ts.header_fill_color = color_of(t.header_fill_color);
+              ts.stripe_fill_color = color_of(t.stripe_fill_color);
+              ts.split_rows = t.split_rows;
+              if (t.continued) {
+                  // A NUL inside would cut the marker short.
+                  if (t.continued->find('\0') != std::string::npos)
+                      invalid_argument();
+                  ts.continued = t.continued->c_str();
+              }
               auto box = std::make_shared<TableBox>();
               box->columns = cols.size();
               call(*d.st, [&] { box->layout = create_table_layout(d.st->live(), ts); });
