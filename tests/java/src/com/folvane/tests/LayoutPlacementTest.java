@@ -291,16 +291,25 @@ class LayoutPlacementTest {
     return Files.readAllBytes(dir.resolve("gray.pgm"));
   }
 
-  /** The gray of the pixel at (x, y) (PDF coordinates) of a page from grayPage. */
-  static int gray(byte[] pgm, int x, int y) {
-    // "P5\n<width> <height>\n255\n" then the samples.
-    String head = new String(pgm, 0, 40, java.nio.charset.StandardCharsets.ISO_8859_1);
+  /**
+   * Where the sample of the pixel at (x, y) (PDF coordinates) is in a page
+   * that pdftoppm wrote at 72 dpi as PGM or PPM bytes, with channels
+   * samples a pixel.
+   */
+  static int sampleAt(byte[] netpbm, int x, int y, int channels) {
+    // "P5\n<width> <height>\n255\n" (P6 for PPM) then the samples.
+    String head = new String(netpbm, 0, 40, java.nio.charset.StandardCharsets.ISO_8859_1);
     int width = Integer.parseInt(head.split("\\s+")[1]);
     int offset = 0;
     for (int lines = 0; lines < 3; ++offset)
-      if (pgm[offset] == '\n')
+      if (netpbm[offset] == '\n')
         ++lines;
-    return pgm[offset + (int) (PAGE - y) * width + x] & 0xff;
+    return offset + channels * ((int) (PAGE - y) * width + x);
+  }
+
+  /** The gray of the pixel at (x, y) (PDF coordinates) of a page from grayPage. */
+  static int gray(byte[] pgm, int x, int y) {
+    return pgm[sampleAt(pgm, x, y, 1)] & 0xff;
   }
 
   @Test

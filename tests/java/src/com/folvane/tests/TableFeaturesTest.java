@@ -56,23 +56,17 @@ class TableFeaturesTest {
     throw new AssertionError(text + " not among " + words);
   }
 
-  /** The RGB of the pixel at (x, y) (PDF coordinates) of page 1 rendered by pdftoppm at 72 dpi. */
-  static int[] rgb(Path pdf, Path dir, int x, int y) throws Exception {
-    Path out = dir.resolve("rgb");
-    Path ppm = dir.resolve("rgb.ppm");
-    if (!Files.exists(ppm))
-      Support.run("pdftoppm", "-r", "72", "-singlefile", "-f", "1", "-l", "1", pdf.toString(),
-                  out.toString());
-    byte[] bytes = Files.readAllBytes(ppm);
-    // "P6\n<width> <height>\n255\n" then the samples.
-    String head = new String(bytes, 0, 40, java.nio.charset.StandardCharsets.ISO_8859_1);
-    int width = Integer.parseInt(head.split("\\s+")[1]);
-    int offset = 0;
-    for (int lines = 0; lines < 3; ++offset)
-      if (bytes[offset] == '\n')
-        ++lines;
-    int at = offset + 3 * ((int) (PAGE - y) * width + x);
-    return new int[] {bytes[at] & 0xff, bytes[at + 1] & 0xff, bytes[at + 2] & 0xff};
+  /** Page 1 rendered by pdftoppm in colour at 72 dpi: a P6 PPM file's bytes. */
+  static byte[] rgbPage(Path pdf, Path dir) throws Exception {
+    Support.run("pdftoppm", "-r", "72", "-singlefile", "-f", "1", "-l", "1", pdf.toString(),
+                dir.resolve("rgb").toString());
+    return Files.readAllBytes(dir.resolve("rgb.ppm"));
+  }
+
+  /** The red, green and blue of the pixel at (x, y) (PDF coordinates) of a page from rgbPage. */
+  static int[] rgb(byte[] ppm, int x, int y) {
+    int at = LayoutPlacementTest.sampleAt(ppm, x, y, 3);
+    return new int[] {ppm[at] & 0xff, ppm[at + 1] & 0xff, ppm[at + 2] & 0xff};
   }
 
   @Test
@@ -131,8 +125,9 @@ class TableFeaturesTest {
         {340, headerMiddle, 255, 255, 0},
         // The cell's own left border, 3 points wide, replaces the rule.
         {250, rowOne, 0, 128, 0}};
+    byte[] page = rgbPage(file, dir);
     for (int[] e : expected)
-      assertArrayEquals(new int[] {e[2], e[3], e[4]}, rgb(file, dir, e[0], e[1]),
+      assertArrayEquals(new int[] {e[2], e[3], e[4]}, rgb(page, e[0], e[1]),
                         "at " + e[0] + "," + e[1]);
   }
 
