@@ -11,6 +11,7 @@ import com.folvane.Document;
 import com.folvane.FolvaneException;
 import com.folvane.Font;
 import com.folvane.Image;
+import com.folvane.Profile;
 import com.folvane.TableBorder;
 import com.folvane.TableCell;
 import com.folvane.TableColor;
@@ -49,6 +50,15 @@ class TableFeaturesTest {
         new TableColumn(folvane.column_fixed, 100));
   }
 
+  static Document tagged(Path file) {
+    try (Profile profile = folvane.create_profile()) {
+      profile.set("doc.static_file_id", "1");
+      profile.set("info.creation_date", "0");
+      profile.set("doc.tagged", "1");
+      return folvane.create_file(file.toString(), profile);
+    }
+  }
+
   static Word word(List<Word> words, String text) {
     for (Word w : words)
       if (w.text.equals(text))
@@ -73,7 +83,7 @@ class TableFeaturesTest {
   void spansImagesColourFillsAndBordersAreWhereTheyBelong() throws Exception {
     Path file = dir.resolve("rich.pdf");
     TableFit drawn, fitted;
-    try (Document doc = LayoutPlacementTest.document(file)) {
+    try (Document doc = tagged(file)) {
       Image png = doc.image_load_file(ImagesTest.data(ImagesTest.PNG));
       TableStyle style = threeColumns(doc);
       style.headerFillColor = new TableColor(1, 1, 0);
@@ -100,6 +110,11 @@ class TableFeaturesTest {
     assertEquals(fitted.toString(), drawn.toString());
     assertTrue(drawn.complete && !drawn.split && drawn.resume.length == 0, drawn.toString());
     Support.qpdfCheck(file);
+    // The spans and the image's alternative text reach the structure tree.
+    String objects = Support.run("qpdf", "--json=2", "--json-key=qpdf", file.toString());
+    for (String entry : new String[] {"\"/ColSpan\": 3", "\"/RowSpan\": 2",
+                                      "\"/Alt\": \"u:A picture\""})
+      assertTrue(objects.contains(entry), entry + " not in\n" + objects);
     String[] images = ImagesTest.imageList(file);
     assertEquals(1, images.length, String.join("\n", images));
     assertEquals("image", ImagesTest.columns(images[0])[2]);
