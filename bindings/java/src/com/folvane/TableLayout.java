@@ -141,13 +141,16 @@ public final class TableLayout implements AutoCloseable {
       to[at + 2] = cell.rowSpan;
       to[at + 3] = cell.imageHeight;
       color(to, at + 4, cell.fillColor);
-      TableBorder[] sides = {cell.borderTop, cell.borderRight, cell.borderBottom,
-                             cell.borderLeft};
-      for (int i = 0; i < 4; ++i) {
-        TableBorder b = sides[i];
-        to[at + 8 + 5 * i] = b == null ? -1 : b.width;
-        color(to, at + 9 + 5 * i, b == null ? null : b.color);
-      }
+      border(to, at + 8, cell.borderTop);
+      border(to, at + 13, cell.borderRight);
+      border(to, at + 18, cell.borderBottom);
+      border(to, at + 23, cell.borderLeft);
+    }
+
+    // A border on the wire: width (negative: none), then its colour.
+    private static void border(double[] to, int at, TableBorder b) {
+      to[at] = b == null ? -1 : b.width;
+      color(to, at + 1, b == null ? null : b.color);
     }
   }
 
