@@ -333,26 +333,37 @@ kest::IImage* solid_image(kest::IDocument& doc, unsigned w, unsigned h, unsigned
     return doc.image_load(def);
 }
 
+// A table style of n columns (relative, left aligned) in Helvetica 10;
+// the columns are this object's, to be set before the layout is made.
+struct plain_table {
+    kest::TableColumn columns[6];
+    kest::TableStyle style;
+    kest::IFont* font;
+
+    plain_table(kest::IDocument& doc, unsigned n)
+    {
+        font = doc.font_load("standard;name=Helvetica;size=10;enc=utf-8");
+        style.columns = columns;
+        style.column_count = n;
+        style.text.fonts = &font;
+        style.text.font_count = 1;
+    }
+    plain_table(const plain_table&) = delete;
+    plain_table& operator=(const plain_table&) = delete;
+};
+
 // Three fixed columns of 80 points at x 20, the top 20 points below the
 // top of a 300 by 300 page; rules 3 points wide, so that the pixel at a
 // rule's line is wholly covered at 72 dpi.
-struct grid_table {
-    kest::TableColumn columns[3];
-    kest::TableStyle style;
-    kest::IFont* font;
+struct grid_table : plain_table {
     double row;  // the height of a row of one line
 
-    explicit grid_table(kest::IDocument& doc)
+    explicit grid_table(kest::IDocument& doc) : plain_table(doc, 3)
     {
-        font = doc.font_load("standard;name=Helvetica;size=10;enc=utf-8");
         for (kest::TableColumn& c : columns) {
             c.kind = kest::column_fixed;
             c.width = 80;
         }
-        style.columns = columns;
-        style.column_count = 3;
-        style.text.fonts = &font;
-        style.text.font_count = 1;
         // A band above the text that no glyph reaches.
         style.padding_top = 10;
         style.row_rule = style.column_rule = style.frame = 3;
@@ -437,6 +448,36 @@ TEST(Table, SpanningCellsCoverTheirColumnsAndRows)
         EXPECT_EQ(r.pixel(p.x, p.y) & 0xffffff, p.rgb) << p.what;
 }
 
+TEST(Table, ContentColumnsShareWhatASpanningCellNeeds)
+{
+    // Two content columns under a header cell spanning them and a fixed
+    // one: what the header needs beyond the columns' own widths is shared
+    // equally; a spanning cell over no content column changes nothing.
+    kest::document_ptr doc = document(testsupport::scratch_path("table-content-span.pdf"));
+    plain_table t(*doc, 4);
+    kest::IFont* font = t.font;
+    t.columns[0].kind = t.columns[1].kind = kest::column_content;
+    t.columns[0].width = t.columns[1].width = 0;
+    t.columns[2].kind = t.columns[3].kind = kest::column_fixed;
+    t.columns[2].width = t.columns[3].width = 30;
+    auto table = kest::create_table_layout(*doc, t.style);
+    const char* wide = "A heading wider than both columns";
+    kest::TableCell head[] = {text_cell(wide, 2), text_cell("A long one over the fixed", 2)};
+    kest::TableCell body[] = {text_cell("ab"), text_cell("abcd"), text_cell("x"), text_cell("y")};
+    const kest::TableRow header{head, 2}, row{body, 4};
+    double widths[4];
+    table->column_widths(400, &header, 1, &row, 1, widths);
+    const double need = font->advance(wide) + 8;
+    const double extra = (need - (font->advance("ab") + 8) - (font->advance("abcd") + 8)) / 2;
+    EXPECT_NEAR(widths[0], font->advance("ab") + 8 + extra, 1e-6);
+    EXPECT_NEAR(widths[1], font->advance("abcd") + 8 + extra, 1e-6);
+    EXPECT_EQ(widths[2], 30);
+    EXPECT_EQ(widths[3], 30);
+    doc->page_start(450, 100);
+    doc->page_end();
+    doc->finalize_doc();
+}
+
 TEST(Table, ImageCellsAreFittedIntoTheirCells)
 {
     // A 2 by 1 point red image in a column of 100 (92 inside the padding).
@@ -455,20 +496,14 @@ TEST(Table, ImageCellsAreFittedIntoTheirCells)
     const std::string pdf = testsupport::scratch_path("table-images.pdf");
     {
         kest::document_ptr doc = document(pdf);
-        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
         kest::IImage* image = solid_image(*doc, 2, 1, 0xff0000);
         for (const fitting& f : cases) {
-            kest::TableColumn columns[2];
-            columns[0].kind = kest::column_fixed;
-            columns[0].width = 100;
-            columns[0].align = f.align;
-            kest::TableStyle style;
-            style.columns = columns;
-            style.column_count = 2;
-            style.text.fonts = &font;
-            style.text.font_count = 1;
-            style.row_rule = style.column_rule = style.frame = 0;
-            auto table = kest::create_table_layout(*doc, style);
+            plain_table t(*doc, 2);
+            t.columns[0].kind = kest::column_fixed;
+            t.columns[0].width = 100;
+            t.columns[0].align = f.align;
+            t.style.row_rule = t.style.column_rule = t.style.frame = 0;
+            auto table = kest::create_table_layout(*doc, t.style);
             kest::TableCell first[2] = {kest::TableCell(), text_cell("beside")};
             first[0].image = image;
             first[0].image_height = f.image_height;
@@ -550,18 +585,12 @@ TEST(Table, SplitRowsComeBackWholeAndInOrder)
     std::vector<int> splits;  // per page: 1 when the page split a row
     {
         kest::document_ptr doc = document(pdf);
-        kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
-        kest::TableColumn columns[2];
-        columns[0].kind = kest::column_fixed;
-        columns[0].width = 60;
-        kest::TableStyle style;
-        style.columns = columns;
-        style.column_count = 2;
-        style.text.fonts = &font;
-        style.text.font_count = 1;
-        style.split_rows = true;
-        style.continued = "(continued)";
-        auto table = kest::create_table_layout(*doc, style);
+        plain_table t(*doc, 2);
+        t.columns[0].kind = kest::column_fixed;
+        t.columns[0].width = 60;
+        t.style.split_rows = true;
+        t.style.continued = "(continued)";
+        auto table = kest::create_table_layout(*doc, t.style);
         unsigned at = 0;
         std::vector<std::size_t> resume;
         while (at < static_cast<unsigned>(n)) {
@@ -631,6 +660,80 @@ TEST(Table, SplitRowsComeBackWholeAndInOrder)
             ADD_FAILURE() << "word " << i << ": " << got[i] << " instead of " << expected[i];
             break;
         }
+}
+
+TEST(Table, AnImageOfASplitRowIsDrawnOnce)
+{
+    // A row of an image and a text three pages long: the image on the
+    // first page only, the text over all of them.
+    const std::string pdf = testsupport::scratch_path("table-split-image.pdf");
+    std::string text;
+    for (int k = 0; k < 900; ++k)
+        text += "word" + std::to_string(k) + " ";
+    int pages = 0;
+    {
+        kest::document_ptr doc = document(pdf);
+        plain_table t(*doc, 2);
+        t.columns[0].kind = kest::column_fixed;
+        t.columns[0].width = 80;
+        t.style.split_rows = true;
+        auto table = kest::create_table_layout(*doc, t.style);
+        kest::TableCell cells[2] = {kest::TableCell(), text_cell(text.c_str())};
+        cells[0].image = solid_image(*doc, 2, 1, 0xff0000);
+        cells[0].image_height = 20;
+        const kest::TableRow row{cells, 2};
+        std::vector<std::size_t> resume;
+        for (bool done = false; !done && pages < 10; ++pages) {
+            doc->page_start(400, 400);
+            const kest::TableFit fit =
+                table->draw_from(doc->page().canvas(), 20, 380, 360, 360, nullptr, 0, &row, 1,
+                                 resume.data(), static_cast<unsigned>(resume.size()));
+            doc->page_end();
+            ASSERT_TRUE(fit.split || fit.complete);
+            if (fit.split) {
+                EXPECT_EQ(fit.resume[0], 0u);
+            }
+            resume.assign(fit.resume, fit.resume + fit.resume_count);
+            done = fit.complete;
+        }
+        doc->finalize_doc();
+    }
+    EXPECT_GE(pages, 3);
+    const testsupport::run_result list = testsupport::run("pdfimages -list " + quote(pdf));
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+    EXPECT_NE(testsupport::pdf_text(pdf).find("word899"), std::string::npos);
+}
+
+TEST(Table, ARowWhoseImageDoesNotFitWaitsForTheNextBox)
+{
+    // Twenty rows of one line leave less than the image's 100 points: the
+    // row of the image and a long text does not split there.
+    kest::document_ptr doc = document(testsupport::scratch_path("table-image-waits.pdf"));
+    plain_table t(*doc, 2);
+    t.style.split_rows = true;
+    auto table = kest::create_table_layout(*doc, t.style);
+    kest::IFont* font = t.font;
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += "word ";
+    kest::TableCell filler[] = {text_cell("f"), text_cell("f")};
+    kest::TableCell last[2] = {kest::TableCell(), text_cell(text.c_str())};
+    last[0].image = solid_image(*doc, 1, 1, 0);
+    last[0].image_height = 100;
+    std::vector<kest::TableRow> rows(20, kest::TableRow{filler, 2});
+    rows.push_back(kest::TableRow{last, 2});
+    const double row = 5 + font->ascender() - font->descender();
+    ASSERT_LT(360 - 20 * row, 105);
+    const kest::TableFit first = table->fit(300, 360, nullptr, 0, rows.data(), 21);
+    EXPECT_EQ(first.rows, 20u);
+    EXPECT_FALSE(first.split);
+    // Alone in a box, it splits after its image.
+    const kest::TableFit alone = table->fit(300, 150, nullptr, 0, &rows[20], 1);
+    EXPECT_TRUE(alone.split);
+    EXPECT_GT(alone.height, 105);
+    doc->page_start(300, 300);
+    doc->page_end();
+    doc->finalize_doc();
 }
 
 TEST(Table, ColouredBordersJoinAtTheirCorners)

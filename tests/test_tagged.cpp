@@ -921,6 +921,75 @@ TEST(Tagged, TableLayoutTagsSpansAndImageCells)
     EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
 }
 
+TEST(Tagged, TableLayoutGivesEachPartOfASplitRowItsTr)
+{
+    // A row too long for its page goes on on the next, after the repeated
+    // header: its rest is a TR of its own in the one TBody, the marker an
+    // artifact.
+    const std::string pdf = scratch_path("table-split.pdf");
+    std::string words;
+    for (int k = 0; k < 120; ++k)
+        words += "term" + std::to_string(k) + " ";
+    {
+        kest::document_ptr doc = kest::create_file(pdf.c_str(), tagged_profile().get());
+        kest::IFont* font = doc->font_load(k_font);
+        kest::IFont* fonts[] = {font};
+        kest::TableColumn columns[2];
+        kest::TableStyle style;
+        style.columns = columns;
+        style.column_count = 2;
+        style.text.fonts = fonts;
+        style.text.font_count = 1;
+        style.split_rows = true;
+        style.continued = "(continued)";
+        auto table = kest::create_table_layout(*doc, style);
+        const char* head[] = {"Key", "Terms"};
+        kest::TableCell header_cells[2], cells[2];
+        for (int i = 0; i < 2; ++i) {
+            header_cells[i].begin = head[i];
+            header_cells[i].end = head[i] + std::strlen(head[i]);
+        }
+        cells[0].begin = "A";
+        cells[0].end = cells[0].begin + 1;
+        cells[1].begin = words.data();
+        cells[1].end = words.data() + words.size();
+        const kest::TableRow header{header_cells, 2}, row{cells, 2};
+        std::vector<std::size_t> resume;
+        for (int page = 1; page < 10; ++page) {
+            doc->page_start(300, 200);
+            kest::ICanvas& c = doc->page().canvas();
+            if (page == 1)
+                c.tag_open("Document");
+            const kest::TableFit fit =
+                table->draw_from(c, 20, 180, 260, 150, &header, 1, &row, 1, resume.data(),
+                                 static_cast<unsigned>(resume.size()));
+            resume.assign(fit.resume, fit.resume + fit.resume_count);
+            if (fit.complete)
+                c.tag_close();
+            footer(c, font, page);
+            doc->page_end();
+            if (fit.complete)
+                break;
+        }
+        EXPECT_GT(doc->page_number(), 1);
+        doc->finalize_doc();
+    }
+    EXPECT_EQ("", qpdf_problems(pdf));
+    const std::string tree = struct_text(pdf);
+    std::size_t trs = 0;
+    for (std::size_t at = tree.find("TR\n"); at != std::string::npos; at = tree.find("TR\n", at + 1))
+        ++trs;
+    std::size_t pages = 0;
+    {
+        const std::string info = run("pdfinfo " + quote(pdf)).out;
+        const std::size_t at = info.find("Pages:");
+        pages = std::stoul(info.substr(at + 6));
+    }
+    EXPECT_EQ(trs, 1 + pages) << tree;  // the header's and one a page
+    EXPECT_EQ(tree.find("continued"), std::string::npos) << tree;
+    EXPECT_EQ("", verapdf_failures({pdf}, "ua1"));
+}
+
 namespace {
 
 // Text kept for the end (an element's alt text, an attached file's name)

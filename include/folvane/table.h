@@ -59,6 +59,7 @@ struct TableColumn {
 // A colour in DeviceRGB, each component from 0 to 1; a negative red means
 // none is set (then what the field's comment says is used instead).
 struct TableColor {
+    // The components; red negative: unset.
     double red = -1;
     double green = 0;
     double blue = 0;
@@ -69,7 +70,9 @@ struct TableColor {
 // and colour (unset: the canvas's stroking colour, black unless the
 // caller set another).
 struct TableBorder {
+    // Points; negative: the table's rule.
     double width = -1;
+    // Unset: the canvas's stroking colour.
     TableColor color;
 };
 
@@ -208,7 +211,7 @@ struct TableStyle {
 
 // What a box took of the rows.
 struct TableFit {
-    // Body rows set; the next box goes on with the row after them.
+    // Body rows set whole; the next box goes on with the row after them.
     unsigned rows = 0;
     // From the top of the box to the bottom of the last row set.
     double height = 0;

@@ -334,7 +334,8 @@ void TableLayoutImpl::truncate(std::size_t parts, std::size_t slots)
     std::fill(covered_.begin(), covered_.end(), 0);
 }
 
-void TableLayoutImpl::lay_out_slot(slot& s, bool is_header, std::size_t from, double room)
+void TableLayoutImpl::lay_out_slot(slot& s, bool is_header, std::size_t from, double room,
+                                   bool resumed)
 {
     s.from = s.to = from;
     const TableCell* in = s.in;
@@ -344,7 +345,7 @@ void TableLayoutImpl::lay_out_slot(slot& s, bool is_header, std::size_t from, do
     const double inner = s.width - style_.padding_left - style_.padding_right;
     const double line = ascender_[h] - descender_[h];
     if (in->image) {
-        if (from)
+        if (resumed)
             return;  // drawn in the box that began the row
         IImage& image = *in->image;
         if (image.width() == 0 || image.height() == 0 || !(image.dpi_x() > 0) ||
@@ -437,7 +438,7 @@ unsigned TableLayoutImpl::add_row(const TableRow& row, unsigned index, unsigned 
             cover_slot_[k] = at;
         }
         group_end = std::max(group_end, index + in.row_span);
-        lay_out_slot(s, is_header, resume ? resume[i] : 0, room);
+        lay_out_slot(s, is_header, resume ? resume[i] : 0, room, resume != nullptr);
     });
     // The places no cell takes are empty cells.
     for (std::size_t c = 0; c < n; ++c)
@@ -451,16 +452,20 @@ unsigned TableLayoutImpl::add_row(const TableRow& row, unsigned index, unsigned 
     return group_end;
 }
 
+double TableLayoutImpl::base_height(std::size_t p) const
+{
+    const int h = parts_[p].header ? 1 : 0;
+    double tallest = ascender_[h] - descender_[h];  // an empty row is one line high
+    for (std::size_t s = parts_[p].first; s < parts_[p].last; ++s)
+        if (slots_[s].rows == 1)
+            tallest = std::max(tallest, slots_[s].content);
+    return style_.padding_top + tallest + style_.padding_bottom;
+}
+
 void TableLayoutImpl::set_heights(std::size_t p0, std::size_t p1)
 {
-    for (std::size_t p = p0; p < p1; ++p) {
-        const int h = parts_[p].header ? 1 : 0;
-        double tallest = ascender_[h] - descender_[h];  // an empty row is one line high
-        for (std::size_t s = parts_[p].first; s < parts_[p].last; ++s)
-            if (slots_[s].rows == 1)
-                tallest = std::max(tallest, slots_[s].content);
-        parts_[p].height = style_.padding_top + tallest + style_.padding_bottom;
-    }
+    for (std::size_t p = p0; p < p1; ++p)
+        parts_[p].height = base_height(p);
     // A cell spanning rows taller than they are makes the last of them
     // grow.
     for (std::size_t p = p0; p < p1; ++p)
@@ -536,13 +541,20 @@ TableFit TableLayoutImpl::layout(ICanvas* canvas, double x, double top, double w
     while (r < row_count) {
         const std::size_t p0 = parts_.size(), s0 = slot_count_;
         unsigned group_end = r + 1;
-        for (unsigned q = r; q < group_end; ++q)
+        // The rows of a group are laid out while they fit (rows grow, they
+        // never shrink): the look-ahead ends at the bottom of the box.
+        double total = 0;
+        for (unsigned q = r; q < group_end && used + total <= height + k_epsilon; ++q) {
             group_end = std::max(group_end, add_row(rows[q], q, row_count, false,
                                                     q == 0 ? resume : nullptr, k_unbounded));
-        set_heights(p0, parts_.size());
-        double total = 0;
-        for (std::size_t p = p0; p < parts_.size(); ++p)
-            total += parts_[p].height;
+            total += base_height(parts_.size() - 1);
+        }
+        if (used + total <= height + k_epsilon) {
+            set_heights(p0, parts_.size());
+            total = 0;
+            for (std::size_t p = p0; p < parts_.size(); ++p)
+                total += parts_[p].height;
+        }
         if (used + total <= height + k_epsilon) {
             for (std::size_t p = p0; p < parts_.size(); ++p) {
                 parts_[p].down = used;

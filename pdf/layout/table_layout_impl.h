@@ -102,8 +102,11 @@ private:
     // from the start); returns the end of the group the row's spans make.
     unsigned add_row(const TableRow& row, unsigned index, unsigned count, bool is_header,
                      const std::size_t* resume, double room);
-    // Lays out the content of a slot from byte from in room points.
-    void lay_out_slot(slot& s, bool is_header, std::size_t from, double room);
+    // Lays out the content of a slot from byte from in room points; in a
+    // resumed row (going on from the box before) images are not set again.
+    void lay_out_slot(slot& s, bool is_header, std::size_t from, double room, bool resumed);
+    // The height of part p from its cells that span no rows.
+    double base_height(std::size_t p) const;
     // The heights of parts [p0, p1), one group or more, and their slots'
     // span heights.
     void set_heights(std::size_t p0, std::size_t p1);

@@ -42,7 +42,9 @@ check invoice 1 "Werkstatt Müller & Söhne" "Torque wrench, 40–200 Nm +4 +189
   "Total +1,945\.53"
 check chart 1 "Rainfall in 2026, millimetres per month" "94\.2"
 check report 30 "January visit: Summary" "Nørre Vorupør" "Page 30" \
-  "Station +Place +Change \\(cm\\) +Crest \\(m\\)" "S300"
+  "Station +Place +Change \\(cm\\) +Crest \\(m\\)" "S300" \
+  "Section +Dune crest \\(m\\) +Marsh edge \\(m\\) +Map" "spring +autumn +spring +autumn" \
+  "Agger tange +4\\.80 +5\\.35 +1\\.0 +2\\.6"
 check report_ua 2 "Annual report 2026" "Traffic|Quarter +Containers +Ships" "Page 2"
 # The accessible report: its structure as poppler reads it, and PDF/UA-1 as
 # veraPDF checks it (fetched by tools/install-deps.sh --tests).
