@@ -2,7 +2,8 @@
 // methods of com.folvane.folvaneJNI written by hand (declared in layout.i),
 // called by the Java classes ParagraphLayout and TableLayout. Offsets into a
 // String are given to Java in UTF-16 units, converted from the UTF-8 bytes
-// the layout counts.
+// the layout counts, and taken back (a table row's resume point) the other
+// way.
 #include <folvane/folvane.h>
 #include <folvane/image_box.h>
 #include <folvane/paragraph.h>
