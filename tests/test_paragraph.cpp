@@ -1,10 +1,12 @@
-// Paragraph layout, read back through poppler: lines stay inside the
+// Paragraph layout, read back through poppler (and mutool, pdf.js and
+// PDFBox where the text's spaces and hyphens matter): lines stay inside the
 // column, justified lines end at its right edge, the text comes back whole
 // and in order across page breaks, lines break only where Unicode allows,
 // and characters missing from a font come from the next font of the list.
 #include "foundation/warnings.h"
 #include "pdf/layout/hyphenator.h"
 #include "support/test_support.h"
+#include "support/text_readers.h"
 
 #include <folvane/folvane.h>
 
@@ -283,37 +285,34 @@ TEST(Paragraph, JustifiedLinesKeepTheirSpacesAndTheirCompounds)
             if (ch != '\n' && !(ch == ' ' && !words.empty() && words.back() == ' '))
                 words += ch;
         // poppler joins a line that ends with a hyphen to the next and drops
-        // the hyphen, taking it for a word cut by hyphenation; mutool keeps
-        // the lines as they are.
-        const struct {
-            std::string text;
-            bool keeps_line_end_hyphens;
-        } readers[] = {
-            {testsupport::pdf_text(pdf), false},
-            {testsupport::run("mutool draw -q -F txt -o - " + quote(pdf) + " 2>/dev/null").out,
-             true}};
+        // the hyphen: its text is compared without the hyphens.
+        const std::vector<testsupport::reader_text> readers = testsupport::texts_by_readers(pdf);
         for (const auto& r : readers) {
             const std::vector<std::string> got = text_lines(r.text);
             std::string joined;
             for (const std::string& l : got) {
                 if (l == "after the box" || l.compare(0, 8, "warning:") == 0)
                     continue;
-                EXPECT_EQ(l.find("- "), std::string::npos) << c.font << ": " << l;
-                EXPECT_EQ(l.find("/ "), std::string::npos) << c.font << ": " << l;
-                EXPECT_EQ(l.find("  "), std::string::npos) << c.font << ": " << l;
+                EXPECT_EQ(l.find("- "), std::string::npos) << r.name << ", " << c.font << ": " << l;
+                EXPECT_EQ(l.find("/ "), std::string::npos) << r.name << ", " << c.font << ": " << l;
+                EXPECT_EQ(l.find("  "), std::string::npos) << r.name << ", " << c.font << ": " << l;
                 // A line ending with a hyphen joins the next without a space.
                 joined += joined.empty() || joined.back() == '-' || joined.back() == '/' ? l
                                                                                         : " " + l;
             }
             if (r.keeps_line_end_hyphens) {
-                EXPECT_EQ(joined + " ", words) << c.font;
+                EXPECT_EQ(joined + " ", words) << r.name << ", " << c.font;
             } else {
                 std::string plain = words;
                 plain.erase(std::remove(plain.begin(), plain.end(), '-'), plain.end());
                 joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
-                EXPECT_EQ(without_spaces(joined), without_spaces(plain)) << c.font;
+                EXPECT_EQ(without_spaces(joined), without_spaces(plain))
+                    << r.name << ", " << c.font;
             }
         }
+        // pdf.js's glyphs: no hyphen is followed by more than its advance
+        // (the extra space of a justified line goes after spaces only).
+        EXPECT_EQ(testsupport::pdfjs_hyphen_gaps(pdf), "") << c.font;
         // The hyphens are as wide as the font makes them: poppler keeps each
         // compound as one word; justified lines end at the column's edge.
         const std::vector<line_box> boxes = layout_lines(pdf);

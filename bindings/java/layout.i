@@ -1,7 +1,8 @@
 // The paragraph and table layouts and images in boxes: native methods written by hand
 // in java_layout.cpp, used by the Java classes ParagraphStyle,
-// ParagraphLayout, ParagraphFit, TableColumn, TableStyle, TableLayout and
-// TableFit of src/, and the module functions create_paragraph_layout,
+// ParagraphLayout, ParagraphFit, ParagraphPiece, ParagraphPlacement,
+// TableColumn, TableCell, TableColor, TableBorder, TableStyle, TableLayout and TableFit
+// of src/, and the module functions create_paragraph_layout,
 // create_table_layout and draw_image_in_box.
 %{
 static_assert(kest::align_left == 0 && kest::align_end == 5, "paragraph alignments");
@@ -37,17 +38,34 @@ static_assert(kest::image_box_fit == 0 && kest::image_box_fill == 1, "image box 
                                                  double width, double height, String text,
                                                  double[] out);
   static final native double paragraph_layout_width(long layout, String text);
+  static final native Object[] paragraph_layout_place(long layout, double x, double top,
+                                                      double width, double height, String text,
+                                                      double[] fitOut);
+  static final native double paragraph_layout_line(long layout, long canvas, boolean foreign,
+                                                   double x, double y, String text);
   static final native long table_layout_create(long document, int[] kinds, double[] widths,
                                                int[] aligns, int[] separators, double[] numbers,
+                                               boolean splitRows, String continued,
                                                long[] fonts, double[] styleNumbers,
                                                int[] styleInts, String language, String role,
                                                long[] headerFonts, double[] headerNumbers,
                                                int[] headerInts, String headerLanguage,
                                                String headerRole);
   static final native void table_layout_delete(long layout);
-  static final native void table_layout_draw(long layout, long canvas, boolean foreign, double x,
-                                             double top, double width, double height,
-                                             String[][] header, String[][] rows, double[] out);
+  static final native int[] table_layout_draw(long layout, long canvas, boolean foreign, double x,
+                                              double top, double width, double height,
+                                              String[][] header, double[][] headerCells,
+                                              long[][] headerImages, String[][] headerAlts,
+                                              String[][] rows, double[][] rowCells,
+                                              long[][] rowImages, String[][] rowAlts,
+                                              int[] resume, double[] out);
+  static final native double[] table_layout_column_widths(long layout, double width,
+                                                          boolean foreign, String[][] header,
+                                                          double[][] headerCells,
+                                                          long[][] headerImages,
+                                                          String[][] headerAlts, String[][] rows,
+                                                          double[][] rowCells, long[][] rowImages,
+                                                          String[][] rowAlts);
   static final native void draw_image_in_box(long canvas, long image, double x, double y,
                                              double width, double height, int mode,
                                              double alignX, double alignY);

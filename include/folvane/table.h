@@ -109,7 +109,9 @@ struct TableCell {
     const char* begin = nullptr;
     // The end of the text.
     const char* end = nullptr;
-    // Gray fill under the cell; negative: the row's, or none.
+    // Gray fill under the cell, an empty one too; negative: the row's, or
+    // none. A fill that is NaN, infinite or above 1 fails the call that
+    // gets the row ("Invalid argument.").
     double fill = -1;
     // How many columns and rows the cell covers (1 at least).
     unsigned column_span = 1;

@@ -994,9 +994,10 @@ void ParagraphLayoutImpl::draw_line(const box& b, double left, double width, dou
     const char* line_begin = pieces_.front().begin;
     const char* line_end = pieces_.back().content_end;
     // Drawn as one text call per font, the line is kerned across its
-    // pieces too: it is measured as it is drawn.
-    if (b.canvas)
-        natural = measure(line_begin, line_end);
+    // pieces too: it is measured as it is drawn, and placed pieces as
+    // well, so that they sit where draw shows them (the break pieces'
+    // own widths can differ by what shaping and kerning do across them).
+    natural = measure(line_begin, line_end);
     const bool hyphen = pieces_.back().hyphen;
     int hyphen_in = 0;
     if (hyphen) {

@@ -60,10 +60,13 @@ void check_rows(const TableRow* rows, unsigned count)
     for (unsigned i = 0; i < count; ++i) {
         if (rows[i].cell_count && !rows[i].cells)
             throw exception_invalid_value(msg_null_pointer());
-        for (unsigned c = 0; c < rows[i].cell_count; ++c)
-            if (!rows[i].cells[c].begin != !rows[i].cells[c].end ||
-                rows[i].cells[c].end < rows[i].cells[c].begin)
+        for (unsigned c = 0; c < rows[i].cell_count; ++c) {
+            const TableCell& cell = rows[i].cells[c];
+            if (!cell.begin != !cell.end || cell.end < cell.begin)
                 throw exception_invalid_value(msg_null_pointer());
+            // NaN would pass for "none", a gray above 1 be written as it is.
+            check_fill(cell.fill);
+        }
     }
 }
 

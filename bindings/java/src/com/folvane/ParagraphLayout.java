@@ -1,5 +1,11 @@
 package com.folvane;
 
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+
 /**
  * Sets text in boxes, in the fonts and style it was made with
  * ({@link #create(Document, ParagraphStyle)}): lines broken where Unicode line
@@ -11,10 +17,15 @@ package com.folvane;
  */
 public final class ParagraphLayout implements AutoCloseable {
   private final LayoutHandle handle;
+  // The Font of each native font a piece may name: the style's fonts, and
+  // those the layout found installed, wrapped once each.
+  private final Map<Long, Font> fonts = new HashMap<>();
 
-  private ParagraphLayout(Document owner, long ptr) {
+  private ParagraphLayout(Document owner, long ptr, Font[] styleFonts, long[] ptrs) {
     this.handle = new LayoutHandle(this, owner, ptr, folvaneJNI::paragraph_layout_delete,
                                    "paragraph layout");
+    for (int i = ptrs.length - 1; i >= 0; --i)
+      fonts.put(ptrs[i], styleFonts[i]);
   }
 
   /**
@@ -28,21 +39,25 @@ public final class ParagraphLayout implements AutoCloseable {
   public static ParagraphLayout create(Document doc, ParagraphStyle style) {
     if (doc == null || style == null)
       throw new NullPointerException("Null document or style");
-    long[] ptrs = fontPointers(style);
+    Font[] styleFonts = style.fonts == null ? new Font[0] : style.fonts.clone();
+    long[] ptrs = fontPointers(styleFonts);
     double[] numbers = numbers(style);
     int[] ints = ints(style);
     doc.swigEnterCall("The document has been closed.");
     try {
       long ptr = folvaneJNI.paragraph_layout_create(Document.getCPtr(doc), ptrs, numbers, ints,
                                                     style.hyphenationLanguage, style.role);
-      return new ParagraphLayout(doc, ptr);
+      return new ParagraphLayout(doc, ptr, styleFonts, ptrs);
     } finally {
       doc.swigLeaveCall();
     }
   }
 
   static long[] fontPointers(ParagraphStyle style) {
-    Font[] fonts = style.fonts == null ? new Font[0] : style.fonts;
+    return fontPointers(style.fonts == null ? new Font[0] : style.fonts);
+  }
+
+  static long[] fontPointers(Font[] fonts) {
     long[] ptrs = new long[fonts.length];
     for (int i = 0; i < fonts.length; ++i)
       ptrs[i] = Font.swigCheckedCPtr(fonts[i]);
@@ -98,6 +113,63 @@ public final class ParagraphLayout implements AutoCloseable {
   /** The same layout as {@link #draw} without drawing. */
   public ParagraphFit fit(double width, double height, String text) {
     return run(null, 0, 0, width, height, text);
+  }
+
+  /**
+   * The same layout as {@link #draw}, giving the pieces of text that draw
+   * would show and where, instead of drawing. Offsets, the fit's consumed
+   * count among them, are chars of text.
+   * @throws FolvaneException "Invalid argument." for a width or height that
+   *     is not positive and finite or leaves no room inside the padding, or a
+   *     corner that is not finite; err_invalid_input for text holding a lone
+   *     surrogate
+   */
+  public ParagraphPlacement place(double x, double top, double width, double height,
+                                  String text) {
+    if (text == null)
+      throw new NullPointerException("Null text");
+    long ptr = handle.enter();
+    double[] out = new double[4];
+    Object[] result;
+    try {
+      result = folvaneJNI.paragraph_layout_place(ptr, x, top, width, height, text, out);
+    } finally {
+      handle.leave();
+    }
+    double[] numbers = (double[]) result[0];
+    long[] pieceFonts = (long[]) result[1];
+    List<ParagraphPiece> pieces = new ArrayList<>(pieceFonts.length);
+    for (int i = 0; i < pieceFonts.length; ++i) {
+      Font font = fonts.computeIfAbsent(pieceFonts[i],
+          p -> new Font(p, false).swigOwnedBy(handle.owner(), -1));
+      pieces.add(new ParagraphPiece(font, numbers[5 * i], numbers[5 * i + 1],
+                                    (int) numbers[5 * i + 2], (int) numbers[5 * i + 3],
+                                    numbers[5 * i + 4] != 0));
+    }
+    return new ParagraphPlacement(
+        new ParagraphFit((int) out[0], (int) out[1], out[2], out[3] != 0),
+        Collections.unmodifiableList(pieces));
+  }
+
+  /**
+   * Shows text as one line with its baseline starting at (x, y), in the
+   * layout's fonts (no breaking; line feeds are shown as they are), and
+   * returns its width. The canvas must be outside a text object.
+   * @throws FolvaneException "Invalid argument." for a canvas of another
+   *     document, err_invalid_input for text holding a lone surrogate, and
+   *     what the canvas throws
+   */
+  public double line(Canvas canvas, double x, double y, String text) {
+    if (canvas == null || text == null)
+      throw new NullPointerException("Null canvas or text");
+    long c = Canvas.swigCheckedCPtr(canvas);
+    boolean foreign = canvas.swigDocument() != handle.owner();
+    long ptr = handle.enter();
+    try {
+      return folvaneJNI.paragraph_layout_line(ptr, c, foreign, x, y, text);
+    } finally {
+      handle.leave();
+    }
   }
 
   /** The width of text as one line. */
