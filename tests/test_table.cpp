@@ -327,8 +327,9 @@ kest::IImage* solid_image(kest::IDocument& doc, unsigned w, unsigned h, unsigned
     def->dpi(72, 72);
     std::vector<unsigned char> px;
     for (unsigned i = 0; i < w * h; ++i)
-        px.insert(px.end(), {static_cast<unsigned char>(rgb >> 16),
-                             static_cast<unsigned char>(rgb >> 8), static_cast<unsigned char>(rgb)});
+        px.insert(px.end(),
+                  {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                   static_cast<unsigned char>(rgb)});
     def->data(px.data(), static_cast<unsigned>(px.size()));
     return doc.image_load(def);
 }
@@ -405,10 +406,12 @@ TEST(Table, SpanningCellsCoverTheirColumnsAndRows)
         const char* word;
         int column, columns, row, rows;
     };
-    const area areas[] = {{"Across", 0, 2, 0, 1}, {"two", 0, 2, 0, 1}, {"r0c2", 2, 1, 0, 1},
-                          {"Down", 0, 1, 1, 2},   {"both", 0, 1, 1, 2},  {"r1c1", 1, 1, 1, 1}, {"r2c1", 1, 1, 2, 1},
-                          {"r2c2", 2, 1, 2, 1},   {"Block", 0, 2, 3, 2}, {"r3c2", 2, 1, 3, 1},
-                          {"r4c2", 2, 1, 4, 1},   {"r5c0", 0, 1, 5, 1}};
+    const area areas[] = {
+        {"Across", 0, 2, 0, 1}, {"two", 0, 2, 0, 1},   {"r0c2", 2, 1, 0, 1},
+        {"Down", 0, 1, 1, 2},   {"both", 0, 1, 1, 2},  {"r1c1", 1, 1, 1, 1},
+        {"r2c1", 1, 1, 2, 1},   {"r2c2", 2, 1, 2, 1},  {"Block", 0, 2, 3, 2},
+        {"r3c2", 2, 1, 3, 1},   {"r4c2", 2, 1, 4, 1},  {"r5c0", 0, 1, 5, 1},
+    };
     const std::vector<word> words = words_of(pdf);
     for (const area& a : areas) {
         int found = 0;

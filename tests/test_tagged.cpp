@@ -904,6 +904,12 @@ TEST(Tagged, TableLayoutTagsSpansAndImageCells)
         kest::TableCell r1[] = {text("4%"), text("7%")};
         const kest::TableRow header{head, 2};
         const kest::TableRow rows[] = {{r0, 3}, {r1, 2}};
+        // Without its alt text the image fails the call, before anything
+        // is drawn.
+        r0[2].image_alt = nullptr;
+        EXPECT_EQ("01-30147 PDF/UA: a Figure needs alternative text.\n",
+                  failure([&] { table->fit(240, 150, &header, 1, rows, 2); }));
+        r0[2].image_alt = "A bar, half dark";
         doc->page_start(300, 200);
         kest::ICanvas& c = doc->page().canvas();
         c.tag_open("Document");

@@ -238,15 +238,15 @@ public:
     // downwards in a top-down document), width wide and height high, and
     // draws them on canvas. A row never splits (unless split_rows): a box
     // that cannot hold the header and the next row sets none (fit.rows ==
-    // 0). Leaves the
-    // canvas's graphics state as it was (its font as the last one used);
+    // 0). Leaves the canvas's graphics state as it was (its font as the
+    // last one used);
     // the canvas must be outside a path and a text object. Throws
     // err_invalid_value "Null pointer." for null rows with a count,
     // "Invalid argument." for a width or height that is not positive and
     // finite or columns that leave no room for text, what the paragraph
     // layout throws for a cell's text, the span and image errors of
-    // TableCell, and what the canvas throws. In a
-    // tagged document the table is a Table element: the first box's header
+    // TableCell, and what the canvas throws. In a tagged document the table
+    // is a Table element: the first box's header
     // rows its THead (TH cells, scope Column), the body rows of every box
     // one TBody of TR and TD, closed by the box that sets the last row; a
     // spanning cell's TH or TD has ColSpan and RowSpan attributes; the
@@ -265,7 +265,9 @@ public:
     // of its own). resume_count 0 (resume may be null) starts rows[0] anew,
     // as draw and fit do. Throws err_invalid_value "The offsets to resume a
     // table row do not match its cells." for another count, an offset past
-    // its cell's text or inside a character, and what draw throws.
+    // its cell's text or inside a character, an image cell's offset that is
+    // not 0, a row with a cell spanning rows (such rows never split), and
+    // what draw throws.
     virtual TableFit draw_from(ICanvas& canvas, double x, double top, double width,
                                double height, const TableRow* header, unsigned header_count,
                                const TableRow* rows, unsigned row_count,
@@ -286,9 +288,9 @@ public:
 // for a column width, padding, rule or fill that is negative or not
 // finite (a fill may be negative: none, but not above 1), a colour
 // component that is set and outside [0, 1] (a cell's colours, borders and
-// image height are checked by the call that lays it out), a fixed column of width 0 or a
-// relative one of share 0, or an alignment out of range, and what the
-// paragraph layout throws for the continued marker's text.
+// image height are checked by the call that lays it out), a fixed column
+// of width 0 or a relative one of share 0, or an alignment out of range,
+// and what the paragraph layout throws for the continued marker's text.
 FOLVANE_API std::unique_ptr<ITableLayout> create_table_layout(IDocument& doc,
                                                               const TableStyle& style);
 
