@@ -245,7 +245,9 @@ public final class TableLayout implements AutoCloseable {
    * @throws FolvaneException "The offsets to resume a table row do not
    *     match its cells." for a resume of another length than rows[0] has
    *     cells, an offset that is negative, past its cell's text or between
-   *     the two chars of a surrogate pair, and what draw throws
+   *     the two chars of a surrogate pair, an image cell's offset that is not
+   *     0, a row with a cell spanning rows (such rows never split), and what
+   *     draw throws
    */
   public TableFit drawFrom(Canvas canvas, double x, double top, double width, double height,
                            String[][] header, String[][] rows, int[] resume) {

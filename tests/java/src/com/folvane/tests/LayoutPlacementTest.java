@@ -109,11 +109,14 @@ class LayoutPlacementTest {
     return out;
   }
 
-  static Document document(Path file) {
+  /** A reproducible document writing into file, with more options as key, value pairs. */
+  static Document document(Path file, String... options) {
     try (Profile profile = folvane.create_profile()) {
       profile.set("doc.static_file_id", "1");
       profile.set("info.creation_date", "0");
       profile.set("text.encoding", "utf-8");
+      for (int i = 0; i + 1 < options.length; i += 2)
+        profile.set(options[i], options[i + 1]);
       return folvane.create_file(file.toString(), profile);
     }
   }

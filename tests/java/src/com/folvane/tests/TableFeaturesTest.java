@@ -11,7 +11,6 @@ import com.folvane.Document;
 import com.folvane.FolvaneException;
 import com.folvane.Font;
 import com.folvane.Image;
-import com.folvane.Profile;
 import com.folvane.TableBorder;
 import com.folvane.TableCell;
 import com.folvane.TableColor;
@@ -50,15 +49,6 @@ class TableFeaturesTest {
         new TableColumn(folvane.column_fixed, 100));
   }
 
-  static Document tagged(Path file) {
-    try (Profile profile = folvane.create_profile()) {
-      profile.set("doc.static_file_id", "1");
-      profile.set("info.creation_date", "0");
-      profile.set("doc.tagged", "1");
-      return folvane.create_file(file.toString(), profile);
-    }
-  }
-
   static Word word(List<Word> words, String text) {
     for (Word w : words)
       if (w.text.equals(text))
@@ -83,7 +73,7 @@ class TableFeaturesTest {
   void spansImagesColourFillsAndBordersAreWhereTheyBelong() throws Exception {
     Path file = dir.resolve("rich.pdf");
     TableFit drawn, fitted;
-    try (Document doc = tagged(file)) {
+    try (Document doc = LayoutPlacementTest.document(file, "doc.tagged", "1")) {
       Image png = doc.image_load_file(ImagesTest.data(ImagesTest.PNG));
       TableStyle style = threeColumns(doc);
       style.headerFillColor = new TableColor(1, 1, 0);
