@@ -14,6 +14,12 @@ command -v mvn > /dev/null || { echo "mvn not installed: skipped"; exit 77; }
 repo=${MAVEN_REPO:-$HOME/.m2/repository}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The artifact goes into the user's local repository, which every build
+# tree of this machine shares: one build's install must not replace the
+# jar while another's program reads it, so the runs take turns.
+mkdir -p "$repo"
+exec 9> "$repo/.folvane-maven-check.lock"
+flock 9
 
 cmake --build "$build" --target folvane_maven > "$work/install.log" 2>&1 || {
   cat "$work/install.log"; exit 1; }
