@@ -26,9 +26,7 @@
 
 #include <cstdlib>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -115,25 +113,14 @@ TEST(LibraryLoading, ThreadsThatFirstShapeAtOnceGetWhatOneThreadGets)
     ASSERT_FALSE(loaded(k_harfbuzz));
     profile->set("fonts.embed_standard", "1");
     const int k_threads = 8;
-    std::vector<std::string> got(k_threads), failures(k_threads);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < k_threads; ++t) {
-        // Half shape text (HarfBuzz first), half subset a CFF font (the
-        // subsetter, which loads HarfBuzz too, first).
-        threads.emplace_back([&, t] {
-            ready.fetch_add(1);
-            while (ready.load() < k_threads)
-                std::this_thread::yield();
-            failures[t] = failure([&] {
-                got[t] = t % 2 ? document_bytes(profile.get(), k_shaped_font, u8"שלום עולם")
-                               : document_bytes(profile.get(), "standard;name=Times-Roman;size=11",
-                                                "Report");
-            });
-        });
-    }
-    for (std::thread& th : threads)
-        th.join();
+    std::vector<std::string> got(k_threads);
+    // Half shape text (HarfBuzz first), half subset a CFF font (the
+    // subsetter, which loads HarfBuzz too, first).
+    const std::vector<std::string> failures = testsupport::run_together(k_threads, [&](int t) {
+        got[t] = t % 2 ? document_bytes(profile.get(), k_shaped_font, u8"שלום עולם")
+                       : document_bytes(profile.get(), "standard;name=Times-Roman;size=11",
+                                        "Report");
+    });
     for (int t = 0; t < k_threads; ++t)
         EXPECT_EQ("", failures[t]) << "thread " << t;
     EXPECT_TRUE(loaded(k_harfbuzz) && loaded(k_subset));

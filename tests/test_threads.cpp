@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -81,25 +79,13 @@ TEST(Threads, EightThreadsWriteWhatOneThreadWrites)
     ASSERT_EQ("", qpdf_problems(scratch_path("thread-single-1.pdf")));
 
     std::vector<std::string> got(documents);
-    std::vector<std::string> failures(k_threads);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < k_threads; ++t) {
-        threads.emplace_back([&, t] {
-            // All start together, so that the documents overlap.
-            ready.fetch_add(1);
-            while (ready.load() < k_threads)
-                std::this_thread::yield();
-            failures[t] = failure([&] {
-                for (int k = 0; k < k_documents_per_thread; ++k) {
-                    const int id = k * k_threads + t;
-                    got[id] = mask_subset_tags(document_bytes(profile.get(), id, "many"));
-                }
-            });
-        });
-    }
-    for (std::thread& th : threads)
-        th.join();
+    // All start together, so that the documents overlap.
+    const std::vector<std::string> failures = testsupport::run_together(k_threads, [&](int t) {
+        for (int k = 0; k < k_documents_per_thread; ++k) {
+            const int id = k * k_threads + t;
+            got[id] = mask_subset_tags(document_bytes(profile.get(), id, "many"));
+        }
+    });
     for (int t = 0; t < k_threads; ++t)
         EXPECT_EQ("", failures[t]) << "thread " << t;
     for (int id = 0; id < documents; ++id)

@@ -1,10 +1,12 @@
 #include "support/test_support.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +187,24 @@ void MemoryStreamOut::write(const void* data, std::uint32_t n)
 void MemoryStreamOut::close()
 {
     ++closes;
+}
+
+std::vector<std::string> run_together(int threads, const std::function<void(int)>& body)
+{
+    std::vector<std::string> failures(threads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < threads)
+                std::this_thread::yield();
+            failures[t] = failure([&] { body(t); });
+        });
+    }
+    for (std::thread& th : running)
+        th.join();
+    return failures;
 }
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 
 #include "foundation/stream_interfaces.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,6 +95,11 @@ std::string failure(F f)
     }
     return "";
 }
+
+// Runs body(t) for each t in [0, threads), each on a thread of its own;
+// the threads start together, so that their work overlaps. Gives what each
+// threw (failure's text, "" where it returned), by t.
+std::vector<std::string> run_together(int threads, const std::function<void(int)>& body);
 
 }  // namespace testsupport
 
