@@ -1,6 +1,7 @@
 // Tables read back by four readers (poppler, mupdf, pdf.js and PDFBox):
 // every cell's text comes back whole, in row order, its compounds as
 // written, the header on every page.
+#include "support/ledger_table.h"
 #include "support/test_support.h"
 #include "support/text_readers.h"
 
@@ -87,23 +88,8 @@ TEST(LayoutExtraction, TableCellsComeBackWholeAndInRowOrder)
         // The body in a composite font, the header in a simple one.
         kest::IFont* body = doc->font_load("name=DejaVu Sans;size=10;enc=utf-8");
         kest::IFont* bold = doc->font_load("standard;name=Helvetica-Bold;size=10;enc=utf-8");
-        kest::TableColumn columns[3];
-        columns[0].kind = kest::column_content;
-        columns[0].width = 0;
-        columns[1].kind = kest::column_relative;
-        columns[2].kind = kest::column_fixed;
-        columns[2].width = 80;
-        columns[2].align = kest::align_right;
-        columns[2].decimal = true;
-        kest::TableStyle style;
-        style.columns = columns;
-        style.column_count = 3;
-        style.text.fonts = &body;
-        style.text.font_count = 1;
-        kest::ParagraphStyle header_text = style.text;
-        header_text.fonts = &bold;
-        style.header_text = &header_text;
-        style.stripe_fill = 0.9;
+        testsupport::LedgerTable ledger(body, bold, 80, 0.9);
+        kest::TableStyle& style = ledger.style;
         auto table = kest::create_table_layout(*doc, style);
         int at = 0;
         while (at < n) {

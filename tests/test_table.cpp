@@ -3,6 +3,7 @@
 // in a line; rendered rules meet at the corners; spanning cells hide the
 // rules they cover; images fit their cells; split rows come back whole and
 // in order; coloured borders join; bad arguments fail the call.
+#include "support/ledger_table.h"
 #include "support/test_support.h"
 
 #include <folvane/folvane.h>
@@ -118,23 +119,8 @@ TEST(Table, LongTablesFlowOverPagesWithTheirHeader)
             kest::document_ptr doc = document(pdf, topdown);
             kest::IFont* font = doc->font_load("standard;name=Helvetica;size=10;enc=utf-8");
             kest::IFont* bold = doc->font_load("standard;name=Helvetica-Bold;size=10;enc=utf-8");
-            kest::TableColumn columns[3];
-            columns[0].kind = kest::column_content;
-            columns[0].width = 0;
-            columns[1].kind = kest::column_relative;
-            columns[2].kind = kest::column_fixed;
-            columns[2].width = 110;
-            columns[2].align = kest::align_right;
-            columns[2].decimal = true;
-            kest::TableStyle style;
-            style.columns = columns;
-            style.column_count = 3;
-            style.text.fonts = &font;
-            style.text.font_count = 1;
-            kest::ParagraphStyle header_text = style.text;
-            header_text.fonts = &bold;
-            style.header_text = &header_text;
-            style.stripe_fill = 0.95;
+            testsupport::LedgerTable ledger(font, bold, 110, 0.95);
+            kest::TableStyle& style = ledger.style;
             auto table = kest::create_table_layout(*doc, style);
             double widths[3];
             table->column_widths(400, &header, 1, rows.data(), n, widths);
