@@ -174,6 +174,10 @@ TEST(PdfaLimits, RefusedAtTheCall)
          "(a shading pattern's matrix of 33000)."},
         {"1b", [](kest::IDocument& d) { d.function_2_load("domain=0,40000; c0=0; c1=1"); },
          "(a function's number of 40000)."},
+        {"1b", [](kest::IDocument& d) { d.color_space_load("cielab; white=0.9505,1.089; range=-40000,100,-50,50"); },
+         "(a color space's number of -40000)."},
+        {"1b", [](kest::IDocument& d) { d.color_space_load("calrgb; white=0.9505,1.089; matrix=1,0,0,0,1,0,0,0,33000"); },
+         "(a color space's number of 33000)."},
         {"1b",
          [&](kest::IDocument& d) {
              d.page().canvas().tag_open("P", ("alt=" + long_alt).c_str());
