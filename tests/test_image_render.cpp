@@ -52,18 +52,6 @@ kest::document_ptr file_doc(const std::string& path, int version = 5)
     return kest::create_file(path.c_str(), p.get());
 }
 
-// The largest difference of a channel between the two images, or -1 when
-// their sizes differ.
-int max_difference(const testsupport::raster& a, const testsupport::raster& b)
-{
-    if (a.width != b.width || a.height != b.height)
-        return -1;
-    int worst = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); ++i)
-        worst = std::max(worst, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
-    return worst;
-}
-
 // Every k-th pixel from (k / 2, k / 2): the centres of the blocks a
 // rendering at k times the image's resolution paints for each sample, away
 // from the edges where readers blend neighbouring samples.
@@ -222,8 +210,8 @@ TEST(PngRender, PngSuiteLooksAsPilDecodesIt)
             const std::string& ref_dir = reader == "poppler" ? refs[0] : refs[1];
             testsupport::raster ref =
                 testsupport::read_ppm(ref_dir + "/" + stem(names[i]) + ".ppm");
-            int d = max_difference(pages[i], ref);
-            if (d < 0 || d > 4)
+            int d = testsupport::max_difference(pages[i], ref);
+            if (d > 4)
                 mismatches += names[i] + " (" + std::to_string(d) + ") ";
         }
         EXPECT_EQ("", mismatches) << reader;

@@ -4,6 +4,7 @@
 // reader: qpdf, poppler, mupdf, Ghostscript, pdf.js and PDFBox.
 #include "support/sample_document.h"
 #include "support/test_support.h"
+#include "support/text_readers.h"
 #include "support/validators.h"
 
 #include <folvane/folvane.h>
@@ -144,17 +145,6 @@ int compressed_entries(const std::string& pdf, const std::string& password)
     return n;
 }
 
-std::string pdfbox_text(const std::string& pdf, const std::string& password)
-{
-    const std::string cp =
-        "/usr/share/java/pdfbox2-tools.jar:/usr/share/java/pdfbox2.jar:"
-        "/usr/share/java/fontbox2.jar:/usr/share/java/commons-logging.jar";
-    const std::string pw = password.empty() ? "" : " -password " + quote(password);
-    tool("java -cp " + cp + " org.apache.pdfbox.tools.ExtractText" + pw + " " + quote(pdf) + " " +
-         quote(pdf + ".pdfbox.txt") + " 2>&1");
-    return testsupport::read_file(pdf + ".pdfbox.txt");
-}
-
 }  // namespace
 
 TEST(ObjectStreams, EveryReaderSeesTheSameDocument)
@@ -202,9 +192,9 @@ TEST(ObjectStreams, EveryReaderSeesTheSameDocument)
         EXPECT_NE(std::string::npos, b.pdfjs.find("\npage 1 ")) << b.pdfjs.substr(0, 300);
         EXPECT_EQ(a.pdfjs, b.pdfjs);
         if (c.pdfbox) {
-            const std::string text = pdfbox_text(packed, password);
+            const std::string text = testsupport::pdfbox_text(packed, password);
             EXPECT_NE(std::string::npos, text.find("Invoice total")) << text.substr(0, 200);
-            EXPECT_EQ(pdfbox_text(plain, password), text);
+            EXPECT_EQ(testsupport::pdfbox_text(plain, password), text);
         }
         // The objects themselves are the same: qpdf's JSON of both, with
         // the objects renumbered by qpdf, agree.

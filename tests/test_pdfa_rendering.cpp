@@ -45,19 +45,6 @@ std::string write_pages(const std::string& name, kest::IProfile& p,
     return path;
 }
 
-// The largest difference of a channel between two renderings of a page.
-int largest_difference(const raster& a, const raster& b)
-{
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
-    if (a.rgb.size() != b.rgb.size())
-        return 256;
-    int most = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); ++i)
-        most = std::max(most, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
-    return most;
-}
-
 }  // namespace
 
 // Under PDF/A an image whose gamma a transfer function would correct gets
@@ -87,11 +74,11 @@ TEST(PdfaRendering, GammaCorrectedInTheSamples)
     EXPECT_NE(std::string::npos, qdf_text(plain).find("/TR"));
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const raster expected = render_page(plain, int(i) + 1);
-        EXPECT_GE(2, largest_difference(expected, render_page(archived, int(i) + 1))) << files[i];
+        EXPECT_GE(2, max_difference(expected, render_page(archived, int(i) + 1))) << files[i];
     }
     const int part1_pages[] = {0, 1, 5};
     for (int i = 0; i < 3; ++i)
-        EXPECT_GE(2, largest_difference(render_page(plain, part1_pages[i] + 1), render_page(part1, i + 1)))
+        EXPECT_GE(2, max_difference(render_page(plain, part1_pages[i] + 1), render_page(part1, i + 1)))
             << files[part1_pages[i]];
     EXPECT_EQ("", verapdf("2b", {archived})[archived]);
     EXPECT_EQ("", verapdf("1b", {part1})[part1]);
@@ -174,7 +161,7 @@ TEST(PdfaRendering, TransparentPagesGetAGroup)
         for (int page = 1; page <= 4; ++page) {
             if (page == 2 && std::string(c.space) == "/DeviceCMYK")
                 continue;
-            EXPECT_GE(1, largest_difference(render_page(plain, page), render_page(path, page)))
+            EXPECT_GE(1, max_difference(render_page(plain, page), render_page(path, page)))
                 << c.level << " page " << page;
         }
     }

@@ -3,6 +3,7 @@
 // veraPDF and qpdf, every refusal at its call, and the ParentTree of a long
 // document walked through qpdf's JSON.
 #include "support/test_support.h"
+#include "support/validators.h"
 
 #include <folvane/folvane.h>
 
@@ -162,21 +163,15 @@ void write_report(const std::string& path, kest::IProfile* profile)
     doc->finalize_doc();
 }
 
-// veraPDF on files in one run (one JVM); returns its report, and "" when
-// every file passes.
+// veraPDF on files in one run (one JVM): the rules each file fails, and ""
+// when every file passes.
 std::string verapdf_failures(const std::vector<std::string>& files, const char* flavour)
 {
-    std::string cmd = quote(k_source + "/tools/verapdf/cli/verapdf") +
-                      " --flavour " + flavour + " --format text";
-    for (const std::string& f : files)
-        cmd += " " + quote(f);
-    testsupport::run_result r = run(cmd + " 2>&1");
     std::string problems;
-    std::size_t passes = 0;
-    for (std::size_t at = 0; (at = r.out.find("PASS ", at)) != std::string::npos; ++at)
-        ++passes;
-    if (passes != files.size())
-        problems = "veraPDF " + std::string(flavour) + ": " + r.out;
+    for (const auto& verdict : testsupport::verapdf(flavour, files))
+        if (!verdict.second.empty())
+            problems += "veraPDF " + std::string(flavour) + ", " + verdict.first + ":\n" +
+                        verdict.second;
     return problems;
 }
 

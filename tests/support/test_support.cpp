@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,16 @@ unsigned raster::pixel(int x, int y) const
         throw std::out_of_range("pixel outside the raster");
     size_t i = (static_cast<size_t>(y) * width + x) * 3;
     return (unsigned(rgb[i]) << 16) | (unsigned(rgb[i + 1]) << 8) | rgb[i + 2];
+}
+
+int max_difference(const raster& a, const raster& b)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
+        return 256;
+    int worst = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
+    return worst;
 }
 
 raster read_ppm(const std::string& path)

@@ -53,6 +53,9 @@ struct raster {
 raster render_page(const std::string& pdf, int page, int dpi = 72);
 // A binary (P6, 8-bit) PPM file, as pdftoppm and mutool write them.
 raster read_ppm(const std::string& path);
+// The largest difference of a channel between two images, or 256 (more
+// than any tolerance) when their sizes differ.
+int max_difference(const raster& a, const raster& b);
 
 // The bodies of the indirect objects of a PDF file written by the library,
 // by object number: the bytes between "N 0 obj" and "\nendobj".

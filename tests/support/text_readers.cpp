@@ -35,13 +35,14 @@ std::string pdfjs_hyphen_gaps(const std::string& pdf)
     return pdfjs(pdf, "hyphen-gaps");
 }
 
-std::string pdfbox_text(const std::string& pdf)
+std::string pdfbox_text(const std::string& pdf, const std::string& password)
 {
+    const std::string pw = password.empty() ? "" : "-password " + quote(password) + " ";
     // PDFBox reports on stderr the fonts it substitutes for the standard
     // ones it does not embed; only the text is wanted (run adds stderr to
     // what the group prints).
     const run_result r = run(std::string("{ java -cp ") + k_pdfbox_classpath +
-                             " org.apache.pdfbox.tools.ExtractText -console -encoding UTF-8 " +
+                              " org.apache.pdfbox.tools.ExtractText -console -encoding UTF-8 " + pw +
                              quote(pdf) + " 2>/dev/null; }");
     return r.status == 0 ? r.out : "PDFBox failed (" + std::to_string(r.status) + "):\n" + r.out;
 }

@@ -20,8 +20,9 @@ std::string pdfjs_text(const std::string& pdf);
 std::string pdfjs_hyphen_gaps(const std::string& pdf);
 
 // PDFBox's text of every page (its ExtractText tool, PDFTextStripper in
-// its default order); or why it could not be read.
-std::string pdfbox_text(const std::string& pdf);
+// its default order), opened with password when one is given; or why it
+// could not be read.
+std::string pdfbox_text(const std::string& pdf, const std::string& password = "");
 
 // A file's text as one reader gives it.
 struct reader_text {
