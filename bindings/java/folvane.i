@@ -41,22 +41,8 @@
 // whether it failed: try-with-resources closes a document after the
 // failure that left its block, and that close is no news to report.
 %exception {
-    try {
-        $action
-        kest::kstd::set_release_after_failure(false);
-    } catch (const kest::exception& e) {
-        kest::kstd::set_release_after_failure(true);
-        kest::java::raise_library_exception(jenv, e);
+    if (!kest::java::guarded(jenv, [&] { $action }))
         return $null;
-    } catch (const std::exception& e) {
-        kest::kstd::set_release_after_failure(true);
-        kest::java::raise_folvane_exception(jenv, e.what());
-        return $null;
-    } catch (...) {
-        kest::kstd::set_release_after_failure(true);
-        kest::java::raise_unknown_exception(jenv);
-        return $null;
-    }
 }
 
 %nodefaultctor;

@@ -6,8 +6,11 @@
 
 #include <folvane/exception.h>
 
+#include "foundation/warnings.h"
+
 #include <jni.h>
 
+#include <exception>
 #include <string>
 
 namespace kest {
@@ -23,6 +26,31 @@ void raise_library_exception(JNIEnv* env, const kest::exception& e);
 // The guard's last handler: what is neither a library nor a standard
 // exception is reported as the library's internal error.
 void raise_unknown_exception(JNIEnv* env);
+
+// Runs f under the binding's guard: what the core throws becomes
+// FolvaneException (what neither it nor the standard library throws, the
+// library's internal error), and the call notes whether it failed, so that
+// a try-with-resources close after the failure is no news to report.
+// False when f threw.
+template <class F>
+bool guarded(JNIEnv* env, F f)
+{
+    try {
+        f();
+        kest::kstd::set_release_after_failure(false);
+        return true;
+    } catch (const kest::exception& e) {
+        kest::kstd::set_release_after_failure(true);
+        raise_library_exception(env, e);
+    } catch (const std::exception& e) {
+        kest::kstd::set_release_after_failure(true);
+        raise_folvane_exception(env, e.what());
+    } catch (...) {
+        kest::kstd::set_release_after_failure(true);
+        raise_unknown_exception(env);
+    }
+    return false;
+}
 
 // Clears any pending exception and raises a new one of the class (a JNI
 // class name such as "java/lang/NullPointerException") with text.

@@ -33,27 +33,6 @@ struct LayoutHolder {
     std::unique_ptr<kest::IParagraphLayout> layout;
 };
 
-// Runs f under the binding's guard: library exceptions as FolvaneException.
-template <class F>
-bool guarded(JNIEnv* env, F f)
-{
-    try {
-        f();
-        kest::kstd::set_release_after_failure(false);
-        return true;
-    } catch (const kest::exception& e) {
-        kest::kstd::set_release_after_failure(true);
-        kest::java::raise_library_exception(env, e);
-    } catch (const std::exception& e) {
-        kest::kstd::set_release_after_failure(true);
-        kest::java::raise_folvane_exception(env, e.what());
-    } catch (...) {
-        kest::kstd::set_release_after_failure(true);
-        kest::java::raise_unknown_exception(env);
-    }
-    return false;
-}
-
 // UTF-16 units of the first bytes of UTF-8 text as StringArg encodes it: a
 // four-byte sequence is a surrogate pair, every other sequence one unit.
 jlong utf16_units(const char* text, std::size_t bytes)
@@ -429,7 +408,7 @@ JNIEXPORT jlong JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1create(
     if (!args.read(env, fonts, numbers, ints, language, role))
         return 0;
     auto result = std::make_unique<LayoutHolder>();
-    bool ok = guarded(env, [&] {
+    bool ok = kest::java::guarded(env, [&] {
         result->layout = kest::create_paragraph_layout(**holder, args.style());
     });
     if (!ok)
@@ -461,7 +440,7 @@ JNIEXPORT void JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1draw(
     const char* begin = text_arg.begin();
     const char* end = text_arg.end();
     kest::ParagraphFit fit;
-    bool ok = guarded(env, [&] {
+    bool ok = kest::java::guarded(env, [&] {
         if (foreign)
             throw kest::exception_invalid_value(kest::msg_invalid_argument());
         if (canvas)
@@ -490,7 +469,7 @@ JNIEXPORT jdouble JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1width(J
     if (!text_arg.acquire(env, text))
         return 0;
     double w = 0;
-    guarded(env, [&] { w = holder->layout->width(text_arg.begin(), text_arg.end()); });
+    kest::java::guarded(env, [&] { w = holder->layout->width(text_arg.begin(), text_arg.end()); });
     return w;
 }
 
@@ -512,7 +491,7 @@ JNIEXPORT jobjectArray JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1pl
         return nullptr;
     kest::ParagraphFit fit;
     std::vector<kest::ParagraphPiece> pieces;
-    if (!guarded(env, [&] {
+    if (!kest::java::guarded(env, [&] {
             fit = holder->layout->place(x, top, width, height, text_arg.begin(), text_arg.end(),
                                         pieces);
         }))
@@ -568,7 +547,7 @@ JNIEXPORT jdouble JNICALL Java_com_folvane_folvaneJNI_paragraph_1layout_1line(
     if (!text_arg.acquire(env, text))
         return 0;
     double w = 0;
-    guarded(env, [&] {
+    kest::java::guarded(env, [&] {
         if (foreign)
             throw kest::exception_invalid_value(kest::msg_invalid_argument());
         w = holder->layout->line(*reinterpret_cast<kest::ICanvas*>(canvas), x, y,
@@ -585,7 +564,7 @@ JNIEXPORT void JNICALL Java_com_folvane_folvaneJNI_draw_1image_1in_1box(
         kest::java::raise_clearing(env, "java/lang/NullPointerException", "Null canvas");
         return;
     }
-    guarded(env, [&] {
+    kest::java::guarded(env, [&] {
         if (mode != kest::image_box_fit && mode != kest::image_box_fill)
             throw kest::exception_invalid_value(kest::msg_invalid_argument());
         kest::draw_image_in_box(*reinterpret_cast<kest::ICanvas*>(canvas),
@@ -638,7 +617,7 @@ JNIEXPORT jlong JNICALL Java_com_folvane_folvaneJNI_table_1layout_1create(
         !header.read(env, header_fonts, header_numbers, header_ints, header_language, header_role))
         return 0;
     auto result = std::make_unique<TableHolder>();
-    bool ok = guarded(env, [&] {
+    bool ok = kest::java::guarded(env, [&] {
         std::vector<kest::TableColumn> columns(k.size());
         for (std::size_t i = 0; i < k.size(); ++i) {
             if (k[i] < kest::column_fixed || k[i] > kest::column_content || a[i] < kest::align_left ||
@@ -718,7 +697,7 @@ JNIEXPORT jintArray JNICALL Java_com_folvane_folvaneJNI_table_1layout_1draw(
         env->GetIntArrayRegion(resume, 0, static_cast<jsize>(units.size()), units.data());
     kest::TableFit fit;
     std::vector<jint> next;
-    bool ok = guarded(env, [&] {
+    bool ok = kest::java::guarded(env, [&] {
         check_table_args(foreign, header_rows, body_rows);
         const std::vector<std::size_t> from = resume_bytes(units, body_rows);
         const std::size_t* at = from.empty() ? nullptr : from.data();
@@ -765,7 +744,7 @@ JNIEXPORT jdoubleArray JNICALL Java_com_folvane_folvaneJNI_table_1layout_1column
                          header_images, header_alts, rows, row_cells, row_images, row_alts))
         return nullptr;
     std::vector<double> widths(holder->columns);
-    bool ok = guarded(env, [&] {
+    bool ok = kest::java::guarded(env, [&] {
         check_table_args(foreign, header_rows, body_rows);
         holder->layout->column_widths(width, header_rows.data(), header_rows.count(),
                                       body_rows.data(), body_rows.count(), widths.data());
