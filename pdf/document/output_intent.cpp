@@ -2,6 +2,7 @@
 
 #include "foundation/file_handle.h"
 #include "foundation/messages.h"
+#include "resources/color/color_space.h"
 #include "resources/color/icc_profiles.h"
 
 #include <cstring>
@@ -31,13 +32,7 @@ int profile_components(const std::vector<std::uint8_t>& b)
         return 0;
     if (std::memcmp(&b[12], "mntr", 4) != 0 && std::memcmp(&b[12], "prtr", 4) != 0)
         return 0;
-    if (std::memcmp(&b[16], "GRAY", 4) == 0)
-        return 1;
-    if (std::memcmp(&b[16], "RGB ", 4) == 0)
-        return 3;
-    if (std::memcmp(&b[16], "CMYK", 4) == 0)
-        return 4;
-    return 0;
+    return resources::icc_data_components(b.data(), b.size());
 }
 
 std::string base_name(const std::string& path)

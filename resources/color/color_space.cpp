@@ -2,6 +2,8 @@
 
 #include "foundation/messages.h"
 
+#include <cstring>
+
 namespace kest {
 namespace resources {
 
@@ -39,6 +41,19 @@ void PatternColorSpace::check() const
 color_space_ptr PatternColorSpace::clone() const
 {
     return create(underlying_, underlying_components_);
+}
+
+int icc_data_components(const std::uint8_t* profile, std::size_t size)
+{
+    if (size < 128)
+        return 0;
+    if (std::memcmp(profile + 16, "GRAY", 4) == 0)
+        return 1;
+    if (std::memcmp(profile + 16, "RGB ", 4) == 0)
+        return 3;
+    if (std::memcmp(profile + 16, "CMYK", 4) == 0)
+        return 4;
+    return 0;
 }
 
 }  // namespace resources

@@ -76,6 +76,11 @@ const char* device_space_name(color_space_handle h);
 
 // The value of a double that was not set.
 constexpr double cs_unset = std::numeric_limits<double>::infinity();
+// The component count of an ICC profile's data color space (its header's
+// field at 16, ICC.1 7.2.6): 1 (GRAY), 3 (RGB) or 4 (CMYK); 0 for another
+// space or fewer bytes than a header's 128.
+int icc_data_components(const std::uint8_t* profile, std::size_t size);
+
 inline bool cs_is_set(double v)
 {
     return v != cs_unset;

@@ -437,16 +437,7 @@ ImageJPEG::ImageJPEG(IImageData& def, IColorSpaceMan& colors) : source_(def.sour
         kstd::verify_input(*in);
     }
     const int n = header_.components;
-    int icc_n = 0;
-    if (!header_.icc.empty()) {
-        const std::uint8_t* p = header_.icc.data();
-        if (std::memcmp(p + 16, "GRAY", 4) == 0)
-            icc_n = 1;
-        else if (std::memcmp(p + 16, "RGB ", 4) == 0)
-            icc_n = 3;
-        else if (std::memcmp(p + 16, "CMYK", 4) == 0)
-            icc_n = 4;
-    }
+    const int icc_n = icc_data_components(header_.icc.data(), header_.icc.size());
     // A profile for another number of components than the image's does
     // not describe it: the device space serves instead.
     if (icc_n == n) {

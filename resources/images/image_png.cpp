@@ -31,21 +31,6 @@ inline unsigned palette_index(const std::uint8_t* row, std::uint32_t x, int bit_
     return (row[bit >> 3] >> shift) & ((1u << bit_depth) - 1);
 }
 
-// The profile's data color space (ICC.1, header bytes 16-19) as a
-// component count; 0 when unknown or too short.
-int icc_components(const std::uint8_t* p, std::uint32_t n)
-{
-    if (n < 128)
-        return 0;
-    if (std::memcmp(p + 16, "GRAY", 4) == 0)
-        return 1;
-    if (std::memcmp(p + 16, "RGB ", 4) == 0)
-        return 3;
-    if (std::memcmp(p + 16, "CMYK", 4) == 0)
-        return 4;
-    return 0;
-}
-
 // The writers loop over the layout recorded at load: a decoder reading a
 // file of another layout (one changed since) must not feed them.
 void check_layout(const PngDecoder& d, const png_layout& layout)
@@ -258,7 +243,7 @@ void ImagePNG::read_color(PngDecoder& d, IColorSpaceMan& colors)
         compression == PNG_COMPRESSION_TYPE_BASE && profile && length > 0) {
         // A profile of another number of components than the samples is
         // ignored, as libpng ignores it.
-        if (icc_components(profile, length) == components)
+        if (icc_data_components(profile, length) == components)
             color_space_ = colors.register_icc_copy(components, profile, length);
     }
     if (!color_space_) {
